@@ -1,0 +1,144 @@
+// The interpreter record threaded through every operation, the record of one
+// running program, and the non-local exits that unwind to recorded points.
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "core/strings.h"
+
+struct CallFrame;
+struct ParseNode;
+struct ParseResult;
+struct OsOperations;
+
+// Subsystem states. Each subsystem defines its record and its Owned<>
+// deleter in its own source; the Interpreter only holds them.
+struct MemoryPools;
+struct VariablesState;
+struct QueuesState;
+struct StreamsState;
+struct ClauseState;
+struct TraceState;
+struct ErrorState;
+struct BifState;
+struct RegistryState;
+struct ShellState;
+struct EnvironmentsState;
+struct ArithmeticState;
+struct ArexxState;
+
+template <class T>
+struct Owned {
+    void operator()(T* p) const;  // specialised by the owning module
+};
+template <class T>
+using Handle = std::unique_ptr<T, Owned<T>>;
+
+// NUMERIC settings of a procedure level.
+enum NumericForm : std::uint8_t { kFormScientific = 0, kFormEngineering = 1 };
+struct NumericSettings {
+    int digits = 9;
+    int fuzz = 0;
+    NumericForm form = kFormScientific;
+};
+
+enum Invocation : std::uint8_t { kInvokeCommand = 0, kInvokeFunction = 1, kInvokeSubroutine = 2 };
+
+// One running program: the main program or an external routine.
+struct ProgramInfo {
+    StrPtr input_file;          // fully qualified program file name, or "<stdin>"
+    StrPtr environment;         // initial ADDRESS environment
+    std::FILE* input = nullptr; // open program file while it is read; null = stdin
+    char trace_letter = 'N';    // TRACE setting given to the first frame
+    bool interactive = false;   // interactive tracing on
+    bool has_exit_jump = false; // an exit point is recorded (ExitJump is caught)
+    StrPtr result;              // value given by EXIT, or the negated error number
+    CallFrame* first_frame = nullptr;     // the outermost procedure level
+    ProgramInfo* parent = nullptr;        // caller's record for an external routine
+    std::vector<const ParseNode*> call_stack;  // clauses of pending calls (traceback)
+    std::uint32_t hook_flags = 0;
+    Invocation invocation = kInvokeCommand;
+    bool trace_forced = false;  // -t gave a TRACE setting
+    Handle<ParseResult> tree;   // the parse tree and its tables
+    int trace_indent = 0;       // extra indentation of trace lines
+};
+
+// ---- Non-local exits. Thrown objects name their target; a catcher that
+// is not the target rethrows. ----
+
+// EXIT, or an error that nothing traps: unwinds to the program's exit point.
+// The value (if any) is in ProgramInfo::result; Interpreter::exiting tells
+// an EXIT from an error.
+struct ExitJump {
+    ProgramInfo* program;
+};
+
+// A SIGNAL-type transfer (trapped condition, SIGNAL from INTERPRET) to the
+// recovery point of a procedure level.
+struct SignalJump {
+    CallFrame* frame;
+};
+
+// The interpreter itself ends the process with `code` (process_exit).
+struct ProcessExit {
+    int code;
+};
+
+// The per-process interpreter record.
+struct Interpreter {
+    // Subsystem states, created in start-up order.
+    Handle<MemoryPools> pools;
+    Handle<VariablesState> variables;
+    Handle<QueuesState> queues;
+    Handle<StreamsState> streams;
+    Handle<ArithmeticState> arithmetic;
+    Handle<ClauseState> clauses;
+    Handle<TraceState> tracing;
+    Handle<BifState> bifs;
+    Handle<RegistryState> registry;
+    Handle<ShellState> shell;
+    Handle<EnvironmentsState> environments;
+    Handle<ErrorState> errors;
+    Handle<ArexxState> arexx;
+    void* heap_head = nullptr;  // head of the list of live raw heap blocks
+
+    // The temporary text ring of str_tmp_c.
+    char* tmp_ring[8] = {};
+    int tmp_next = 0;
+
+    ProgramInfo* program = nullptr;  // current program
+    CallFrame* frame = nullptr;      // current procedure level
+    NumericSettings* numeric = &default_numeric;  // the current level's NUMERIC settings
+    NumericSettings default_numeric;
+
+    std::FILE* diagnostic = stderr;  // trace output and error messages
+    char trace_letter = 'N';         // copy of the current frame's TRACE letter
+    bool restricted = false;         // safe mode (-r)
+
+    // Protected section (a parse): an error inside it discards the partial
+    // result before the jump continues.
+    bool protect_active = false;
+    int protect_reason = 0;
+    int protect_exit_code = 0;
+
+    OsOperations* os_ops = nullptr;
+    int thread_number = 1;
+    std::uint32_t default_options = 0;
+    bool default_options_ready = false;
+    const ParseNode* current_node = nullptr;  // the clause being executed
+    bool exiting = false;                     // EXIT is on its way to the exit point
+
+    std::string own_executable;  // the interpreter's own path, for restarting it
+};
+
+// The interpreter of this process, started on the first call.
+Interpreter& interp_startup();
+// The process's interpreter, for code that has no record at hand.
+Interpreter& interp_current();
+
+// Set by the signal handlers; the clause loop turns it into HALT.
+extern volatile std::sig_atomic_t g_noted_signal;

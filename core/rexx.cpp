@@ -1,0 +1,4 @@
+// The rexx executable.
+#include "core/main.h"
+
+int main(int argc, char** argv) { return main_entry(argc, argv); }

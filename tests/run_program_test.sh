@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Runs one program test case against the built interpreter and compares its
+# standard output, standard error and exit status with the expected ones.
+#
+#   run_program_test.sh REXX CASE      (CASE is the path without extension)
+#
+# Files of a case (only the first is required):
+#   CASE.rexx    the program; or CASE.cmd: the whole command line, one word
+#                per line, with {prog} for CASE.rexx and {dir} for its folder
+#   CASE.opts    switches placed before the program name, one per line
+#   CASE.args    arguments after the program name, one per line
+#   CASE.in      standard input (otherwise /dev/null)
+#   CASE.env     VAR=value lines added to the environment
+#   CASE.out     expected standard output (default: empty)
+#   CASE.err     expected standard error (default: empty)
+#   CASE.rc      expected exit status as the shell sees it (default: 0)
+# The case runs in its own folder. In the actual output the case's folder
+# is replaced by {dir}, so that messages naming the program compare equal
+# wherever the tree is checked out.
+set -u
+rexx=$1
+case=$2
+dir=$(cd "$(dirname "$case")" && pwd -P)
+name=$(basename "$case")
+
+words=()
+if [ -f "$case.cmd" ]; then
+    while IFS= read -r w || [ -n "$w" ]; do
+        w=${w//\{prog\}/$dir/$name.rexx}
+        w=${w//\{dir\}/$dir}
+        words+=("$w")
+    done <"$case.cmd"
+else
+    if [ -f "$case.opts" ]; then
+        while IFS= read -r w || [ -n "$w" ]; do words+=("$w"); done <"$case.opts"
+    fi
+    words+=("$dir/$name.rexx")
+    if [ -f "$case.args" ]; then
+        while IFS= read -r w || [ -n "$w" ]; do words+=("$w"); done <"$case.args"
+    fi
+fi
+
+envs=()
+if [ -f "$case.env" ]; then
+    while IFS= read -r w || [ -n "$w" ]; do
+        [ -n "$w" ] && envs+=("${w//\{dir\}/$dir}")
+    done <"$case.env"
+fi
+input=/dev/null
+[ -f "$case.in" ] && input=$case.in
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+(cd "$dir" && exec env -u TOLMAR_LANG -u TOLMAR_LANG_DIR -u TOLMAR_MACROS \
+    -u TOLMAR_SUFFIXES -u TOLMAR_OPTIONS "${envs[@]}" \
+    timeout 20 "$rexx" "${words[@]}") <"$input" >"$tmp/out" 2>"$tmp/err"
+rc=$?
+
+# the case's folder is shown as {dir}
+for f in out err; do
+    sed -i "s#$dir#{dir}#g" "$tmp/$f"
+done
+
+status=0
+for f in out err; do
+    want=$tmp/want.$f
+    if [ -f "$case.$f" ]; then cp "$case.$f" "$want"; else : >"$want"; fi
+    if ! cmp -s "$want" "$tmp/$f"; then
+        what=output; [ $f = err ] && what=error
+        echo "--- standard $what differs (expected, actual; \$ marks line ends):"
+        diff -u --label expected --label actual "$want" "$tmp/$f" | cat -A | head -n 60
+        status=1
+    fi
+done
+want_rc=0
+[ -f "$case.rc" ] && want_rc=$(tr -d ' \n' <"$case.rc")
+if [ "$rc" != "$want_rc" ]; then
+    echo "--- exit status: expected $want_rc, actual $rc"
+    status=1
+fi
+exit $status

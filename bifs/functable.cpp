@@ -3,6 +3,9 @@
 #include "bifs/functable.h"
 
 #include <cstring>
+#include <ctime>
+
+#include <unistd.h>
 
 #include "bifs/builtin.h"
 #include "config/options.h"
@@ -13,6 +16,7 @@
 // The built-in functions' state: the call in progress.
 struct BifState {
     const char* name_in_progress = nullptr;  // name of the running built-in, or null
+    std::uint32_t random_state = 0;          // the generator RANDOM draws from
 };
 
 template <>
@@ -157,7 +161,7 @@ constexpr int kBifRows = sizeof kBifTable / sizeof kBifTable[0];
 static_assert(kBifRows == 130);
 
 BifState& state(Interpreter& interp) {
-    if (!interp.bifs) bif_state_init(interp);
+    if (!interp.bifs) bif_init(interp);
     return *interp.bifs;
 }
 
@@ -297,8 +301,12 @@ const char* bif_name_in_progress(Interpreter& interp) {
     return n ? n : "(internal)";
 }
 
-void bif_state_init(Interpreter& interp) {
-    if (!interp.bifs) interp.bifs.reset(new BifState());
+void bif_init(Interpreter& interp) {
+    if (interp.bifs) return;
+    interp.bifs.reset(new BifState());
+    auto now = static_cast<std::uint32_t>(std::time(nullptr));
+    auto pid = static_cast<std::uint32_t>(getpid());
+    interp.bifs->random_state = (now + pid) % 86400u;
 }
 
 StrPtr bif_unavailable(Interpreter& interp, const ArgumentList& args) {

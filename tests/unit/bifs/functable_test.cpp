@@ -131,7 +131,9 @@ TEST(Converters, WholeNumbers) {
     for (const Case& c : cases) {
         std::int32_t v = 99;
         EXPECT_EQ(bif_parse_whole(in, c.text, &v) == kWholeOk, c.whole) << c.text;
-        if (c.whole) EXPECT_EQ(v, c.value) << c.text;
+        if (c.whole) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
 
@@ -141,7 +143,7 @@ TEST(Converters, ErrorNumbersAndOptionLetters) {
     EXPECT_EQ(bif_error_number(in, "40", "ERRORTEXT", 1), 40);
     // Option letters: extension letters and STRICT_ANSI.
     ArgumentList list;
-    StrPtr x = str_make(in, "xyz"), a = str_make(in, "alphanumeric");
+    StrPtr x = str_make(in, "qrs"), a = str_make(in, "alphanumeric");
     list.push_borrowed(x.get());
     list.push_borrowed(a.get());
     list.name = "DATATYPE";
@@ -149,28 +151,28 @@ TEST(Converters, ErrorNumbersAndOptionLetters) {
         bif_option(in, list, 1, "ABLMNSUWX");
         FAIL();
     } catch (const bif_test::Raised& e) {
-        EXPECT_EQ(e.detail, "DATATYPE argument 1, option must start with one of \"ABLMNSUWX\"; found \"xyz\"");
+        EXPECT_EQ(e.detail, "DATATYPE argument 1, option must start with one of \"ABLMNSUWX\"; found \"qrs\"");
     }
     EXPECT_EQ(bif_option(in, list, 2, "ABLMNSUWX"), 'A');
-    EXPECT_EQ(bif_option(in, list, 1, "AB", "X"), 'X');
+    EXPECT_EQ(bif_option(in, list, 1, "AB", "Q"), 'Q');
     try {
-        bif_option(in, list, 2, "NS", "QR");
+        bif_option(in, list, 2, "NS", "RT");
         FAIL();
     } catch (const bif_test::Raised& e) {
-        EXPECT_EQ(e.detail, "DATATYPE argument 2, option must start with one of \"NSQR\"; found \"alphanumeric\"");
+        EXPECT_EQ(e.detail, "DATATYPE argument 2, option must start with one of \"NSRT\"; found \"alphanumeric\"");
     }
     list.options = opt_bit(OPT_STRICT_ANSI);
     try {
-        bif_option(in, list, 1, "AB", "X");
+        bif_option(in, list, 1, "AB", "Q");
         FAIL();
     } catch (const bif_test::Raised& e) {
         EXPECT_EQ(e.number * 1000 + e.subnumber, 90003);
         EXPECT_EQ(e.detail,
                   "[DATATYPE argument 1, option must start with one of \"AB\" with \"OPTIONS STRICT_ANSI\"; "
-                  "found \"xyz\"; a Tolmar extension]");
+                  "found \"qrs\"; a Tolmar extension]");
     }
     try {
-        bif_option(in, list, 2, "NS", "QR");
+        bif_option(in, list, 2, "NS", "RT");
         FAIL();
     } catch (const bif_test::Raised& e) {
         EXPECT_EQ(e.detail, "DATATYPE argument 2, option must start with one of \"NS\"; found \"alphanumeric\"");

@@ -376,7 +376,7 @@ BifWholeStatus bif_parse_whole(Interpreter&, std::string_view v, std::int32_t* o
         // A non-zero value with more than 10 places cannot fit.
         if (place > 10) return kWholeNotWhole;
         value = value * 10 + (d - '0');
-        if (value > 2147483648LL) return kWholeNotWhole;
+        if (value > 2147483647LL) return kWholeNotWhole;
     }
     // Trailing places the exponent adds beyond the last digit.
     std::int64_t last_place = int_digits - total + exponent;  // place of the digit after the last
@@ -384,11 +384,11 @@ BifWholeStatus bif_parse_whole(Interpreter&, std::string_view v, std::int32_t* o
         if (last_place > 10) return kWholeNotWhole;
         for (std::int64_t j = 0; j < last_place; ++j) {
             value *= 10;
-            if (value > 2147483648LL) return kWholeNotWhole;
+            if (value > 2147483647LL) return kWholeNotWhole;
         }
     }
+    // The magnitude must fit: -2147483648 is not accepted either.
     if (negative) value = -value;
-    if (value > 2147483647LL || value < -2147483648LL) return kWholeNotWhole;
     *out = static_cast<std::int32_t>(value);
     return kWholeOk;
 }

@@ -696,65 +696,95 @@ void write_line(std::FILE* out, std::string_view text) {
     throw ProcessExit{n};
 }
 
+// Counts a raise_error that is formatting a message; unwinding (an error
+// raised and trapped while formatting) counts it off as well.
+struct Nesting {
+    explicit Nesting(ErrorState& st) : st_(st) { ++st_.nesting; }
+    ~Nesting() { --st_.nesting; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    ErrorState& st_;
+};
+
 // raise_error and raise_error_returning. Returns true when a trap took the
 // condition and execution continues.
-bool report_error(Interpreter& interp, int n, int s, ErrorInserts inserts, bool may_return) {
-    std::FILE* out = output_stream(interp);
-    ErrorState* st = interp.errors.get();
-    const ErrorHooks& hooks = error_hooks();
-    if (st == nullptr || (n == 5 && st->nesting > 10)) {
-        // Emergency: no state yet, or memory is exhausted while reporting.
-        if (n > 100) std::fputs(std::strerror(n - 100), out);
-        else {
-            std::string_view t = template_part(english_text(n, 0));
-            std::fwrite(t.data(), 1, t.size(), out);
-        }
-        std::fputc('\n', out);
-        std::fflush(out);
-        end_after_error(interp, n);
-    }
-
-    ++st->nesting;
-    int line = reporting_line(interp);
-    bool halt = n == 4;
-    std::span<const ErrorInsert> ins(inserts.begin(), inserts.size());
-    std::string detail;
+// The general text and the detail line of n.s (step by step as the raiser
+// needs them: the condition's description and the second message line).
+void format_texts(Interpreter& interp, int n, int s, std::span<const ErrorInsert> ins,
+                  std::string* general, std::string* detail) {
     if (n <= 100 && s != 0) {
         Message m = lookup(interp, n, s, false);
         std::string body = m.prefix + err_substitute(template_part(m.text), ins);
-        detail = err_substitute(kFixedTexts[kDetailLine][language_of(interp)], {n, s, body});
+        *detail = err_substitute(kFixedTexts[kDetailLine][language_of(interp)], {n, s, body});
     }
     Message g = lookup(interp, n, 0, false);
-    std::string general = g.prefix;
+    *general = g.prefix;
     // A general message with conversions (52) takes the inserts when it is raised alone.
-    general += s == 0 && inserts.size() != 0 ? err_substitute(template_part(g.text), ins)
-                                             : std::string(template_part(g.text));
-    if (!halt && hooks.set_mn) {
-        std::string mn;
-        append_decimal(mn, static_cast<std::uint32_t>(n));
-        if (s != 0) { mn.push_back('.'); append_decimal(mn, static_cast<std::uint32_t>(s)); }
-        hooks.set_mn(interp, mn);
-    }
-    --st->nesting;
+    if (s == 0 && !ins.empty()) *general += err_substitute(template_part(g.text), ins);
+    else *general += template_part(g.text);
+}
 
+void set_mn(Interpreter& interp, int n, int s) {
+    if (!error_hooks().set_mn) return;
+    std::string mn;
+    append_decimal(mn, static_cast<std::uint32_t>(n));
+    if (s != 0) {
+        mn.push_back('.');
+        append_decimal(mn, static_cast<std::uint32_t>(s));
+    }
+    error_hooks().set_mn(interp, mn);
+}
+
+// The first message line; with a line number the traceback comes first.
+std::string format_header(Interpreter& interp, int n, int line, std::string_view general, std::FILE* out) {
+    std::string_view program = "<name>";
+    if (interp.program && interp.program->input_file) program = interp.program->input_file.view();
+    int lang = language_of(interp);
+    if (line <= 0) return err_substitute(kFixedTexts[kHeaderNoLine][lang], {n, program, general});
+    if (error_hooks().traceback) error_hooks().traceback(interp, out);
+    return err_substitute(kFixedTexts[kHeaderWithLine][lang], {n, program, line, general});
+}
+
+// Emergency: no state yet, or memory exhausted while reporting. Needs no memory.
+[[noreturn]] void report_emergency(Interpreter& interp, int n, std::FILE* out) {
+    if (n > 100) {
+        std::fputs(std::strerror(n - 100), out);
+    } else {
+        std::string_view t = template_part(english_text(n, 0));
+        std::fwrite(t.data(), 1, t.size(), out);
+    }
+    std::fputc('\n', out);
+    std::fflush(out);
+    end_after_error(interp, n);
+}
+
+// raise_error and raise_error_returning. Returns true when a trap took the
+// condition and execution continues.
+bool report_error(Interpreter& interp, int n, int s, std::span<const ErrorInsert> inserts, bool may_return) {
+    std::FILE* out = output_stream(interp);
+    ErrorState* st = interp.errors.get();
+    if (st == nullptr || (n == 5 && st->nesting > 10)) report_emergency(interp, n, out);
+
+    int line = reporting_line(interp);
+    bool halt = n == 4;
+    std::string general, detail;
+    {
+        Nesting nesting(*st);
+        format_texts(interp, n, s, inserts, &general, &detail);
+        if (!halt) set_mn(interp, n, s);
+    }
+
+    const ErrorHooks& hooks = error_hooks();
     if (hooks.offer_condition) {
         ErrorReport report{halt, n, s, line, general, detail, may_return};
         if (hooks.offer_condition(interp, report) && may_return) return true;
     }
 
-    ++st->nesting;
-    std::string_view program = "<name>";
-    if (interp.program && interp.program->input_file) program = interp.program->input_file.view();
-    int lang = language_of(interp);
     std::string header;
-    if (line > 0) {
-        if (hooks.traceback) hooks.traceback(interp, out);
-        header = err_substitute(kFixedTexts[kHeaderWithLine][lang], {n, program, line, general});
-    } else {
-        header = err_substitute(kFixedTexts[kHeaderNoLine][lang], {n, program, general});
+    {
+        Nesting nesting(*st);
+        header = format_header(interp, n, line, general, out);
     }
-    --st->nesting;
-
     if (!(hooks.output && hooks.output(interp, header, detail))) {
         write_line(out, header);
         if (!detail.empty()) write_line(out, detail);
@@ -832,11 +862,19 @@ StrPtr message_text(Interpreter& interp, int n, int s, bool standard, bool subst
 }
 
 void raise_error(Interpreter& interp, int n, int s, ErrorInserts inserts) {
+    raise_error_with(interp, n, s, std::span<const ErrorInsert>(inserts.begin(), inserts.size()));
+}
+
+void raise_error_returning(Interpreter& interp, int n, int s, ErrorInserts inserts) {
+    report_error(interp, n, s, std::span<const ErrorInsert>(inserts.begin(), inserts.size()), true);
+}
+
+void raise_error_with(Interpreter& interp, int n, int s, std::span<const ErrorInsert> inserts) {
     report_error(interp, n, s, inserts, false);
     throw ProcessExit{n};  // not reached: report_error returns only when it may
 }
 
-void raise_error_returning(Interpreter& interp, int n, int s, ErrorInserts inserts) {
+void raise_error_returning_with(Interpreter& interp, int n, int s, std::span<const ErrorInsert> inserts) {
     report_error(interp, n, s, inserts, true);
 }
 

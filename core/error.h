@@ -51,6 +51,10 @@ using ErrorInserts = std::initializer_list<ErrorInsert>;
 // (used for error 4, program interrupted).
 void raise_error_returning(Interpreter& interp, int n, int s, ErrorInserts inserts = {});
 
+// The same with inserts built at run time.
+[[noreturn]] void raise_error_with(Interpreter& interp, int n, int s, std::span<const ErrorInsert> inserts);
+void raise_error_returning_with(Interpreter& interp, int n, int s, std::span<const ErrorInsert> inserts);
+
 // Raises error 49.1 for a failed internal consistency check: `module` is the
 // source module's short name ("interprt"), `line` a line within it.
 [[noreturn]] void raise_internal_error(Interpreter& interp, const char* module, int line,

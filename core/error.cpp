@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/interp_state.h"
+#include "core/memory.h"
 #include "front/yaccsrc.h"
 
 namespace {
@@ -398,6 +399,9 @@ struct IndexEntry {
     std::int32_t offset;
 };
 
+// Room for "-2147483648".
+constexpr std::int64_t kExitTextSize = 12;
+
 // The longest TOLMAR_LANG_DIR accepted (longer cannot name a file anyway).
 constexpr std::size_t kMaxLangDir = PATH_MAX;
 
@@ -410,7 +414,7 @@ struct ErrorState {
     std::FILE* message_file = nullptr; // open while loaded_count != 0
     IndexEntry index[kMessageCount] = {};
     int nesting = 0;                   // raise_error calls formatting a message now
-    char exit_text[16] = {};           // the negated error number, for the exit status
+    StrPtr exit_text;                  // ready for the negated error number (the program's result)
 
     ~ErrorState() {
         if (message_file) std::fclose(message_file);
@@ -685,10 +689,16 @@ void write_line(std::FILE* out, std::string_view text) {
     ErrorState* st = interp.errors.get();
     ProgramInfo* program = interp.program;
     if (st && program && program->has_exit_jump) {
-        std::string text;
-        append_decimal(text, -static_cast<std::int64_t>(n));
-        std::memcpy(st->exit_text, text.c_str(), text.size() + 1);
-        program->result = str_make(interp, text);
+        // The result string was made beforehand: no memory is needed here.
+        if (st->exit_text) {
+            std::string text;
+            append_decimal(text, -static_cast<std::int64_t>(n));
+            CountedString& r = *st->exit_text;
+            r.len = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(r.max)));
+            std::memcpy(r.value, text.data(), static_cast<std::size_t>(r.len));
+            r.value[r.len] = '\0';
+            program->result = std::move(st->exit_text);
+        }
         interp.exiting = false;
         throw ExitJump{program};
     }
@@ -770,6 +780,8 @@ bool report_error(Interpreter& interp, int n, int s, std::span<const ErrorInsert
     std::string general, detail;
     {
         Nesting nesting(*st);
+        // Exhaustion here recurses with a deeper nesting and so ends on the emergency path.
+        if (!st->exit_text) st->exit_text.reset(get_string(interp, kExitTextSize));
         format_texts(interp, n, s, inserts, &general, &detail);
         if (!halt) set_mn(interp, n, s);
     }
@@ -890,7 +902,9 @@ void error_report_internal(const char* module, unsigned line) {
 }
 
 void error_init(Interpreter& interp) {
-    if (!interp.errors) interp.errors.reset(new ErrorState());
+    if (interp.errors) return;
+    interp.errors.reset(new ErrorState());
+    interp.errors->exit_text.reset(get_string(interp, kExitTextSize));
 }
 
 int error_nesting(Interpreter& interp) {

@@ -536,6 +536,21 @@ bool index_is_sound(const IndexEntry* index, std::int64_t file_size) {
     return true;
 }
 
+// Every text must take the conversions of its English row, in order: a
+// translation that does not would mix up or misread the inserts.
+bool templates_are_sound(std::FILE* f, const IndexEntry* index) {
+    std::string text;
+    for (int i = 0; i < kMessageCount; ++i) {
+        const IndexEntry& e = index[i];
+        text.resize(static_cast<std::size_t>(e.length));
+        if (std::fseek(f, e.offset, SEEK_SET) != 0 || std::fread(text.data(), 1, text.size(), f) != text.size())
+            return false;
+        std::string_view english = template_part(english_text(e.number, e.subnumber));
+        if (err_conversions(template_part(text)) != err_conversions(english)) return false;
+    }
+    return true;
+}
+
 // Opens and checks the message file of st.language. Returns "" or the problem.
 std::string open_message_file(ErrorState& st, std::string_view dir) {
     const char* code = kLanguageCodes[st.language];
@@ -566,7 +581,8 @@ std::string open_message_file(ErrorState& st, std::string_view dir) {
                        static_cast<std::int32_t>(read_le32(p + 8)), static_cast<std::int32_t>(read_le32(p + 12))};
     }
     struct stat sb;
-    if (fstat(fileno(f), &sb) != 0 || !index_is_sound(st.index, static_cast<std::int64_t>(sb.st_size))) {
+    if (fstat(fileno(f), &sb) != 0 || !index_is_sound(st.index, static_cast<std::int64_t>(sb.st_size)) ||
+        !templates_are_sound(f, st.index)) {
         close_message_file(st);
         return fixed_text(st.language, kCorrupt, code);
     }
@@ -610,7 +626,7 @@ std::string read_file_text(ErrorState& st, int n, int s, std::string* text) {
     if (std::fseek(st.message_file, lo->offset, SEEK_SET) != 0 ||
         std::fread(text->data(), 1, text->size(), st.message_file) != text->size())
         return fixed_text(st.language, kCorrupt, code);
-    // A translation must take the same inserts in the same order.
+    // Checked when the file was loaded; checked again in case it changed since.
     if (err_conversions(template_part(*text)) != err_conversions(template_part(english_text(n, s))))
         return fixed_text(st.language, kCorrupt, code);
     return {};

@@ -635,6 +635,8 @@ TEST_F(BrokenFile, TemplatesMustTakeTheEnglishConversions) {
         std::string english = english_template(c.n, c.s);
         std::string mine(std::string_view(c.text).substr(0, std::string_view(c.text).find('|')));
         EXPECT_EQ(text_of(c.n, c.s), c.ok ? mine : kCorrupt + english) << c.text;
+        // one bad template makes the whole file corrupt
+        EXPECT_EQ(text_of(36, 0), (c.ok ? "" : kCorrupt) + english_template(36, 0)) << c.text;
         if (!c.ok) {
             // raising it gives the English detail, with the inserts in place
             run_program("/p.rexx", 0);

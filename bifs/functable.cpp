@@ -3,6 +3,9 @@
 #include "bifs/functable.h"
 
 #include <cstring>
+#include <ctime>
+
+#include <unistd.h>
 
 #include "bifs/builtin.h"
 #include "config/options.h"
@@ -13,6 +16,7 @@
 // The built-in functions' state: the call in progress.
 struct BifState {
     const char* name_in_progress = nullptr;  // name of the running built-in, or null
+    std::uint32_t random_state = 0;          // the generator RANDOM draws from
 };
 
 template <>
@@ -157,7 +161,7 @@ constexpr int kBifRows = sizeof kBifTable / sizeof kBifTable[0];
 static_assert(kBifRows == 130);
 
 BifState& state(Interpreter& interp) {
-    if (!interp.bifs) bif_state_init(interp);
+    if (!interp.bifs) bif_init(interp);
     return *interp.bifs;
 }
 
@@ -297,8 +301,12 @@ const char* bif_name_in_progress(Interpreter& interp) {
     return n ? n : "(internal)";
 }
 
-void bif_state_init(Interpreter& interp) {
-    if (!interp.bifs) interp.bifs.reset(new BifState());
+void bif_init(Interpreter& interp) {
+    if (interp.bifs) return;
+    interp.bifs.reset(new BifState());
+    auto now = static_cast<std::uint32_t>(std::time(nullptr));
+    auto pid = static_cast<std::uint32_t>(getpid());
+    interp.bifs->random_state = (now + pid) % 86400u;
 }
 
 StrPtr bif_unavailable(Interpreter& interp, const ArgumentList& args) {
@@ -368,7 +376,7 @@ BifWholeStatus bif_parse_whole(Interpreter&, std::string_view v, std::int32_t* o
         // A non-zero value with more than 10 places cannot fit.
         if (place > 10) return kWholeNotWhole;
         value = value * 10 + (d - '0');
-        if (value > 2147483648LL) return kWholeNotWhole;
+        if (value > 2147483647LL) return kWholeNotWhole;
     }
     // Trailing places the exponent adds beyond the last digit.
     std::int64_t last_place = int_digits - total + exponent;  // place of the digit after the last
@@ -376,11 +384,11 @@ BifWholeStatus bif_parse_whole(Interpreter&, std::string_view v, std::int32_t* o
         if (last_place > 10) return kWholeNotWhole;
         for (std::int64_t j = 0; j < last_place; ++j) {
             value *= 10;
-            if (value > 2147483648LL) return kWholeNotWhole;
+            if (value > 2147483647LL) return kWholeNotWhole;
         }
     }
+    // The magnitude must fit: -2147483648 is not accepted either.
     if (negative) value = -value;
-    if (value > 2147483647LL || value < -2147483648LL) return kWholeNotWhole;
     *out = static_cast<std::int32_t>(value);
     return kWholeOk;
 }

@@ -130,8 +130,9 @@ StrPtr bif_call(Interpreter& interp, const BifEntry& entry, ArgumentList& args,
 // "(internal)" outside a built-in call.
 const char* bif_name_in_progress(Interpreter& interp);
 
-// Creates the built-in functions' state (nothing when it exists already).
-void bif_state_init(Interpreter& interp);
+// Creates the built-in functions' state at start-up (nothing when it exists
+// already) and seeds the random-number generator.
+void bif_init(Interpreter& interp);
 
 // ---- Argument checks and converters ----
 // Each names the function (args.name) and the argument number in its error.

@@ -2,8 +2,15 @@
 // functions.
 #include "bifs/builtin.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 
+#include <sys/stat.h>
+
+#include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
 
@@ -648,3 +655,93 @@ StrPtr bif_abs(Interpreter& interp, const ArgumentList& args) { return bif_unava
 StrPtr bif_format(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
 StrPtr bif_sign(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
 StrPtr bif_trunc(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
+
+// ---- Language and environment functions ----
+
+StrPtr bif_digits(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 0);
+    return make_int(interp, interp.numeric->digits);
+}
+
+StrPtr bif_fuzz(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 0);
+    return make_int(interp, interp.numeric->fuzz);
+}
+
+StrPtr bif_form(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 0);
+    return make(interp, interp.numeric->form == kFormEngineering ? "ENGINEERING" : "SCIENTIFIC");
+}
+
+StrPtr bif_errortext(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 2);
+    Bytes text = args.view(1);
+    bool standard = bif_option_or(interp, args, 2, "NS", "", 'N') == 'S';
+    std::size_t dot = text.find('.');
+    if (dot != Bytes::npos && text.find('.', dot + 1) != Bytes::npos)
+        raise_error(interp, 40, 11, {args.name, 1, text});
+    // Each part is checked, and errors show the whole argument.
+    auto part = [&](Bytes p) {
+        std::int32_t v = 0;
+        if (bif_parse_whole(interp, p, &v) != kWholeOk) raise_error(interp, 40, 11, {args.name, 1, text});
+        if (v < 0) raise_error(interp, 40, 17, {args.name, text});
+        return v;
+    };
+    std::int32_t n = part(dot == Bytes::npos ? text : text.substr(0, dot));
+    std::int32_t s = dot == Bytes::npos ? 0 : part(text.substr(dot + 1));
+    if (opt_is_set(args.options, OPT_STRICT_ANSI) && (n > 90 || s > 900))
+        raise_error(interp, 40, 17, {args.name, text});
+    return message_text(interp, n, s, standard, true);
+}
+
+StrPtr bif_random(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 3);
+    std::int64_t min = 0, max = 999;
+    if (args.has(1)) {
+        std::int32_t v = bif_nonnegative(interp, args, 1);
+        if (args.count() >= 2) {
+            min = v;
+        } else {
+            if (v > 100000) raise_error(interp, 40, 31, {args.name, v});
+            max = v;
+        }
+    }
+    if (args.has(2)) max = bif_nonnegative(interp, args, 2);
+    if (args.has(3)) bif_random_seed(interp, static_cast<std::uint32_t>(bif_nonnegative(interp, args, 3)));
+    if (min > max) raise_error(interp, 40, 33, {args.name, min, max});
+    if (max - min > 100000) raise_error(interp, 40, 32, {args.name, min, max});
+    std::int64_t r1 = bif_random_draw(interp), r2 = bif_random_draw(interp);
+    return make_int(interp, min + (r1 * 32767 + r2) % (max - min + 1));
+}
+
+StrPtr bif_qualify(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 1);
+    const CountedString* name = args.get(1);
+    // realpath needs a terminated name; a name holding a NUL byte names no file.
+    if (name->len == 0 || std::memchr(name->value, '\0', static_cast<std::size_t>(name->len)))
+        return make(interp, name->view());
+    std::string path(name->view());
+    char* full = realpath(path.c_str(), nullptr);
+    if (!full) return make(interp, name->view());
+    StrPtr r = str_from_c(interp, full);
+    std::free(full);
+    return r;
+}
+
+StrPtr bif_sleep(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 1);
+    std::int32_t n = bif_nonnegative(interp, args, 1);
+    struct timespec left{n, 0};
+    // A signal (Ctrl-C) ends the sleep early; the clause loop then halts.
+    while (nanosleep(&left, &left) != 0 && errno == EINTR && !g_noted_signal) {}
+    return make(interp, "");
+}
+
+StrPtr bif_state(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 1);
+    const CountedString* name = args.get(1);
+    struct stat st;
+    bool exists = name->len > 0 && !std::memchr(name->value, '\0', static_cast<std::size_t>(name->len)) &&
+                  stat(std::string(name->view()).c_str(), &st) == 0;
+    return make(interp, exists ? "0" : "1");
+}

@@ -1,5 +1,5 @@
-// Built-in function handlers: the string and word functions, and the glue of
-// the number-formatting functions. Each takes the call's arguments, checks
+// Built-in function handlers: the string and word functions, the glue of the
+// number-formatting functions, and the language functions. Each takes the call's arguments, checks
 // them with the converters of bifs/functable.h and returns a new string.
 #pragma once
 
@@ -45,7 +45,15 @@
     X(WORDLENGTH, bif_wordlength) \
     X(WORDPOS, bif_wordpos)     \
     X(WORDS, bif_words)         \
-    X(XRANGE, bif_xrange)
+    X(XRANGE, bif_xrange)       \
+    X(DIGITS, bif_digits)       \
+    X(ERRORTEXT, bif_errortext) \
+    X(FORM, bif_form)           \
+    X(FUZZ, bif_fuzz)           \
+    X(QUALIFY, bif_qualify)     \
+    X(RANDOM, bif_random)       \
+    X(SLEEP, bif_sleep)         \
+    X(STATE, bif_state)
 
 #define TOLMAR_BUILTIN_DECLARE(name, fn) StrPtr fn(Interpreter& interp, const ArgumentList& args);
 TOLMAR_BUILTIN_LIST(TOLMAR_BUILTIN_DECLARE)

@@ -2,6 +2,7 @@
 // functions.
 #include "bifs/builtin.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -657,6 +658,83 @@ StrPtr bif_sign(Interpreter& interp, const ArgumentList& args) { return bif_unav
 StrPtr bif_trunc(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
 
 // ---- Language and environment functions ----
+
+namespace {
+
+bool is_symbol_char(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '!' || c == '#' || c == '$' || c == '?' || c == '@' || c == '_';
+}
+
+// A constant symbol in the form of a number with a signed exponent
+// (1E+3, .5e-2): digits with at most one ".", then E, a sign and digits.
+bool is_signed_exponent_number(Bytes s) {
+    std::size_t k = 0, digits = 0, dots = 0;
+    for (; k < s.size() && (std::isdigit(byte_at(s, k)) || s[k] == '.'); ++k) (s[k] == '.' ? dots : digits)++;
+    if (digits == 0 || dots > 1 || k + 2 >= s.size() || (s[k] != 'E' && s[k] != 'e')) return false;
+    if (s[k + 1] != '+' && s[k + 1] != '-') return false;
+    for (k += 2; k < s.size(); ++k)
+        if (!std::isdigit(byte_at(s, k))) return false;
+    return true;
+}
+
+[[maybe_unused]] bool all_of_class(Bytes s, CharClass cls) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!char_is(cls, static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Binary digits in groups of four after the first, separated by white space.
+[[maybe_unused]] bool is_binary_string(Bytes s) {
+    if (s.empty()) return true;
+    if (is_white(byte_at(s, 0)) || is_white(byte_at(s, s.size() - 1))) return false;
+    std::size_t right = 0;  // binary digits to the right of the current position
+    for (std::size_t k = s.size(); k-- > 0;) {
+        unsigned char c = byte_at(s, k);
+        if (c == '0' || c == '1') ++right;
+        else if (!is_white(c) || right % 4 != 0) return false;
+    }
+    return true;
+}
+
+// Hexadecimal digits; every group after the first has an even length.
+[[maybe_unused]] bool is_hex_string(Bytes s) {
+    if (s.empty()) return true;
+    if (is_white(byte_at(s, 0)) || is_white(byte_at(s, s.size() - 1))) return false;
+    bool first_group = true;
+    std::size_t group = 0;
+    for (std::size_t k = 0; k <= s.size(); ++k) {
+        if (k == s.size() || is_white(byte_at(s, k))) {
+            if (!first_group && group % 2 != 0) return false;
+            if (k < s.size()) first_group = false;
+            group = 0;
+        } else if (std::isxdigit(byte_at(s, k))) {
+            ++group;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+SymbolKind bif_symbol_kind(std::string_view name) {
+    if (name.empty()) return kSymbolBad;
+    unsigned char first = static_cast<unsigned char>(name[0]);
+    bool constant = first == '.' || (first >= '0' && first <= '9');
+    for (char c : name) {
+        if (!is_symbol_char(static_cast<unsigned char>(c)))
+            return constant && is_signed_exponent_number(name) ? kSymbolConstant : kSymbolBad;
+    }
+    if (!constant) return kSymbolVariable;
+    static constexpr std::string_view kSpecial[] = {".RC", ".RESULT", ".SIGL", ".RS", ".MN", ".LINE", ".ENDOFLINE"};
+    for (std::string_view sp : kSpecial) {
+        if (name.size() == sp.size() && mem_cmp_ci(name.data(), sp.data(), sp.size()) == 0) return kSymbolVariable;
+    }
+    return kSymbolConstant;
+}
 
 StrPtr bif_digits(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 0, 0);

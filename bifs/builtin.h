@@ -59,6 +59,12 @@
 TOLMAR_BUILTIN_LIST(TOLMAR_BUILTIN_DECLARE)
 #undef TOLMAR_BUILTIN_DECLARE
 
+// How SYMBOL classifies a name by its characters: not a symbol, a constant
+// symbol (starting with a digit or "."; numbers such as 1E+3 included), or a
+// symbol that can name a variable (the dotted special names included).
+enum SymbolKind : std::uint8_t { kSymbolBad, kSymbolConstant, kSymbolVariable };
+SymbolKind bif_symbol_kind(std::string_view name);
+
 // Stand-in handler of the rows whose functions are not built yet: raises
 // error 43.1 with the function's name.
 StrPtr bif_unavailable(Interpreter& interp, const ArgumentList& args);

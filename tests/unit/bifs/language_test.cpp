@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bif_test_support.h"
+#include "bifs/builtin.h"
 
 using bif_test::call;
 using bif_test::omitted;
@@ -73,6 +74,24 @@ TEST(LanguageFunctions, FilesAndSleep) {
     EXPECT_EQ(call("QUALIFY", {"/tmp/../tmp"}), "/tmp");
     EXPECT_EQ(call("SLEEP", {"0"}), "");
     EXPECT_EQ(call("SLEEP", {"-1"}), "error 40.13: SLEEP argument 1 must be zero or positive; found \"-1\"");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LanguageFunctions, SymbolKinds) {
+    struct Case { const char* name; SymbolKind kind; };
+    const Case cases[] = {
+        {"X", kSymbolVariable},   {"x", kSymbolVariable},    {"A.B.", kSymbolVariable},
+        {"!who?", kSymbolVariable}, {"_x#@$", kSymbolVariable}, {"1abc", kSymbolConstant},
+        {".x", kSymbolConstant},  {"1E3", kSymbolConstant},  {"1E+3", kSymbolConstant},
+        {".5e-2", kSymbolConstant}, {".RC", kSymbolVariable}, {".ENDOFLINE", kSymbolVariable},
+        {"", kSymbolBad},         {"a b", kSymbolBad},       {"a+b", kSymbolBad},
+        {"1E+", kSymbolBad},      {"1E+3x", kSymbolBad},     {"X+1", kSymbolBad},
+        {"1..2E+3", kSymbolBad},  {"'a'", kSymbolBad},
+    };
+    for (const Case& c : cases) EXPECT_EQ(bif_symbol_kind(c.name), c.kind) << c.name;
 }
 
 }  // namespace

@@ -178,7 +178,11 @@ bool Scanner::read_physical_line(std::string& line) {
 // Removes comments (column-preserving), checks strings, and decides whether
 // the line continues on the next one.
 void Scanner::prepare_line(std::string& s, int lineno, bool& continued) {
-    if (lineno == 1 && s.size() >= 2 && s[0] == '#' && s[1] == '!') s.assign("````");
+    if (lineno == 1 && s.size() >= 2 && s[0] == '#' && s[1] == '!') {
+        s.assign("````");  // the interpreter line of a script is an empty comment
+        continued = false;
+        return;
+    }
     std::size_t n = s.size();
     bool check_rest = false;  // a comma continuation closed its comment here
     for (std::size_t i = 0; i < n;) {
@@ -318,10 +322,9 @@ void Scanner::deliver_term(Token& tok, bool ends_term) {
 void Scanner::scan(Token& tok) {
     bool ignore = ignore_blank_;
     ignore_blank_ = false;
-    bool trace = trace_read_;
-    trace_read_ = false;
-    bool form = form_read_;
-    form_read_ = false;
+    trace_now_ = trace_read_;
+    form_now_ = form_read_;
+    trace_read_ = form_read_ = false;
     for (;;) {
         tok.text.clear();
         tok.kw = KW_NONE;
@@ -349,11 +352,8 @@ void Scanner::scan(Token& tok) {
             return;
         }
         if (c == ';' || c == '\n') { clause_end(tok, pos_); return; }
-        trace_read_ = trace;
-        form_read_ = form;
-        if (is_symbol_char(c)) { scan_symbol(tok); trace_read_ = form_read_ = false; return; }
-        if (c == '\'' || c == '"') { scan_string(tok); trace_read_ = form_read_ = false; return; }
-        trace_read_ = form_read_ = false;
+        if (is_symbol_char(c)) { scan_symbol(tok); return; }
+        if (c == '\'' || c == '"') { scan_string(tok); return; }
         if (c == ':') fail(20, 1, ":");
         if (scan_operator(tok, false)) return;
         fail_number(13, 1, c);
@@ -482,7 +482,7 @@ void Scanner::scan_symbol(Token& tok) {
         pos_ = end;
         tok.type = T_CONSTANT_SYMBOL;
         tok.text = std::to_string(tok.line);
-        if (form_read_) fail2(25, 11, "ENGINEERING SCIENTIFIC", tok.text);
+        if (form_now_) fail2(25, 11, "ENGINEERING SCIENTIFIC", tok.text);
         ctx_ = C_CLAUSE;
         deliver_term(tok, true);
         return;
@@ -490,7 +490,7 @@ void Scanner::scan_symbol(Token& tok) {
     if (symbol_context_rules(tok, upper, end)) return;
 
     bool constant = (is_digit(upper[0]) || upper[0] == '.') && !is_reserved_name(upper);
-    if (trace_read_ && (is_letter(upper[0]) || upper[0] == '?')) {
+    if (trace_now_ && (is_letter(upper[0]) || upper[0] == '?')) {
         // the word after TRACE: letters and "?"
         std::size_t n = 0;
         while (n < upper.size() && (is_letter(upper[n]) || upper[n] == '?')) ++n;
@@ -501,7 +501,7 @@ void Scanner::scan_symbol(Token& tok) {
         prev_ends_term_ = false;
         return;
     }
-    if (form_read_) fail2(25, 11, "ENGINEERING SCIENTIFIC", upper);
+    if (form_now_) fail2(25, 11, "ENGINEERING SCIENTIFIC", upper);
     pos_ = end;
     tok.text = std::move(upper);
     tok.type = constant ? T_CONSTANT_SYMBOL : T_VARIABLE_SYMBOL;
@@ -696,7 +696,7 @@ bool Scanner::symbol_context_rules(Token& tok, std::string_view upper, std::size
         break;
     case C_FORM:
         if (kw == KW_VALUE || kw == KW_SCIENTIFIC || kw == KW_ENGINEERING) {
-            form_read_ = false;
+            form_now_ = false;
             return keyword(kw, C_CLAUSE);
         }
         break;
@@ -707,7 +707,7 @@ bool Scanner::symbol_context_rules(Token& tok, std::string_view upper, std::size
         if (kw == KW_VALUE) {
             if (addr_state_ == 1) addr_state_ = 3;
             name_expected_ = false;
-            trace_read_ = false;
+            trace_now_ = false;
             return keyword(kw, C_CLAUSE);
         }
         break;
@@ -836,7 +836,7 @@ void Scanner::scan_string(Token& tok) {
         tok.type = T_STRING_LITERAL;
     }
     pos_ = end;
-    if (form_read_) fail2(25, 11, "ENGINEERING SCIENTIFIC", tok.text);
+    if (form_now_) fail2(25, 11, "ENGINEERING SCIENTIFIC", tok.text);
     if (addr_state_ == 1) {
         addr_state_ = 2;
         name_expected_ = false;

@@ -139,6 +139,8 @@ private:
     bool signal_read_ = false;
     bool trace_read_ = false;
     bool form_read_ = false;
+    bool trace_now_ = false;     // the current token follows TRACE
+    bool form_now_ = false;      // the current token follows NUMERIC FORM
     int template_ = 0;           // 1 template or name list, 2 the PARSE VAR variable is next
     bool value_misplaced_ = false;
     bool ignore_blank_ = true;

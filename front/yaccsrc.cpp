@@ -896,6 +896,7 @@ private:
         if (!at_clause_end()) error(7, 0);
         List whens;
         parse_labels_and_ends(whens);
+        if (is_kw(KW_THEN)) error(8, 0);
         if (!is_kw(KW_WHEN)) error(7, 0);
         while (is_kw(KW_WHEN)) {
             ParseNode* w = make_here(NK_WHEN);
@@ -1017,7 +1018,9 @@ private:
         if (call_lists_ && tok_.type == T_LPAREN) {
             List items;
             int count = parse_paren_list(items);
-            skip_blank();
+            if (tok_.type == T_BLANK &&
+                (lookahead().type == T_CLAUSE_END || lookahead().type == T_EOF || !is_term_start(lookahead().type)))
+                advance();
             if (count > 1 || at_clause_end()) {
                 if (!at_clause_end()) {
                     if (binary_level(tok_.type)) error_tok(35, 1);

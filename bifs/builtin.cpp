@@ -14,6 +14,7 @@
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
+#include "front/yaccsrc.h"
 
 namespace {
 
@@ -822,4 +823,14 @@ StrPtr bif_state(Interpreter& interp, const ArgumentList& args) {
     bool exists = name->len > 0 && !std::memchr(name->value, '\0', static_cast<std::size_t>(name->len)) &&
                   stat(std::string(name->view()).c_str(), &st) == 0;
     return make(interp, exists ? "0" : "1");
+}
+
+StrPtr bif_sourceline(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 1);
+    const ParseResult* tree = interp.program ? interp.program->tree.get() : nullptr;
+    std::int64_t lines = tree ? static_cast<std::int64_t>(tree->line_count()) : 0;
+    if (!args.has(1)) return make_int(interp, lines);
+    std::int32_t n = bif_positive(interp, args, 1);
+    if (n > lines) raise_error(interp, 40, 34, {args.name, n, lines});
+    return make(interp, tree->line_text(static_cast<std::size_t>(n)));
 }

@@ -53,6 +53,7 @@
     X(QUALIFY, bif_qualify)     \
     X(RANDOM, bif_random)       \
     X(SLEEP, bif_sleep)         \
+    X(SOURCELINE, bif_sourceline) \
     X(STATE, bif_state)
 
 #define TOLMAR_BUILTIN_DECLARE(name, fn) StrPtr fn(Interpreter& interp, const ArgumentList& args);

@@ -124,7 +124,7 @@ constexpr BifEntry kBifTable[] = {
     {"SHOW", bif_unavailable, OPT_AREXX_BIFS},
     {"SIGN", bif_sign, kBifAlways},
     {"SLEEP", bif_sleep, OPT_TOLMAR_BIFS},
-    {"SOURCELINE", bif_unavailable, kBifAlways},
+    {"SOURCELINE", bif_sourceline, kBifAlways},
     {"SPACE", bif_space, kBifAlways},
     {"STATE", bif_state, OPT_TOLMAR_BIFS},
     {"STORAGE", bif_unavailable, OPT_AREXX_BIFS},

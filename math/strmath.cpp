@@ -809,7 +809,7 @@ int num_from_string(Interpreter& interp, std::string_view text, DecimalNumber& n
     number.precision = cur_digits(interp);
     const char* p = text.data();
     const char* end = p + text.size();
-    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    auto space = [](char c) { return char_is(kCharSpace, static_cast<unsigned char>(c)); };
     while (p < end && space(*p)) ++p;
     if (p == end) return kNumNotNumber;
     bool neg = false;
@@ -1212,4 +1212,189 @@ bool num_is_whole(Interpreter& interp, std::string_view text, bool any_length, D
     if (parsed) *parsed = &x;
     if (num_from_string(interp, text, x) != kNumOk) return false;
     return num_is_whole(interp, x, any_length);
+}
+
+// ---- Number formatting ----
+
+namespace {
+
+// Rounding of the built-in functions' argument under STRICT_ANSI.
+void strict_round(Interpreter& interp, DecimalNumber& x, bool strict) {
+    num_normalise(x);
+    if (strict) num_round(interp, x, cur_digits(interp), nullptr);
+}
+
+void check_length(Interpreter& interp, i64 n) {
+    if (n > kMaxStringLength) fail(interp, 5, 0);
+}
+
+}  // namespace
+
+std::string num_abs(Interpreter& interp, DecimalNumber& x, bool strict) {
+    strict_round(interp, x, strict);
+    x.negative = 0;
+    x.precision = strict ? cur_digits(interp) : std::max(x.size, 1);
+    return num_to_text(interp, x);
+}
+
+int num_signum(Interpreter& interp, DecimalNumber& x, bool strict) {
+    strict_round(interp, x, strict);
+    if (x.is_zero()) return 0;
+    return x.negative ? -1 : 1;
+}
+
+std::string num_trunc(Interpreter& interp, DecimalNumber& x, std::int64_t n, bool strict) {
+    strict_round(interp, x, strict);
+    i64 exp = x.exponent, size = x.size;
+    i64 ilen = exp > 0 ? exp : 1;
+    check_length(interp, 1 + ilen + (n > 0 ? n + 1 : 0));
+    std::string out;
+    out.reserve(static_cast<std::size_t>(1 + ilen + (n > 0 ? n + 1 : 0)));
+    if (x.negative) out.push_back('-');
+    if (exp <= 0) {
+        out.push_back('0');
+    } else {
+        i64 k = std::min(size, exp);
+        out.append(x.digits, static_cast<std::size_t>(k));
+        out.append(static_cast<std::size_t>(exp - k), '0');
+    }
+    if (n > 0) {
+        out.push_back('.');
+        i64 written = 0;
+        if (exp < 0) {
+            i64 z = std::min<i64>(-exp, n);
+            out.append(static_cast<std::size_t>(z), '0');
+            written = z;
+        }
+        i64 from = exp > 0 ? exp : 0;  // first digit after the point
+        if (from < size && written < n) {
+            i64 k = std::min(size - from, n - written);
+            out.append(x.digits + from, static_cast<std::size_t>(k));
+            written += k;
+        }
+        out.append(static_cast<std::size_t>(n - written), '0');
+    }
+    return out;
+}
+
+std::string num_format(Interpreter& interp, DecimalNumber& x, const NumFormatArgs& args, bool strict,
+                       std::string_view arg_text) {
+    strict_round(interp, x, strict);
+    const int D = cur_digits(interp);
+    const bool eng = interp.numeric && interp.numeric->form == kFormEngineering;
+    i64 B = args.before, A = args.after, P = args.expp, T = args.expt;
+    const bool b_given = B >= 0, a_given = A >= 0, p_given = P >= 0;
+    if (!b_given && !a_given && !p_given) {
+        if (T < 0) {
+            x.precision = D;
+            return num_to_text(interp, x);
+        }
+    } else if (T < 0) {
+        T = D;
+    }
+    // Digits without trailing zeros.
+    std::string dg(x.digits, static_cast<std::size_t>(x.size));
+    while (dg.size() > 1 && dg.back() == '0') dg.pop_back();
+    i64 exp = x.exponent;
+    bool neg = x.negative != 0;
+    bool expo = (P != 0 && (exp < -5 || exp > T)) || (!strict && T == 0);
+    i64 e = expo ? exp - 1 : 0;
+    auto lower_eng = [&](bool append) {
+        if (!eng) return;
+        i64 r = ((e % 3) + 3) % 3;
+        e -= r;
+        if (append && strict) dg.append(static_cast<std::size_t>(r), '0');
+    };
+    if (expo) lower_eng(true);
+    i64 i = exp - e;
+    i64 size = static_cast<i64>(dg.size());
+    i64 f = size - i;
+    if (!a_given) A = f;
+    if (A < 0) A = 0;
+    if (A < f) {
+        i64 c = i + A;
+        if (c < 0 || (c == 0 && dg[0] <= '4')) {
+            dg.assign(1, '0');
+            neg = false;
+        } else if (dg[static_cast<std::size_t>(c)] <= '4') {
+            dg.resize(static_cast<std::size_t>(c));
+            if (dg.find_first_not_of('0') == std::string::npos) neg = false;
+        } else {
+            dg.resize(static_cast<std::size_t>(c));
+            i64 k = c - 1;
+            while (k >= 0 && dg[static_cast<std::size_t>(k)] == '9') dg[static_cast<std::size_t>(k--)] = '0';
+            if (k >= 0) {
+                ++dg[static_cast<std::size_t>(k)];
+            } else {
+                dg.insert(dg.begin(), 1, '1');
+                ++exp;
+                if (exp - e > T && (strict || P != 0)) expo = true;
+                if (expo) {
+                    e = exp - 1;
+                    lower_eng(false);
+                }
+            }
+        }
+        size = static_cast<i64>(dg.size());
+    }
+    i = exp - e;
+    i64 m = std::max<i64>(i, 1);
+    if (!b_given) B = m + (neg ? 1 : 0);
+    if (m > B - (neg ? 1 : 0)) fail(interp, 40, 38, {"FORMAT", 2, arg_text});
+    char etext[16];
+    int elen = 0;
+    if (expo) {
+        u64 mag = e < 0 ? static_cast<u64>(-e) : static_cast<u64>(e);
+        char tmp[16];
+        int k = 0;
+        do { tmp[k++] = static_cast<char>('0' + mag % 10); mag /= 10; } while (mag);
+        while (k) etext[elen++] = tmp[--k];
+        if (!p_given) P = elen;
+        if (elen > P) fail(interp, 40, 38, {"FORMAT", 4, arg_text});
+    } else {
+        P = 0;
+    }
+    i64 total = B + (A > 0 ? A + 1 : 0) + (expo ? (e != 0 ? P + 2 : (p_given ? P + 2 : 0)) : 0);
+    check_length(interp, total);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(total));
+    // Integer part, right-aligned in B positions.
+    i64 ilen = i <= 0 ? 1 : i;
+    out.append(static_cast<std::size_t>(B - ilen - (neg ? 1 : 0)), ' ');
+    if (neg) out.push_back('-');
+    if (i <= 0) {
+        out.push_back('0');
+    } else {
+        i64 k = std::min(size, i);
+        out.append(dg, 0, static_cast<std::size_t>(k));
+        out.append(static_cast<std::size_t>(i - k), '0');
+    }
+    if (A > 0) {
+        out.push_back('.');
+        i64 written = 0;
+        i64 from = 0;
+        if (i < 0) {
+            written = std::min(-i, A);
+            out.append(static_cast<std::size_t>(written), '0');
+        } else {
+            from = i;
+        }
+        if (from < size && written < A) {
+            i64 k = std::min(size - from, A - written);
+            out.append(dg, static_cast<std::size_t>(from), static_cast<std::size_t>(k));
+            written += k;
+        }
+        out.append(static_cast<std::size_t>(A - written), '0');
+    }
+    if (expo) {
+        if (e == 0) {
+            if (p_given) out.append(static_cast<std::size_t>(P + 2), ' ');
+        } else {
+            out.push_back('E');
+            out.push_back(e < 0 ? '-' : '+');
+            out.append(static_cast<std::size_t>(P - elen), '0');
+            out.append(etext, static_cast<std::size_t>(elen));
+        }
+    }
+    return out;
 }

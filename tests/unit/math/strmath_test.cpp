@@ -393,3 +393,92 @@ TEST_F(Math, FastPathsMatchGeneralPath) {
 }
 
 }  // namespace
+
+namespace {
+
+class Format : public Math {
+protected:
+    // FORMAT with its arguments; "E<n>.<s>:<argno>" on error 40.38.
+    std::string fmt(const char* num, std::int64_t b, std::int64_t a, std::int64_t p, std::int64_t t,
+                    bool strict = false) {
+        DecimalNumber x;
+        std::string err = parse_to(num, x);
+        if (!err.empty()) return err;
+        try {
+            return num_format(interp(), x, {b, a, p, t}, strict, num);
+        } catch (const MathError& e) {
+            return "E" + std::to_string(e.n) + "." + std::to_string(e.s) + ":" +
+                   (e.inserts.size() > 1 ? e.inserts[1] : "");
+        }
+    }
+};
+
+TEST_F(Format, Layouts) {
+    struct C { const char* num; std::int64_t b, a, p, t; const char* want; };
+    const C cases[] = {
+        {"3", 4, -1, -1, -1, "   3"}, {"1.73", 4, 0, -1, -1, "   2"}, {"-.76", 4, 1, -1, -1, "  -0.8"},
+        {"0", 4, 2, -1, -1, "   0.00"}, {" - 12.73", -1, 4, -1, -1, "-12.7300"},
+        {"12345.73", -1, -1, 2, 2, "1.234573E+04"}, {"12345.73", -1, 3, -1, 0, "1.235E+4"},
+        {"1.234573", -1, 3, -1, 0, "1.235"}, {"1.5", -1, -1, 2, 0, "1.5    "},
+        {"999.96", -1, 1, -1, 3, "1.0E+3"}, {"996000", -1, 1, -1, 3, "1.0E+6"},
+        {"1.23456789012", -1, -1, -1, -1, "1.23456789"}, {"1.23456789012", 2, -1, -1, -1, " 1.23456789012"},
+        {"-0.04", -1, 1, -1, -1, "0.0"}, {"0.0000001", -1, -1, -1, -1, "1E-7"},
+        {"0.0000001", 1, 8, -1, -1, "1.00000000E-7"}, {"0.0000001", 1, 7, 0, -1, "0.0000001"},
+        {"123.45", 2, -1, -1, -1, "E40.38:2"}, {"-1", 1, -1, -1, -1, "E40.38:2"},
+        {"1E+100", -1, -1, 1, -1, "E40.38:4"}, {"1E+100", -1, -1, 3, -1, "1E+100"},
+        {"0.5", -1, 0, -1, -1, "1"}, {"0.4", -1, 0, -1, -1, "0"}, {"-0.5", -1, 0, -1, -1, "-1"},
+        {"9.99", 3, 1, -1, -1, " 10.0"}, {"1234567890", -1, -1, -1, -1, "1.23456789E+9"},
+        {"1234567890", 12, -1, -1, -1, "           1.23456789E+9"}, {"1234567890", 12, -1, 0, -1, "  1234567890"},
+        {"1", 2000000000, 2000000000, -1, -1, "E5.0:"},
+    };
+    digits(9);
+    for (const C& c : cases)
+        EXPECT_EQ(fmt(c.num, c.b, c.a, c.p, c.t), c.want)
+            << "FORMAT(" << c.num << "," << c.b << "," << c.a << "," << c.p << "," << c.t << ")";
+}
+
+TEST_F(Format, EngineeringAndStrict) {
+    digits(9, 0, kFormEngineering);
+    EXPECT_EQ(fmt("12345.73", -1, -1, 3, 0), "12.34573E+003");
+    EXPECT_EQ(fmt("12345.73", -1, -1, 3, 0, true), "12.345730E+003");
+    EXPECT_EQ(fmt("996000", -1, 1, -1, 3), "996.0E+3");
+    EXPECT_EQ(fmt("999960", -1, 1, -1, 3), "1.0E+6");
+    digits(5);
+    EXPECT_EQ(fmt("1.23456", 2, -1, -1, -1, true), " 1.2346");
+    EXPECT_EQ(g_lost.size(), 1u);
+}
+
+TEST_F(Format, TruncAbsSign) {
+    struct T { const char* num; std::int64_t n; const char* want; };
+    const T cases[] = {
+        {"12.345", 2, "12.34"}, {"12", 2, "12.00"}, {"0.0001", 2, "0.00"}, {"1E3", 0, "1000"},
+        {"-0.5", 0, "-0"}, {"-0.05", 1, "-0.0"}, {"-12.99", 0, "-12"}, {"1.5E-3", 4, "0.0015"},
+        {"123.456", 5, "123.45600"}, {"0", 3, "0.000"}, {"1.2E+2", 1, "120.0"},
+    };
+    digits(9);
+    for (const T& c : cases) {
+        DecimalNumber x;
+        ASSERT_EQ(parse_to(c.num, x), "");
+        EXPECT_EQ(num_trunc(interp(), x, c.n, false), c.want) << "TRUNC(" << c.num << "," << c.n << ")";
+    }
+    struct A { const char* num; bool strict; const char* want; };
+    const A abs_cases[] = {
+        {"-12.50", false, "12.50"}, {"-1000", false, "1000"}, {"-1E3", false, "1E+3"},
+        {"-1E3", true, "1000"}, {"0", false, "0"}, {"-1234567890123", false, "1234567890123"},
+        {"-1234567890123", true, "1.23456789E+12"},
+    };
+    for (const A& c : abs_cases) {
+        DecimalNumber x;
+        ASSERT_EQ(parse_to(c.num, x), "");
+        EXPECT_EQ(num_abs(interp(), x, c.strict), c.want) << "ABS(" << c.num << ")";
+    }
+    struct S { const char* num; int want; };
+    const S sign_cases[] = {{"-0.000", 0}, {" +7 ", 1}, {"-3E-5", -1}, {"0", 0}};
+    for (const S& c : sign_cases) {
+        DecimalNumber x;
+        ASSERT_EQ(parse_to(c.num, x), "");
+        EXPECT_EQ(num_signum(interp(), x, false), c.want) << "SIGN(" << c.num << ")";
+    }
+}
+
+}  // namespace

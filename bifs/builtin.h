@@ -46,7 +46,10 @@
     X(WORDPOS, bif_wordpos)     \
     X(WORDS, bif_words)         \
     X(XRANGE, bif_xrange)       \
+    X(DATATYPE, bif_datatype)   \
     X(DIGITS, bif_digits)       \
+    X(MAX, bif_max)             \
+    X(MIN, bif_min)             \
     X(ERRORTEXT, bif_errortext) \
     X(FORM, bif_form)           \
     X(FUZZ, bif_fuzz)           \

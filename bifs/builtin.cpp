@@ -14,6 +14,8 @@
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
+#include "front/yaccsrc.h"
+#include "math/strmath.h"
 
 namespace {
 
@@ -650,12 +652,6 @@ StrPtr bif_justify(Interpreter& interp, const ArgumentList& args) {
     return r;
 }
 
-// ---- Number formatting (glue; the algorithms are the arithmetic module's) ----
-
-StrPtr bif_abs(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
-StrPtr bif_format(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
-StrPtr bif_sign(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
-StrPtr bif_trunc(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
 
 // ---- Language and environment functions ----
 
@@ -678,7 +674,7 @@ bool is_signed_exponent_number(Bytes s) {
     return true;
 }
 
-[[maybe_unused]] bool all_of_class(Bytes s, CharClass cls) {
+bool all_of_class(Bytes s, CharClass cls) {
     if (s.empty()) return false;
     for (char c : s)
         if (!char_is(cls, static_cast<unsigned char>(c))) return false;
@@ -686,7 +682,7 @@ bool is_signed_exponent_number(Bytes s) {
 }
 
 // Binary digits in groups of four after the first, separated by white space.
-[[maybe_unused]] bool is_binary_string(Bytes s) {
+bool is_binary_string(Bytes s) {
     if (s.empty()) return true;
     if (is_white(byte_at(s, 0)) || is_white(byte_at(s, s.size() - 1))) return false;
     std::size_t right = 0;  // binary digits to the right of the current position
@@ -699,7 +695,7 @@ bool is_signed_exponent_number(Bytes s) {
 }
 
 // Hexadecimal digits; every group after the first has an even length.
-[[maybe_unused]] bool is_hex_string(Bytes s) {
+bool is_hex_string(Bytes s) {
     if (s.empty()) return true;
     if (is_white(byte_at(s, 0)) || is_white(byte_at(s, s.size() - 1))) return false;
     bool first_group = true;
@@ -822,4 +818,130 @@ StrPtr bif_state(Interpreter& interp, const ArgumentList& args) {
     bool exists = name->len > 0 && !std::memchr(name->value, '\0', static_cast<std::size_t>(name->len)) &&
                   stat(std::string(name->view()).c_str(), &st) == 0;
     return make(interp, exists ? "0" : "1");
+}
+
+StrPtr bif_sourceline(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 1);
+    const ParseResult* tree = interp.program ? interp.program->tree.get() : nullptr;
+    std::int64_t lines = tree ? static_cast<std::int64_t>(tree->line_count()) : 0;
+    if (!args.has(1)) return make_int(interp, lines);
+    std::int32_t n = bif_positive(interp, args, 1);
+    if (n > lines) raise_error(interp, 40, 34, {args.name, n, lines});
+    return make(interp, tree->line_text(static_cast<std::size_t>(n)));
+}
+
+// ---- Number formatting (glue; the algorithms are the arithmetic module's) ----
+
+namespace {
+
+bool strict_ansi(const ArgumentList& args) { return opt_is_set(args.options, OPT_STRICT_ANSI); }
+
+// Argument 1 parsed as a number (40.11, 40.9 naming the function).
+void parse_number_arg(Interpreter& interp, const ArgumentList& args, int i, DecimalNumber& x) {
+    num_from_string_checked(interp, args.name, i, args.view(i), x);
+}
+
+// Sets NUMERIC DIGITS and FUZZ for a comparison and restores them on every exit.
+class NumericOverride {
+public:
+    NumericOverride(Interpreter& interp, int digits) : interp_(interp), saved_(*interp.numeric) {
+        interp.numeric->digits = digits;
+        interp.numeric->fuzz = 0;
+    }
+    ~NumericOverride() { *interp_.numeric = saved_; }
+    NumericOverride(const NumericOverride&) = delete;
+    NumericOverride& operator=(const NumericOverride&) = delete;
+
+private:
+    Interpreter& interp_;
+    NumericSettings saved_;
+};
+
+// Significant digits of a number without its leading zeros.
+int digit_count(const DecimalNumber& x) {
+    int k = 0;
+    while (k < x.size - 1 && x.digits[k] == '0') ++k;
+    return x.size - k;
+}
+
+StrPtr extreme(Interpreter& interp, const ArgumentList& args, bool want_max) {
+    int n = args.count();
+    if (n == 0) raise_error(interp, 40, 3, {args.name, 1});
+    DecimalNumber best, next;
+    for (int i = 1; i <= n; ++i) {
+        if (!args.has(i)) raise_error(interp, 40, 3, {args.name, n});
+        DecimalNumber& x = i == 1 ? best : next;
+        parse_number_arg(interp, args, i, x);
+        if (strict_ansi(args)) num_round(interp, x, interp.numeric->digits);
+        if (i == 1) continue;
+        int c;
+        {
+            int a = digit_count(best), b = digit_count(next);
+            NumericOverride exact(interp, a > b ? a : b);
+            c = num_compare(interp, next, best);
+        }
+        if ((want_max && c > 0) || (!want_max && c < 0)) std::swap(best, next);
+    }
+    num_normalise(best);
+    best.precision = best.size;
+    return num_to_string(interp, best);
+}
+
+}  // namespace
+
+StrPtr bif_abs(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 1);
+    DecimalNumber x;
+    parse_number_arg(interp, args, 1, x);
+    return make(interp, num_abs(interp, x, strict_ansi(args)));
+}
+
+StrPtr bif_sign(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 1);
+    DecimalNumber x;
+    parse_number_arg(interp, args, 1, x);
+    return make_int(interp, num_signum(interp, x, strict_ansi(args)));
+}
+
+StrPtr bif_trunc(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 2);
+    DecimalNumber x;
+    parse_number_arg(interp, args, 1, x);
+    std::int32_t n = bif_nonnegative_or(interp, args, 2, 0);
+    return make(interp, num_trunc(interp, x, n, strict_ansi(args)));
+}
+
+StrPtr bif_format(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 5);
+    DecimalNumber x;
+    parse_number_arg(interp, args, 1, x);
+    NumFormatArgs f;
+    f.before = bif_nonnegative_or(interp, args, 2, -1);
+    f.after = bif_nonnegative_or(interp, args, 3, -1);
+    f.expp = bif_nonnegative_or(interp, args, 4, -1);
+    f.expt = bif_nonnegative_or(interp, args, 5, -1);
+    return make(interp, num_format(interp, x, f, strict_ansi(args), args.view(1)));
+}
+
+StrPtr bif_max(Interpreter& interp, const ArgumentList& args) { return extreme(interp, args, true); }
+StrPtr bif_min(Interpreter& interp, const ArgumentList& args) { return extreme(interp, args, false); }
+
+StrPtr bif_datatype(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 2);
+    Bytes s = args.view(1);
+    if (!args.has(2)) return make(interp, !s.empty() && num_is_number(interp, s) ? "NUM" : "CHAR");
+    char type = bif_option(interp, args, 2, "ABLMNSUWX");
+    bool yes = false;
+    switch (type) {
+    case 'A': yes = all_of_class(s, kCharAlnum); break;
+    case 'L': yes = all_of_class(s, kCharLower); break;
+    case 'U': yes = all_of_class(s, kCharUpper); break;
+    case 'M': yes = all_of_class(s, kCharAlpha); break;
+    case 'N': yes = num_is_number(interp, s); break;
+    case 'W': yes = num_is_whole(interp, s, false); break;
+    case 'S': yes = bif_symbol_kind(s) != kSymbolBad; break;
+    case 'B': yes = is_binary_string(s); break;
+    case 'X': yes = is_hex_string(s); break;
+    }
+    return make_bool(interp, yes);
 }

@@ -46,13 +46,17 @@
     X(WORDPOS, bif_wordpos)     \
     X(WORDS, bif_words)         \
     X(XRANGE, bif_xrange)       \
+    X(DATATYPE, bif_datatype)   \
     X(DIGITS, bif_digits)       \
+    X(MAX, bif_max)             \
+    X(MIN, bif_min)             \
     X(ERRORTEXT, bif_errortext) \
     X(FORM, bif_form)           \
     X(FUZZ, bif_fuzz)           \
     X(QUALIFY, bif_qualify)     \
     X(RANDOM, bif_random)       \
     X(SLEEP, bif_sleep)         \
+    X(SOURCELINE, bif_sourceline) \
     X(STATE, bif_state)
 
 #define TOLMAR_BUILTIN_DECLARE(name, fn) StrPtr fn(Interpreter& interp, const ArgumentList& args);

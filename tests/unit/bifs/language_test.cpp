@@ -80,6 +80,14 @@ TEST(LanguageFunctions, FilesAndSleep) {
 
 namespace {
 
+TEST(LanguageFunctions, SourcelineWithoutProgram) {
+    EXPECT_EQ(call("SOURCELINE", {}), "0");
+    EXPECT_EQ(call("SOURCELINE", {"0"}), "error 40.14: SOURCELINE argument 1 must be positive; found \"0\"");
+    EXPECT_EQ(call("SOURCELINE", {"1"}),
+              "error 40.34: SOURCELINE argument 1 (\"1\") must be less than or equal to the number of lines in the "
+              "program (0)");
+}
+
 TEST(LanguageFunctions, SymbolKinds) {
     struct Case { const char* name; SymbolKind kind; };
     const Case cases[] = {

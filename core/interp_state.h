@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/strings.h"
@@ -37,6 +39,23 @@ struct Owned {
 };
 template <class T>
 using Handle = std::unique_ptr<T, Owned<T>>;
+
+// The deleters of the subsystem states. Each owning module defines its own;
+// the weak stand-ins in core/interp_state.cpp do nothing until it does.
+template <> void Owned<MemoryPools>::operator()(MemoryPools* p) const;
+template <> void Owned<VariablesState>::operator()(VariablesState* p) const;
+template <> void Owned<QueuesState>::operator()(QueuesState* p) const;
+template <> void Owned<StreamsState>::operator()(StreamsState* p) const;
+template <> void Owned<ArithmeticState>::operator()(ArithmeticState* p) const;
+template <> void Owned<ClauseState>::operator()(ClauseState* p) const;
+template <> void Owned<TraceState>::operator()(TraceState* p) const;
+template <> void Owned<BifState>::operator()(BifState* p) const;
+template <> void Owned<RegistryState>::operator()(RegistryState* p) const;
+template <> void Owned<ShellState>::operator()(ShellState* p) const;
+template <> void Owned<EnvironmentsState>::operator()(EnvironmentsState* p) const;
+template <> void Owned<ErrorState>::operator()(ErrorState* p) const;
+template <> void Owned<ArexxState>::operator()(ArexxState* p) const;
+template <> void Owned<ParseResult>::operator()(ParseResult* p) const;
 
 // NUMERIC settings of a procedure level.
 enum NumericForm : std::uint8_t { kFormScientific = 0, kFormEngineering = 1 };
@@ -135,10 +154,38 @@ struct Interpreter {
     std::string own_executable;  // the interpreter's own path, for restarting it
 };
 
-// The interpreter of this process, started on the first call.
+// The interpreter of this process, started on the first call: the memory
+// pools first, then the operating-system start-up and the initialisers of
+// the subsystems in the order below. Later calls return the same record.
 Interpreter& interp_startup();
-// The process's interpreter, for code that has no record at hand.
+// The process's interpreter, for code that has no record at hand (starts it
+// when it is not running yet).
 Interpreter& interp_current();
+
+// Ends the interpreter with an exit status: throws ProcessExit, which the
+// process entry turns into the status. Never returns.
+[[noreturn]] void process_exit(Interpreter& interp, int code);
+
+// ProgramInfo of a program: file name and initial environment given,
+// everything else as at creation (trace letter N, no frames, no result).
+std::unique_ptr<ProgramInfo> program_create(Interpreter& interp, std::string_view file, std::string_view environment);
+
+// Subsystem initialisers, called by interp_startup in this order. Each
+// subsystem defines its own in its source and creates its state there (from
+// the pools); the weak stand-ins in core/interp_state.cpp do nothing.
+void os_startup(Interpreter& interp);      // operating-system operations for commands
+void var_init(Interpreter& interp);        // variable pools
+void queue_init(Interpreter& interp);      // data queues
+void stream_init(Interpreter& interp);     // streams
+void num_init(Interpreter& interp);        // decimal arithmetic
+void clause_init(Interpreter& interp);     // clause interpreter
+void trace_init(Interpreter& interp);      // tracing
+void bif_init(Interpreter& interp);        // built-in functions
+void registry_init(Interpreter& interp);   // external function packages
+void shell_init(Interpreter& interp);      // host commands
+void env_init(Interpreter& interp);        // command environments
+void error_init(Interpreter& interp);      // error reporting and message texts
+void arexx_init(Interpreter& interp);      // ARexx-compatible functions
 
 // Set by the signal handlers; the clause loop turns it into HALT.
 extern volatile std::sig_atomic_t g_noted_signal;

@@ -1,5 +1,10 @@
 // The pooled allocator: 24 size classes of chunks cut from 32 KB pool blocks,
 // the block index that maps a chunk back to its class, and the raw heap list.
+//
+// Every chunk is aligned to 16 bytes (kPoolAlign), so any record may be
+// placed in one. The classes keep their request boundaries (0-8, 9-12,
+// 13-16, 17-24, ... 16385-24576 bytes); the stride of a class is its
+// nominal size rounded up to the alignment.
 #pragma once
 
 #include <cstddef>
@@ -11,23 +16,39 @@ struct CountedString;
 constexpr int kPoolClasses = 24;
 constexpr std::size_t kPoolLargest = 24576;     // larger requests go to the heap
 constexpr std::size_t kPoolBlockSize = 32768;
+constexpr std::size_t kPoolAlign = 16;          // alignment of every chunk and heap block
+constexpr int kPoolIndexBuckets = 499;
+constexpr int kPoolIndexBatch = 128;
 
 // The class (0..23) that serves a request of `size` bytes (size <= 24576).
 int pool_class_of(std::size_t size);
-// The chunk size of a class as the class table gives it.
+// The largest request a class serves (8, 12, 16, 24, ... 24576).
 std::size_t pool_class_size(int cls);
+// The bytes a chunk of the class really occupies (the class size rounded
+// up to kPoolAlign).
+std::size_t pool_chunk_size(int cls);
 
-// Creates the pools of the interpreter (called once at start-up).
-void pool_init(Interpreter& interp);
+// Creates the pools of the interpreter (called once at start-up). Returns
+// false when the pools themselves cannot be allocated.
+bool pool_init(Interpreter& interp);
 
-// A chunk of at least `size` bytes; never null: exhaustion raises error 5.
+// A chunk of at least `size` bytes, aligned to kPoolAlign; never null:
+// exhaustion raises error 5.
 void* get_chunk(Interpreter& interp, std::size_t size);
-// Gives back a chunk from get_chunk; the size is not needed.
+// Gives back a chunk from get_chunk; the size is not needed. Null is ignored.
 void give_chunk(Interpreter& interp, void* chunk);
-// A CountedString with len 0 and max = capacity (error 5 beyond the limit).
+// A CountedString with len 0 and max = capacity. A capacity below 0 or
+// above kMaxStringLength raises error 5 before anything is allocated.
 CountedString* get_string(Interpreter& interp, std::int64_t capacity);
+// Releases a string from get_string. Null is ignored.
 void give_string(Interpreter& interp, CountedString* s);
 
 // Raw heap blocks with their hidden header, linked in the live-block list.
+// heap_alloc returns null when the system heap is exhausted; heap_free
+// ignores a block whose header links are inconsistent.
 void* heap_alloc(Interpreter& interp, std::size_t size);
 void heap_free(Interpreter& interp, void* block);
+
+// Test hook: the next `n`-th system-heap allocation fails (1 = the next
+// one); 0 switches it off.
+void pool_fail_allocation(Interpreter& interp, int n);

@@ -15,8 +15,9 @@
 #   CASE.err     expected standard error (default: empty)
 #   CASE.rc      expected exit status as the shell sees it (default: 0)
 # The case runs in its own folder. In the actual output the case's folder
-# is replaced by {dir}, so that messages naming the program compare equal
-# wherever the tree is checked out.
+# is replaced by {dir} and the interpreter's path (its argument 0, shown by
+# the usage text) by {rexx}, so that messages naming the program compare
+# equal wherever the tree is checked out.
 set -u
 rexx=$1
 case=$2
@@ -58,7 +59,7 @@ rc=$?
 
 # the case's folder is shown as {dir}
 for f in out err; do
-    sed -i "s#$dir#{dir}#g" "$tmp/$f"
+    sed -i -e "s#$rexx#{rexx}#g" -e "s#$dir#{dir}#g" "$tmp/$f"
 done
 
 status=0

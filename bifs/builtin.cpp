@@ -1,0 +1,650 @@
+// The string and word functions, and the glue of the number-formatting
+// functions.
+#include "bifs/builtin.h"
+
+#include <cstring>
+
+#include "core/error.h"
+#include "core/interp_state.h"
+
+namespace {
+
+using Bytes = std::string_view;
+
+bool is_white(unsigned char c) { return char_is(kCharSpace, c); }
+unsigned char byte_at(Bytes s, std::size_t k) { return static_cast<unsigned char>(s[k]); }
+
+StrPtr make(Interpreter& interp, Bytes s) { return str_make(interp, s.data(), static_cast<std::int64_t>(s.size())); }
+StrPtr make_int(Interpreter& interp, std::int64_t n) { return bif_int_string(interp, n); }
+StrPtr make_bool(Interpreter& interp, bool b) { return str_make(interp, b ? "1" : "0", 1); }
+
+// Writes into a result string: bytes and runs of a pad character.
+class Writer {
+public:
+    explicit Writer(CountedString& s) : p_(s.value) {}
+    void put(Bytes b) {
+        if (!b.empty()) std::memcpy(p_, b.data(), b.size());
+        p_ += b.size();
+    }
+    void fill(unsigned char c, std::int64_t n) {
+        if (n > 0) {
+            std::memset(p_, c, static_cast<std::size_t>(n));
+            p_ += n;
+        }
+    }
+    void put_byte(unsigned char c) { *p_++ = static_cast<char>(c); }
+
+private:
+    char* p_;
+};
+
+// `s` cut or padded to `n` bytes.
+void put_fitted(Writer& w, Bytes s, std::int64_t n, unsigned char pad) {
+    std::int64_t len = static_cast<std::int64_t>(s.size());
+    if (len >= n) {
+        w.put(s.substr(0, static_cast<std::size_t>(n)));
+    } else {
+        w.put(s);
+        w.fill(pad, n - len);
+    }
+}
+
+// ---- Word walking ----
+
+std::size_t skip_white(Bytes s, std::size_t k) {
+    while (k < s.size() && is_white(byte_at(s, k))) ++k;
+    return k;
+}
+std::size_t skip_word(Bytes s, std::size_t k) {
+    while (k < s.size() && !is_white(byte_at(s, k))) ++k;
+    return k;
+}
+// Offset of the first character of word n (1-based), or npos.
+std::size_t word_start(Bytes s, std::int64_t n) {
+    std::size_t k = skip_white(s, 0);
+    for (std::int64_t w = 1; w < n && k < s.size(); ++w) k = skip_white(s, skip_word(s, k));
+    return k < s.size() ? k : Bytes::npos;
+}
+
+// ---- Searching ----
+
+// First occurrence of needle in hay at or after `from`, or npos. memmem is
+// linear in the lengths (two-way matching).
+std::size_t find_forward(Bytes hay, Bytes needle, std::size_t from) {
+    if (needle.empty() || from > hay.size() || needle.size() > hay.size() - from) return Bytes::npos;
+    const void* p = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - hay.data()) : Bytes::npos;
+}
+
+// Last occurrence of needle wholly within hay, or npos: a matcher run from
+// the right end with the failure function of the reversed needle, linear in
+// the lengths.
+std::size_t find_backward(Bytes hay, Bytes needle) {
+    std::size_t m = needle.size(), n = hay.size();
+    if (m == 0 || m > n) return Bytes::npos;
+    if (m == 1) {
+        const void* p = memrchr(hay.data(), needle[0], n);
+        return p ? static_cast<std::size_t>(static_cast<const char*>(p) - hay.data()) : Bytes::npos;
+    }
+    // r[j] = needle[m - 1 - j]; fail[j] = length of the longest proper border of r[0..j].
+    constexpr std::size_t kSmall = 256;
+    std::size_t small[kSmall];
+    std::vector<std::size_t> big;
+    std::size_t* fail = small;
+    if (m > kSmall) {
+        big.resize(m);
+        fail = big.data();
+    }
+    auto r = [&](std::size_t j) { return needle[m - 1 - j]; };
+    fail[0] = 0;
+    for (std::size_t j = 1, b = 0; j < m; ++j) {
+        while (b > 0 && r(j) != r(b)) b = fail[b - 1];
+        if (r(j) == r(b)) ++b;
+        fail[j] = b;
+    }
+    std::size_t q = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        while (q > 0 && hay[i] != r(q)) q = fail[q - 1];
+        if (hay[i] == r(q)) ++q;
+        if (q == m) return i;
+    }
+    return Bytes::npos;
+}
+
+// Number of non-overlapping occurrences, scanning left to right.
+std::int64_t count_occurrences(Bytes hay, Bytes needle) {
+    std::int64_t count = 0;
+    for (std::size_t k = find_forward(hay, needle, 0); k != Bytes::npos;
+         k = find_forward(hay, needle, k + needle.size()))
+        ++count;
+    return count;
+}
+
+// ---- Shared by several functions ----
+
+// POS(needle, haystack, start), with errors naming args.name.
+StrPtr pos_of(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 3);
+    Bytes needle = args.view(1), hay = args.view(2);
+    std::int32_t start = bif_positive_or(interp, args, 3, 1);
+    if (needle.empty() || hay.empty() || static_cast<std::size_t>(start) > hay.size()) return make_int(interp, 0);
+    std::size_t k = find_forward(hay, needle, static_cast<std::size_t>(start) - 1);
+    return make_int(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
+}
+
+// Whether the (trimmed, non-empty) phrase matches the words of s from k.
+bool phrase_at(Bytes s, std::size_t k, Bytes phrase) {
+    std::size_t p = 0;
+    while (p < phrase.size()) {
+        if (is_white(byte_at(phrase, p))) {
+            // The string's word must end here, and white space must follow.
+            if (k >= s.size() || !is_white(byte_at(s, k))) return false;
+            p = skip_white(phrase, p);
+            k = skip_white(s, k);
+            continue;
+        }
+        if (k >= s.size() || s[k] != phrase[p]) return false;
+        ++k;
+        ++p;
+    }
+    return k >= s.size() || is_white(byte_at(s, k));
+}
+
+StrPtr wordpos_of(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 3);
+    Bytes phrase = args.view(1), s = args.view(2);
+    std::int32_t start = bif_positive_or(interp, args, 3, 1);
+    std::size_t a = skip_white(phrase, 0), b = phrase.size();
+    while (b > a && is_white(byte_at(phrase, b - 1))) --b;
+    phrase = phrase.substr(a, b - a);
+    if (phrase.empty()) return make_int(interp, 0);
+    std::size_t k = word_start(s, start);
+    for (std::int64_t n = start; k != Bytes::npos && k < s.size(); ++n) {
+        if (phrase_at(s, k, phrase)) return make_int(interp, n);
+        k = skip_white(s, skip_word(s, k));
+    }
+    return make_int(interp, 0);
+}
+
+// BITAND, BITOR, BITXOR: op 0, 1, 2.
+StrPtr bit_op(Interpreter& interp, const ArgumentList& args, int op) {
+    bif_check_count(interp, args, 1, 3);
+    Bytes a = args.view(1), b = args.view(2);
+    bool padded = args.has(3);
+    unsigned char pad = padded ? bif_char(interp, args, 3) : 0;
+    if (a.size() < b.size()) std::swap(a, b);
+    StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(a.size()));
+    auto apply = [op](unsigned char x, unsigned char y) -> char {
+        return static_cast<char>(op == 0 ? (x & y) : op == 1 ? (x | y) : (x ^ y));
+    };
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        unsigned char x = byte_at(a, k);
+        if (k < b.size()) r->value[k] = apply(x, byte_at(b, k));
+        else r->value[k] = padded ? apply(x, pad) : static_cast<char>(x);
+    }
+    return r;
+}
+
+}  // namespace
+
+// ---- Comparing and searching ----
+
+StrPtr bif_abbrev(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 3);
+    Bytes information = args.view(1), info = args.view(2);
+    std::int64_t length = bif_nonnegative_or(interp, args, 3, static_cast<std::int32_t>(info.size()));
+    bool yes = length <= static_cast<std::int64_t>(info.size()) && info.size() <= information.size() &&
+               information.compare(0, info.size(), info) == 0;
+    return make_bool(interp, yes);
+}
+
+StrPtr bif_compare(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 3);
+    Bytes a = args.view(1), b = args.view(2);
+    char pad = static_cast<char>(bif_char_or(interp, args, 3, ' '));
+    std::size_t n = a.size() > b.size() ? a.size() : b.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        char x = k < a.size() ? a[k] : pad, y = k < b.size() ? b[k] : pad;
+        if (x != y) return make_int(interp, static_cast<std::int64_t>(k) + 1);
+    }
+    return make_int(interp, 0);
+}
+
+StrPtr bif_countstr(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 2);
+    return make_int(interp, count_occurrences(args.view(2), args.view(1)));
+}
+
+StrPtr bif_pos(Interpreter& interp, const ArgumentList& args) { return pos_of(interp, args); }
+
+StrPtr bif_index(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 3);
+    ArgumentList swapped;
+    swapped.name = "POS";
+    swapped.options = args.options;
+    swapped.push_borrowed(args.get(2));
+    swapped.push_borrowed(args.get(1));
+    if (args.count() >= 3) swapped.push_borrowed(args.get(3));
+    return pos_of(interp, swapped);
+}
+
+StrPtr bif_lastpos(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 3);
+    Bytes needle = args.view(1), hay = args.view(2);
+    std::int64_t start = bif_positive_or(interp, args, 3, static_cast<std::int32_t>(hay.size()));
+    if (start > static_cast<std::int64_t>(hay.size())) start = static_cast<std::int64_t>(hay.size());
+    if (needle.empty() || static_cast<std::int64_t>(needle.size()) > start) return make_int(interp, 0);
+    std::size_t k = find_backward(hay.substr(0, static_cast<std::size_t>(start)), needle);
+    return make_int(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
+}
+
+StrPtr bif_verify(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 4);
+    Bytes s = args.view(1), ref = args.view(2);
+    bool match = bif_option_or(interp, args, 3, "MN", "", 'N') == 'M';
+    std::int64_t start = bif_positive_or(interp, args, 4, 1);
+    if (start > static_cast<std::int64_t>(s.size())) return make_int(interp, 0);
+    bool member[256] = {};
+    for (char c : ref) member[static_cast<unsigned char>(c)] = true;
+    for (std::size_t k = static_cast<std::size_t>(start) - 1; k < s.size(); ++k)
+        if (member[byte_at(s, k)] == match) return make_int(interp, static_cast<std::int64_t>(k) + 1);
+    return make_int(interp, 0);
+}
+
+// ---- Cutting and padding ----
+
+StrPtr bif_center(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 3);
+    Bytes s = args.view(1);
+    std::int64_t length = bif_nonnegative(interp, args, 2);
+    unsigned char pad = bif_char_or(interp, args, 3, ' ');
+    std::int64_t len = static_cast<std::int64_t>(s.size());
+    StrPtr r = bif_new_result(interp, length);
+    Writer w(*r);
+    if (length <= len) {
+        w.put(s.substr(static_cast<std::size_t>((len - length) / 2), static_cast<std::size_t>(length)));
+    } else {
+        std::int64_t left = (length - len) / 2;
+        w.fill(pad, left);
+        w.put(s);
+        w.fill(pad, length - len - left);
+    }
+    return r;
+}
+
+StrPtr bif_copies(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 2);
+    Bytes s = args.view(1);
+    std::int64_t n = bif_nonnegative(interp, args, 2);
+    if (s.empty() || n == 0) return make(interp, "");
+    std::int64_t len = static_cast<std::int64_t>(s.size());
+    if (n > kMaxStringLength / len) raise_error(interp, 5, 0);
+    StrPtr r = bif_new_result(interp, len * n);
+    Writer w(*r);
+    for (std::int64_t k = 0; k < n; ++k) w.put(s);
+    return r;
+}
+
+StrPtr bif_delstr(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 3);
+    Bytes s = args.view(1);
+    std::int64_t n = bif_positive(interp, args, 2);
+    std::int64_t len = static_cast<std::int64_t>(s.size());
+    if (n > len) return make(interp, s);
+    std::int64_t length = bif_nonnegative_or(interp, args, 3, static_cast<std::int32_t>(len - n + 1));
+    std::int64_t end = n - 1 + length;  // first byte kept after the hole
+    if (end > len) end = len;
+    StrPtr r = bif_new_result(interp, (n - 1) + (len - end));
+    Writer w(*r);
+    w.put(s.substr(0, static_cast<std::size_t>(n - 1)));
+    w.put(s.substr(static_cast<std::size_t>(end)));
+    return r;
+}
+
+StrPtr bif_insert(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 5);
+    Bytes add = args.view(1), target = args.view(2);
+    std::int64_t n = bif_nonnegative_or(interp, args, 3, 0);
+    std::int64_t length = bif_nonnegative_or(interp, args, 4, static_cast<std::int32_t>(add.size()));
+    unsigned char pad = bif_char_or(interp, args, 5, ' ');
+    std::int64_t tlen = static_cast<std::int64_t>(target.size());
+    std::int64_t rest = tlen > n ? tlen - n : 0;
+    StrPtr r = bif_new_result(interp, n + length + rest);
+    Writer w(*r);
+    put_fitted(w, target, n, pad);
+    put_fitted(w, add, length, pad);
+    if (rest) w.put(target.substr(static_cast<std::size_t>(n)));
+    return r;
+}
+
+StrPtr bif_overlay(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 5);
+    Bytes add = args.view(1), target = args.view(2);
+    std::int64_t n = bif_positive_or(interp, args, 3, 1);
+    std::int64_t length = bif_nonnegative_or(interp, args, 4, static_cast<std::int32_t>(add.size()));
+    unsigned char pad = bif_char_or(interp, args, 5, ' ');
+    std::int64_t tlen = static_cast<std::int64_t>(target.size());
+    std::int64_t after = n - 1 + length;  // first target byte after the overlay
+    std::int64_t rest = tlen > after ? tlen - after : 0;
+    StrPtr r = bif_new_result(interp, after + rest);
+    Writer w(*r);
+    put_fitted(w, target, n - 1, pad);
+    put_fitted(w, add, length, pad);
+    if (rest) w.put(target.substr(static_cast<std::size_t>(after)));
+    return r;
+}
+
+StrPtr bif_left(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 3);
+    Bytes s = args.view(1);
+    std::int64_t length = bif_nonnegative(interp, args, 2);
+    unsigned char pad = bif_char_or(interp, args, 3, ' ');
+    StrPtr r = bif_new_result(interp, length);
+    Writer w(*r);
+    put_fitted(w, s, length, pad);
+    return r;
+}
+
+StrPtr bif_right(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 3);
+    Bytes s = args.view(1);
+    std::int64_t length = bif_nonnegative(interp, args, 2);
+    unsigned char pad = bif_char_or(interp, args, 3, ' ');
+    std::int64_t len = static_cast<std::int64_t>(s.size());
+    StrPtr r = bif_new_result(interp, length);
+    Writer w(*r);
+    if (len >= length) {
+        w.put(s.substr(static_cast<std::size_t>(len - length)));
+    } else {
+        w.fill(pad, length - len);
+        w.put(s);
+    }
+    return r;
+}
+
+StrPtr bif_substr(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 4);
+    Bytes s = args.view(1);
+    std::int64_t n = bif_positive(interp, args, 2);
+    std::int64_t len = static_cast<std::int64_t>(s.size());
+    std::int64_t length = bif_nonnegative_or(interp, args, 3, static_cast<std::int32_t>(n <= len ? len - n + 1 : 0));
+    unsigned char pad = bif_char_or(interp, args, 4, ' ');
+    StrPtr r = bif_new_result(interp, length);
+    Writer w(*r);
+    put_fitted(w, n <= len ? s.substr(static_cast<std::size_t>(n - 1)) : Bytes(), length, pad);
+    return r;
+}
+
+StrPtr bif_length(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 1);
+    return make_int(interp, static_cast<std::int64_t>(args.view(1).size()));
+}
+
+StrPtr bif_reverse(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 1);
+    Bytes s = args.view(1);
+    StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
+    for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = s[s.size() - 1 - k];
+    return r;
+}
+
+StrPtr bif_strip(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 3);
+    Bytes s = args.view(1);
+    char option = bif_option_or(interp, args, 2, "LTB", "", 'B');
+    char c = static_cast<char>(bif_char_or(interp, args, 3, ' '));
+    std::size_t a = 0, b = s.size();
+    if (option != 'T')
+        while (a < b && s[a] == c) ++a;
+    if (option != 'L')
+        while (b > a && s[b - 1] == c) --b;
+    return make(interp, s.substr(a, b - a));
+}
+
+StrPtr bif_xrange(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 2);
+    unsigned first = bif_char_or(interp, args, 1, 0x00);
+    unsigned last = bif_char_or(interp, args, 2, 0xFF);
+    std::int64_t n = last >= first ? last - first + 1 : 256 - first + last + 1;
+    StrPtr r = bif_new_result(interp, n);
+    for (std::int64_t k = 0; k < n; ++k) r->value[k] = static_cast<char>((first + k) & 0xFF);
+    return r;
+}
+
+StrPtr bif_translate(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 4);
+    Bytes s = args.view(1);
+    StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
+    if (!args.has(2) && !args.has(3)) {
+        if (args.count() >= 4) bif_char(interp, args, 4);  // the pad is still checked
+        for (std::size_t k = 0; k < s.size(); ++k)
+            r->value[k] = static_cast<char>(char_upper(byte_at(s, k)));
+        return r;
+    }
+    Bytes out = args.view(2), in = args.view(3);
+    char pad = static_cast<char>(bif_char_or(interp, args, 4, ' '));
+    char map[256];
+    for (int c = 0; c < 256; ++c) map[c] = static_cast<char>(c);
+    auto target = [&](std::size_t k) { return k < out.size() ? out[k] : pad; };
+    if (args.has(3)) {
+        // Walk the input table from its end so that a byte's first position wins.
+        for (std::size_t k = in.size(); k-- > 0;) map[byte_at(in, k)] = target(k);
+    } else {
+        for (int c = 0; c < 256; ++c) map[c] = target(static_cast<std::size_t>(c));
+    }
+    for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = map[byte_at(s, k)];
+    return r;
+}
+
+StrPtr bif_lower(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 4);
+    Bytes s = args.view(1);
+    std::int64_t len = static_cast<std::int64_t>(s.size());
+    std::int64_t start = bif_positive_or(interp, args, 2, 1);
+    std::int64_t length = bif_nonnegative_or(interp, args, 3, static_cast<std::int32_t>(start <= len ? len - start + 1 : 0));
+    unsigned char pad = bif_char_or(interp, args, 4, ' ');
+    std::int64_t end = start - 1 + length;  // one past the last byte lowered
+    std::int64_t total = length > 0 && end > len ? end : len;
+    StrPtr r = bif_new_result(interp, total);
+    Writer w(*r);
+    w.put(s);
+    w.fill(pad, total - len);
+    std::int64_t stop = end < len ? end : len;
+    for (std::int64_t k = start - 1; k < stop; ++k)
+        r->value[k] = static_cast<char>(char_lower(static_cast<unsigned char>(r->value[k])));
+    return r;
+}
+
+StrPtr bif_bitand(Interpreter& interp, const ArgumentList& args) { return bit_op(interp, args, 0); }
+StrPtr bif_bitor(Interpreter& interp, const ArgumentList& args) { return bit_op(interp, args, 1); }
+StrPtr bif_bitxor(Interpreter& interp, const ArgumentList& args) { return bit_op(interp, args, 2); }
+
+StrPtr bif_changestr(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 3, 3);
+    Bytes needle = args.view(1), hay = args.view(2), repl = args.view(3);
+    std::int64_t count = needle.empty() ? 0 : count_occurrences(hay, needle);
+    if (count == 0) return make(interp, hay);
+    std::int64_t delta = static_cast<std::int64_t>(repl.size()) - static_cast<std::int64_t>(needle.size());
+    std::int64_t total = static_cast<std::int64_t>(hay.size());
+    if (delta > 0 && count > (kMaxStringLength - total) / delta) raise_error(interp, 5, 0);
+    StrPtr r = bif_new_result(interp, total + count * delta);
+    Writer w(*r);
+    std::size_t from = 0;
+    for (std::size_t k = find_forward(hay, needle, 0); k != Bytes::npos;
+         k = find_forward(hay, needle, from)) {
+        w.put(hay.substr(from, k - from));
+        w.put(repl);
+        from = k + needle.size();
+    }
+    w.put(hay.substr(from));
+    return r;
+}
+
+// ---- Words ----
+
+StrPtr bif_words(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 1);
+    Bytes s = args.view(1);
+    std::int64_t n = 0;
+    for (std::size_t k = skip_white(s, 0); k < s.size(); k = skip_white(s, skip_word(s, k))) ++n;
+    return make_int(interp, n);
+}
+
+StrPtr bif_word(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 2);
+    Bytes s = args.view(1);
+    std::size_t k = word_start(s, bif_positive(interp, args, 2));
+    if (k == Bytes::npos) return make(interp, "");
+    return make(interp, s.substr(k, skip_word(s, k) - k));
+}
+
+StrPtr bif_wordindex(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 2);
+    std::size_t k = word_start(args.view(1), bif_positive(interp, args, 2));
+    return make_int(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
+}
+
+StrPtr bif_wordlength(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 2);
+    Bytes s = args.view(1);
+    std::size_t k = word_start(s, bif_positive(interp, args, 2));
+    return make_int(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(skip_word(s, k) - k));
+}
+
+StrPtr bif_wordpos(Interpreter& interp, const ArgumentList& args) { return wordpos_of(interp, args); }
+
+StrPtr bif_find_word(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 3);
+    ArgumentList swapped;
+    swapped.name = "WORDPOS";
+    swapped.options = args.options;
+    swapped.push_borrowed(args.get(2));
+    swapped.push_borrowed(args.get(1));
+    if (args.count() >= 3) swapped.push_borrowed(args.get(3));
+    return wordpos_of(interp, swapped);
+}
+
+StrPtr bif_subword(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 3);
+    Bytes s = args.view(1);
+    std::int64_t n = bif_positive(interp, args, 2);
+    bool all = !args.has(3);
+    std::int64_t length = all ? 0 : bif_nonnegative(interp, args, 3);
+    std::size_t k = word_start(s, n);
+    if (k == Bytes::npos || (!all && length == 0)) return make(interp, "");
+    std::size_t end = k;
+    if (all) {
+        end = s.size();
+    } else {
+        for (std::int64_t w = 0; w < length && end < s.size(); ++w) end = skip_white(s, skip_word(s, end));
+    }
+    while (end > k && is_white(byte_at(s, end - 1))) --end;
+    return make(interp, s.substr(k, end - k));
+}
+
+StrPtr bif_delword(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 3);
+    Bytes s = args.view(1);
+    std::int64_t n = bif_positive(interp, args, 2);
+    bool all = !args.has(3);
+    std::int64_t length = all ? 0 : bif_nonnegative(interp, args, 3);
+    std::size_t p = word_start(s, n);
+    if (p == Bytes::npos) return make(interp, s);
+    if (all) return make(interp, s.substr(0, p));
+    std::size_t end = p;
+    for (std::int64_t w = 0; w < length && end < s.size(); ++w) end = skip_white(s, skip_word(s, end));
+    StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(p + (s.size() - end)));
+    Writer w(*r);
+    w.put(s.substr(0, p));
+    w.put(s.substr(end));
+    return r;
+}
+
+StrPtr bif_space(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 3);
+    Bytes s = args.view(1);
+    std::int64_t n = bif_nonnegative_or(interp, args, 2, 1);
+    unsigned char pad = bif_char_or(interp, args, 3, ' ');
+    // First pass: the bytes of the words and the number of gaps.
+    std::int64_t chars = 0, words = 0;
+    for (std::size_t k = 0; k < s.size();) {
+        while (k < s.size() && s[k] == ' ') ++k;
+        if (k == s.size()) break;
+        std::size_t e = k;
+        while (e < s.size() && s[e] != ' ') ++e;
+        chars += static_cast<std::int64_t>(e - k);
+        ++words;
+        k = e;
+    }
+    std::int64_t gaps = words > 0 ? words - 1 : 0;
+    if (gaps > 0 && n > (kMaxStringLength - chars) / gaps) raise_error(interp, 5, 0);
+    StrPtr r = bif_new_result(interp, chars + gaps * n);
+    Writer w(*r);
+    bool first = true;
+    for (std::size_t k = 0; k < s.size();) {
+        while (k < s.size() && s[k] == ' ') ++k;
+        if (k == s.size()) break;
+        std::size_t e = k;
+        while (e < s.size() && s[e] != ' ') ++e;
+        if (!first) w.fill(pad, n);
+        first = false;
+        w.put(s.substr(k, e - k));
+        k = e;
+    }
+    return r;
+}
+
+StrPtr bif_justify(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 2, 3);
+    Bytes s = args.view(1);
+    std::int64_t length = bif_nonnegative(interp, args, 2);
+    unsigned char pad = bif_char_or(interp, args, 3, ' ');
+    std::int64_t chars = 0, gaps = -1;
+    for (std::size_t k = skip_white(s, 0); k < s.size(); k = skip_white(s, k)) {
+        std::size_t e = skip_word(s, k);
+        chars += static_cast<std::int64_t>(e - k);
+        ++gaps;
+        k = e;
+    }
+    if (gaps < 0) gaps = 0;
+    // Pad characters for each gap: `each`, and one more for gaps numbered
+    // [extra_from, extra_to) (0-based).
+    std::int64_t each = 1, extra_from = 0, extra_to = 0;
+    if (gaps > 0 && length >= chars + gaps) {
+        std::int64_t share = length - chars;
+        each = share / gaps;
+        std::int64_t rem = share % gaps;
+        extra_from = (gaps - rem) / 2;
+        extra_to = extra_from + rem;
+    }
+    StrPtr r = bif_new_result(interp, length);
+    char* out = r->value;
+    std::int64_t left = length;
+    std::int64_t gap = 0;
+    for (std::size_t k = skip_white(s, 0); k < s.size() && left > 0;) {
+        if (gap > 0) {
+            std::int64_t g = each + (gap - 1 >= extra_from && gap - 1 < extra_to ? 1 : 0);
+            if (g > left) g = left;
+            std::memset(out, pad, static_cast<std::size_t>(g));
+            out += g;
+            left -= g;
+        }
+        std::size_t e = skip_word(s, k);
+        std::int64_t wl = static_cast<std::int64_t>(e - k);
+        if (wl > left) wl = left;
+        std::memcpy(out, s.data() + k, static_cast<std::size_t>(wl));
+        out += wl;
+        left -= wl;
+        ++gap;
+        k = skip_white(s, e);
+    }
+    if (left > 0) std::memset(out, pad, static_cast<std::size_t>(left));
+    return r;
+}
+
+// ---- Number formatting (glue; the algorithms are the arithmetic module's) ----
+
+StrPtr bif_abs(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
+StrPtr bif_format(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
+StrPtr bif_sign(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
+StrPtr bif_trunc(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }

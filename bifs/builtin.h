@@ -1,0 +1,56 @@
+// Built-in function handlers: the string and word functions, and the glue of
+// the number-formatting functions. Each takes the call's arguments, checks
+// them with the converters of bifs/functable.h and returns a new string.
+#pragma once
+
+#include "bifs/functable.h"
+
+// The handlers of this module, as (NAME, handler) pairs.
+#define TOLMAR_BUILTIN_LIST(X)  \
+    X(ABBREV, bif_abbrev)       \
+    X(ABS, bif_abs)             \
+    X(BITAND, bif_bitand)       \
+    X(BITOR, bif_bitor)         \
+    X(BITXOR, bif_bitxor)       \
+    X(CENTER, bif_center)       \
+    X(CHANGESTR, bif_changestr) \
+    X(COMPARE, bif_compare)     \
+    X(COPIES, bif_copies)       \
+    X(COUNTSTR, bif_countstr)   \
+    X(DELSTR, bif_delstr)       \
+    X(DELWORD, bif_delword)     \
+    X(FIND, bif_find_word)      \
+    X(FORMAT, bif_format)       \
+    X(INDEX, bif_index)         \
+    X(INSERT, bif_insert)       \
+    X(JUSTIFY, bif_justify)     \
+    X(LASTPOS, bif_lastpos)     \
+    X(LEFT, bif_left)           \
+    X(LENGTH, bif_length)       \
+    X(LOWER, bif_lower)         \
+    X(OVERLAY, bif_overlay)     \
+    X(POS, bif_pos)             \
+    X(REVERSE, bif_reverse)     \
+    X(RIGHT, bif_right)         \
+    X(SIGN, bif_sign)           \
+    X(SPACE, bif_space)         \
+    X(STRIP, bif_strip)         \
+    X(SUBSTR, bif_substr)       \
+    X(SUBWORD, bif_subword)     \
+    X(TRANSLATE, bif_translate) \
+    X(TRUNC, bif_trunc)         \
+    X(VERIFY, bif_verify)       \
+    X(WORD, bif_word)           \
+    X(WORDINDEX, bif_wordindex) \
+    X(WORDLENGTH, bif_wordlength) \
+    X(WORDPOS, bif_wordpos)     \
+    X(WORDS, bif_words)         \
+    X(XRANGE, bif_xrange)
+
+#define TOLMAR_BUILTIN_DECLARE(name, fn) StrPtr fn(Interpreter& interp, const ArgumentList& args);
+TOLMAR_BUILTIN_LIST(TOLMAR_BUILTIN_DECLARE)
+#undef TOLMAR_BUILTIN_DECLARE
+
+// Stand-in handler of the rows whose functions are not built yet: raises
+// error 43.1 with the function's name.
+StrPtr bif_unavailable(Interpreter& interp, const ArgumentList& args);

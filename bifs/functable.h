@@ -1,0 +1,182 @@
+// The built-in function table: the argument list every routine call gets,
+// the table rows with their option gates, the lookup by name, the call of a
+// handler, and the argument checks and converters that every function uses.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/strings.h"
+
+struct Interpreter;
+
+// ---- Argument lists ----
+
+// One argument position written in a call. `value` is null when the argument
+// was omitted (a position between commas, or a trailing comma); an argument
+// that is the empty string has a value of length 0.
+struct ArgCell {
+    const CountedString* value = nullptr;  // the argument, or null when omitted
+    StrPtr owned;                          // holds `value` when the list owns it
+};
+
+// The arguments of one routine call, in argument order: one cell per position
+// written in the call (a call with no arguments has none).
+//
+// Ownership: a value pushed with push_borrowed stays the caller's (a constant
+// folded into the parse tree, or a value the caller keeps alive until the list
+// is cleared or destroyed); a value pushed with push_owned belongs to the list
+// and is released with it. Handlers only read the list and never change the
+// values, borrowed or owned.
+//
+// The first kInline cells live inside the list, so building the list of an
+// ordinary call allocates nothing; the engine may keep lists and reuse them
+// (clear keeps the storage).
+class ArgumentList {
+public:
+    static constexpr int kInline = 8;
+
+    ArgumentList() = default;
+    ArgumentList(ArgumentList&& o) noexcept;  // o is left empty
+    ArgumentList& operator=(ArgumentList&& o) noexcept;
+    ArgumentList(const ArgumentList&) = delete;
+    ArgumentList& operator=(const ArgumentList&) = delete;
+
+    // Number of argument positions written in the call.
+    int count() const { return count_; }
+    // Argument i (1-based): null when it is omitted or beyond the list.
+    const CountedString* get(int i) const {
+        return i >= 1 && i <= count_ ? cell(i - 1).value : nullptr;
+    }
+    // True when argument i exists and has a value.
+    bool has(int i) const { return get(i) != nullptr; }
+    // Argument i as bytes: empty when omitted or beyond the list.
+    std::string_view view(int i) const {
+        const CountedString* v = get(i);
+        return v ? v->view() : std::string_view();
+    }
+
+    // Appends a borrowed value (null: an omitted argument).
+    void push_borrowed(const CountedString* value);
+    // Appends a value that the list owns (an empty handle: omitted).
+    void push_owned(StrPtr value);
+    void push_omitted() { push_borrowed(nullptr); }
+    // Releases the owned values and empties the list; keeps its storage.
+    void clear();
+
+    // Set by bif_call for the duration of a built-in call: the name the
+    // function was called by (error messages name it) and the option word
+    // of the calling procedure level.
+    const char* name = "";
+    std::uint32_t options = 0;
+
+private:
+    const ArgCell& cell(int k) const { return k < kInline ? inline_[k] : more_[k - kInline]; }
+    ArgCell& new_cell();
+
+    ArgCell inline_[kInline];
+    std::vector<ArgCell> more_;
+    int count_ = 0;
+};
+
+// ---- The table ----
+
+// A handler computes a function's value from its arguments. It returns a new
+// string owned by the caller, or an empty handle when the function returns no
+// value (a CALL may do without one; an expression raises the error). Errors
+// are raised, never returned.
+using BifHandler = StrPtr (*)(Interpreter& interp, const ArgumentList& args);
+
+// Enabling option of a row that is always available.
+constexpr int kBifAlways = -1;
+
+// One row of the function table.
+struct BifEntry {
+    const char* name;    // upper-case name; rows are sorted by it, byte order
+    BifHandler handler;  // the function
+    int option;          // kBifAlways, or the option (config/options.h) that enables it
+};
+
+// The table: bif_table_size() rows in ascending byte order of their names.
+const BifEntry* bif_table();
+int bif_table_size();
+
+// Exact search of the table by name (no option test, no case folding):
+// the row, or null.
+const BifEntry* bif_find(std::string_view name);
+
+// Resolves a function name for a call made under the option word `options`
+// of the current procedure level. Returns the row to run, or null when the
+// name is no built-in function there (not in the table, or its enabling
+// option is off): the caller goes on to external routines.
+// A row gated by an option raises error 90.1 under STRICT_ANSI.
+// *remember tells whether the caller may keep the row in its call node and
+// skip the resolution next time: always for ungated rows, for gated rows
+// only while CACHEEXT is set.
+//
+// The engine keeps the returned pointer as an opaque handle in its node
+// cache; rows live as long as the program.
+const BifEntry* bif_resolve(Interpreter& interp, std::string_view name, std::uint32_t options,
+                            bool* remember);
+
+// Runs the row's handler on `args` (sets args.name and args.options, and
+// records the call as the built-in in progress while it runs). Returns the
+// handler's value (empty handle: no value).
+StrPtr bif_call(Interpreter& interp, const BifEntry& entry, ArgumentList& args,
+                std::uint32_t options);
+
+// Name of the built-in function in progress, for messages of lower layers:
+// "(internal)" outside a built-in call.
+const char* bif_name_in_progress(Interpreter& interp);
+
+// Creates the built-in functions' state at start-up (nothing when it exists
+// already) and seeds the random-number generator.
+void bif_init(Interpreter& interp);
+
+// ---- Argument checks and converters ----
+// Each names the function (args.name) and the argument number in its error.
+
+// Raises 40.3 when one of the first `min` arguments is missing or omitted,
+// 40.4 when more than `max` positions were written (max < 0: no maximum).
+void bif_check_count(Interpreter& interp, const ArgumentList& args, int min, int max);
+
+// Whole-number conversions of argument i (which must have a value).
+// bif_whole: a signed 32-bit whole number; otherwise 40.`subnumber`
+// (subnumber 0: error 26.0 "Invalid whole number").
+std::int32_t bif_whole(Interpreter& interp, const ArgumentList& args, int i, int subnumber);
+// 0 or more: not whole 40.12, negative 40.13.
+std::int32_t bif_nonnegative(Interpreter& interp, const ArgumentList& args, int i);
+// 1 or more: not whole 40.12, below 1 40.14.
+std::int32_t bif_positive(Interpreter& interp, const ArgumentList& args, int i);
+// As above, giving `dflt` when argument i is omitted.
+std::int32_t bif_nonnegative_or(Interpreter& interp, const ArgumentList& args, int i, std::int32_t dflt);
+std::int32_t bif_positive_or(Interpreter& interp, const ArgumentList& args, int i, std::int32_t dflt);
+// An error number for ERRORTEXT: not whole 40.11, negative 40.17.
+std::int32_t bif_error_number(Interpreter& interp, std::string_view value, const char* name, int argnum);
+
+// The same tests on a value; they do not raise but tell what is wrong.
+enum BifWholeStatus : std::uint8_t { kWholeOk, kWholeNotWhole };
+BifWholeStatus bif_parse_whole(Interpreter& interp, std::string_view value, std::int32_t* out);
+
+// An option letter: the first byte of argument i, upper-cased. Empty: 40.21;
+// a letter of `extension` under STRICT_ANSI: 90.3; a letter of neither: 40.28.
+char bif_option(Interpreter& interp, const ArgumentList& args, int i, const char* standard,
+                const char* extension = "");
+// As bif_option, giving `dflt` when argument i is omitted.
+char bif_option_or(Interpreter& interp, const ArgumentList& args, int i, const char* standard,
+                   const char* extension, char dflt);
+
+// A single character (a pad): exactly one byte, else 40.23 (an omitted
+// argument reported as the empty string).
+unsigned char bif_char(Interpreter& interp, const ArgumentList& args, int i);
+// As bif_char, giving `dflt` when argument i is omitted.
+unsigned char bif_char_or(Interpreter& interp, const ArgumentList& args, int i, unsigned char dflt);
+
+// ---- Results ----
+
+// The decimal text of a signed integer as a new string.
+StrPtr bif_int_string(Interpreter& interp, std::int64_t n);
+// A new string of `len` bytes (contents unset; len is set), raising error
+// 5.0 when len exceeds the longest string the interpreter makes.
+StrPtr bif_new_result(Interpreter& interp, std::int64_t len);

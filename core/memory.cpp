@@ -1,0 +1,283 @@
+// The pooled allocator.
+//
+// Requests of up to 24576 bytes are served from 24 size classes. Each class
+// has a free list threaded through the first word of its free chunks. When a
+// list is empty, a pool block of 32768 bytes is taken from the raw heap and
+// cut into chunks of the class stride, chained in address order; the tail
+// too small for one more chunk is never handed out. Freed chunks go back to
+// the front of their list (last in, first out) and are never returned to the
+// heap, so each class grows to its high-water mark.
+//
+// give_chunk is not told the size, so it finds the block a chunk belongs to
+// through the block index: 499 buckets keyed by the 32 KB page of an address.
+// A block is entered twice, under the page of its first byte and under the
+// page 32768 bytes further on, so every address inside it is found through
+// its own page whichever two pages the block straddles. An address found in
+// no block came from the heap directly (a request above 24576 bytes).
+//
+// give_string needs no lookup: the class follows from the string's capacity.
+//
+// The raw heap keeps every live block in a doubly linked list behind a
+// header of two pointers, padded to the 16-byte alignment so that the block
+// after it stays aligned for any record.
+#include "core/memory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "core/error.h"
+#include "core/interp_state.h"
+#include "core/strings.h"
+
+namespace {
+
+constexpr std::size_t kPageShift = 15;  // 32768-byte pages
+static_assert((std::size_t{1} << kPageShift) == kPoolBlockSize);
+constexpr std::size_t kLookupEntries = 8192;
+constexpr std::size_t kStringOverhead = offsetof(CountedString, value) + 1;  // len, max, spare byte
+static_assert(kStringOverhead == 9);
+
+constexpr std::size_t kClassSizes[kPoolClasses] = {
+    8,    12,   16,   24,   32,   48,   64,    96,    128,   192,   256,   384,
+    512,  768,  1024, 1536, 2048, 3072, 4096, 6144, 8192, 12288, 16384, 24576,
+};
+
+constexpr std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+struct alignas(kPoolAlign) HeapHeader {
+    HeapHeader* prev;
+    HeapHeader* next;
+};
+static_assert(sizeof(HeapHeader) % kPoolAlign == 0);
+
+// The class of a request, by its count of 4-byte words (size + 3) / 4.
+// Word counts 0..2 give class 0, 3 gives 1, 4 gives 2; from there each pair
+// of classes covers twice as many word counts as the pair before.
+struct ClassLookup {
+    std::uint16_t cls[kLookupEntries];
+};
+
+constexpr ClassLookup build_class_lookup() {
+    ClassLookup t{};
+    std::size_t w = 0;
+    auto fill = [&](std::size_t upto, int cls) {
+        for (; w <= upto && w < kLookupEntries; ++w) t.cls[w] = static_cast<std::uint16_t>(cls);
+    };
+    fill(2, 0);
+    fill(3, 1);
+    fill(4, 2);
+    std::size_t span = 2;
+    for (int cls = 3; cls < kPoolClasses; cls += 2) {
+        fill(w + span - 1, cls);
+        if (cls + 1 < kPoolClasses) fill(w + span - 1, cls + 1);
+        span *= 2;
+    }
+    fill(kLookupEntries - 1, kPoolClasses - 1);  // never used: larger requests go to the heap
+    return t;
+}
+
+constexpr ClassLookup kClassLookup = build_class_lookup();
+static_assert(kClassLookup.cls[(24576 + 3) / 4] == 23 && kClassLookup.cls[(16384 + 3) / 4] == 22);
+
+int lookup_class(std::size_t size) { return kClassLookup.cls[(size + 3) / 4]; }
+
+struct FreeChunk {
+    FreeChunk* next;
+};
+
+struct BlockEntry {
+    std::uintptr_t start;  // first byte of the pool block
+    int cls;               // class the block is cut for
+    BlockEntry* next;      // next entry of the bucket
+};
+
+std::size_t page_of(std::uintptr_t address) { return address >> kPageShift; }
+
+}  // namespace
+
+struct MemoryPools {
+    FreeChunk* free_lists[kPoolClasses];
+    BlockEntry* buckets[kPoolIndexBuckets];
+    BlockEntry* batch;  // the current batch of index entries
+    int batch_used;     // entries taken from it (kPoolIndexBatch = used up)
+    int fail_countdown; // test hook: fail the n-th heap allocation
+};
+
+template <>
+void Owned<MemoryPools>::operator()(MemoryPools* p) const {
+    std::free(p);
+}
+
+namespace {
+
+MemoryPools& pools_of(Interpreter& interp) {
+    if (!interp.pools) pool_init(interp);
+    return *interp.pools;
+}
+
+[[noreturn]] void out_of_memory(Interpreter& interp) { raise_error(interp, 5, 0); }
+
+BlockEntry* take_index_entry(Interpreter& interp, MemoryPools& p) {
+    if (!p.batch || p.batch_used == kPoolIndexBatch) {
+        void* raw = heap_alloc(interp, sizeof(BlockEntry) * kPoolIndexBatch);
+        if (!raw) return nullptr;
+        p.batch = static_cast<BlockEntry*>(raw);
+        p.batch_used = 0;
+    }
+    return &p.batch[p.batch_used++];
+}
+
+bool index_block(Interpreter& interp, MemoryPools& p, std::uintptr_t start, int cls) {
+    BlockEntry* first = take_index_entry(interp, p);
+    BlockEntry* second = first ? take_index_entry(interp, p) : nullptr;
+    if (!second) return false;
+    BlockEntry* entries[2] = {first, second};
+    std::uintptr_t pages[2] = {page_of(start), page_of(start + kPoolBlockSize)};
+    for (int i = 0; i < 2; ++i) {
+        std::size_t bucket = pages[i] % kPoolIndexBuckets;
+        entries[i]->start = start;
+        entries[i]->cls = cls;
+        entries[i]->next = p.buckets[bucket];
+        p.buckets[bucket] = entries[i];
+    }
+    return true;
+}
+
+// Fills free list `cls` from a new pool block.
+void refill(Interpreter& interp, MemoryPools& p, int cls) {
+    char* block = static_cast<char*>(heap_alloc(interp, kPoolBlockSize));
+    if (!block) out_of_memory(interp);
+    if (!index_block(interp, p, reinterpret_cast<std::uintptr_t>(block), cls)) {
+        heap_free(interp, block);
+        out_of_memory(interp);
+    }
+    std::size_t stride = pool_chunk_size(cls);
+    std::size_t count = kPoolBlockSize / stride;
+    FreeChunk* next = p.free_lists[cls];
+    for (std::size_t i = count; i-- > 0;) {
+        FreeChunk* c = reinterpret_cast<FreeChunk*>(block + i * stride);
+        c->next = next;
+        next = c;
+    }
+    p.free_lists[cls] = next;
+}
+
+void* pop_chunk(Interpreter& interp, MemoryPools& p, int cls) {
+    if (!p.free_lists[cls]) refill(interp, p, cls);
+    FreeChunk* c = p.free_lists[cls];
+    p.free_lists[cls] = c->next;
+    return c;
+}
+
+void push_chunk(MemoryPools& p, int cls, void* chunk) {
+    FreeChunk* c = static_cast<FreeChunk*>(chunk);
+    c->next = p.free_lists[cls];
+    p.free_lists[cls] = c;
+}
+
+}  // namespace
+
+int pool_class_of(std::size_t size) {
+    return size > kPoolLargest ? kPoolClasses - 1 : lookup_class(size);
+}
+
+std::size_t pool_class_size(int cls) { return kClassSizes[cls]; }
+
+std::size_t pool_chunk_size(int cls) { return round_up(kClassSizes[cls], kPoolAlign); }
+
+bool pool_init(Interpreter& interp) {
+    if (interp.pools) return true;
+    void* raw = std::calloc(1, sizeof(MemoryPools));
+    if (!raw) return false;
+    MemoryPools* p = static_cast<MemoryPools*>(raw);
+    p->batch = nullptr;
+    p->batch_used = kPoolIndexBatch;  // the entry batch starts used up
+    interp.pools.reset(p);
+    return true;
+}
+
+void* get_chunk(Interpreter& interp, std::size_t size) {
+    if (size > kPoolLargest) {
+        void* block = heap_alloc(interp, size);
+        if (!block) out_of_memory(interp);
+        return block;
+    }
+    MemoryPools& p = pools_of(interp);
+    return pop_chunk(interp, p, lookup_class(size));
+}
+
+void give_chunk(Interpreter& interp, void* chunk) {
+    if (!chunk) return;
+    MemoryPools& p = pools_of(interp);
+    std::uintptr_t a = reinterpret_cast<std::uintptr_t>(chunk);
+    for (BlockEntry* e = p.buckets[page_of(a) % kPoolIndexBuckets]; e; e = e->next) {
+        if (e->start <= a && a < e->start + kPoolBlockSize) {
+            push_chunk(p, e->cls, chunk);
+            return;
+        }
+    }
+    heap_free(interp, chunk);
+}
+
+CountedString* get_string(Interpreter& interp, std::int64_t capacity) {
+    if (capacity < 0 || capacity > kMaxStringLength) out_of_memory(interp);
+    std::size_t bytes = static_cast<std::size_t>(capacity) + kStringOverhead;
+    void* raw;
+    if (bytes > kPoolLargest) {
+        raw = heap_alloc(interp, bytes);
+        if (!raw) out_of_memory(interp);
+    } else {
+        MemoryPools& p = pools_of(interp);
+        raw = pop_chunk(interp, p, lookup_class(bytes));
+    }
+    CountedString* s = static_cast<CountedString*>(raw);
+    s->len = 0;
+    s->max = static_cast<std::int32_t>(capacity);
+    s->value[0] = '\0';
+    return s;
+}
+
+void give_string(Interpreter& interp, CountedString* s) {
+    if (!s) return;
+    std::size_t bytes = static_cast<std::size_t>(s->max) + kStringOverhead;
+    if (bytes > kPoolLargest) {
+        heap_free(interp, s);
+        return;
+    }
+    MemoryPools& p = pools_of(interp);
+    push_chunk(p, lookup_class(bytes), s);
+}
+
+void* heap_alloc(Interpreter& interp, std::size_t size) {
+    if (MemoryPools* p = interp.pools.get(); p && p->fail_countdown > 0) {
+        if (--p->fail_countdown == 0) return nullptr;
+    }
+    if (size > SIZE_MAX - sizeof(HeapHeader)) return nullptr;
+    void* raw = std::malloc(sizeof(HeapHeader) + size);
+    if (!raw) return nullptr;
+    HeapHeader* h = static_cast<HeapHeader*>(raw);
+    HeapHeader* head = static_cast<HeapHeader*>(interp.heap_head);
+    h->prev = nullptr;
+    h->next = head;
+    if (head) head->prev = h;
+    interp.heap_head = h;
+    return h + 1;
+}
+
+void heap_free(Interpreter& interp, void* block) {
+    if (!block) return;
+    HeapHeader* h = static_cast<HeapHeader*>(block) - 1;
+    bool linked_before = h->prev ? h->prev->next == h : interp.heap_head == h;
+    bool linked_after = !h->next || h->next->prev == h;
+    if (!linked_before || !linked_after) return;
+    if (h->prev) h->prev->next = h->next;
+    else interp.heap_head = h->next;
+    if (h->next) h->next->prev = h->prev;
+    h->prev = h->next = nullptr;
+    std::free(h);
+}
+
+void pool_fail_allocation(Interpreter& interp, int n) {
+    pools_of(interp).fail_countdown = n < 0 ? 0 : n;
+}

@@ -1,0 +1,6 @@
+-
+-ry
+-dqz
+-lC
+-tA
+-av

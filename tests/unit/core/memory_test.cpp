@@ -1,0 +1,149 @@
+// The pools: class boundaries, reuse, the block index and the heap path.
+#include "core/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "core/interp_state.h"
+#include "core/strings.h"
+
+namespace {
+
+std::uintptr_t addr(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+TEST(PoolClasses, RequestBoundaries) {
+    // {largest request of the class, class}
+    const std::pair<std::size_t, int> cases[] = {
+        {0, 0},       {8, 0},       {9, 1},       {12, 1},      {13, 2},      {16, 2},
+        {17, 3},      {24, 3},      {25, 4},      {32, 4},      {33, 5},      {48, 5},
+        {49, 6},      {64, 6},      {65, 7},      {96, 7},      {97, 8},      {128, 8},
+        {129, 9},     {192, 9},     {193, 10},    {256, 10},    {257, 11},    {384, 11},
+        {385, 12},    {512, 12},    {513, 13},    {768, 13},    {1024, 14},   {1025, 15},
+        {1536, 15},   {2048, 16},   {3072, 17},   {4096, 18},   {6144, 19},   {8192, 20},
+        {8193, 21},   {12288, 21},  {12289, 22},  {16384, 22},  {16385, 23},  {24576, 23},
+    };
+    for (auto [size, cls] : cases) {
+        EXPECT_EQ(pool_class_of(size), cls) << "size " << size;
+        EXPECT_GE(pool_class_size(cls), size) << "size " << size;
+        EXPECT_GE(pool_chunk_size(cls), pool_class_size(cls));
+        EXPECT_EQ(pool_chunk_size(cls) % kPoolAlign, 0u);
+    }
+}
+
+TEST(GetChunk, AlignedAndReusedLastInFirstOut) {
+    Interpreter& interp = interp_startup();
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{12}, std::size_t{24}, std::size_t{100},
+                             std::size_t{24576}}) {
+        void* a = get_chunk(interp, size);
+        void* b = get_chunk(interp, size);
+        EXPECT_NE(a, b);
+        EXPECT_EQ(addr(a) % kPoolAlign, 0u) << size;
+        EXPECT_EQ(addr(b) % kPoolAlign, 0u) << size;
+        give_chunk(interp, a);
+        give_chunk(interp, b);
+        EXPECT_EQ(get_chunk(interp, size), b) << size;  // last given, first taken
+        EXPECT_EQ(get_chunk(interp, size), a) << size;
+        give_chunk(interp, a);
+        give_chunk(interp, b);
+    }
+}
+
+TEST(GetChunk, SameClassSharesTheList) {
+    Interpreter& interp = interp_startup();
+    void* a = get_chunk(interp, 13);
+    give_chunk(interp, a);
+    EXPECT_EQ(get_chunk(interp, 16), a);  // 13 and 16 are both class 2
+    give_chunk(interp, a);
+    void* b = get_chunk(interp, 17);
+    EXPECT_NE(b, a);  // 17 is class 3
+    give_chunk(interp, b);
+}
+
+TEST(GetChunk, LargeRequestsGoToTheHeap) {
+    Interpreter& interp = interp_startup();
+    void* head = interp.heap_head;
+    void* big = get_chunk(interp, 24577);
+    EXPECT_NE(interp.heap_head, head);  // a new live heap block
+    EXPECT_EQ(addr(big) % kPoolAlign, 0u);
+    give_chunk(interp, big);
+    EXPECT_EQ(interp.heap_head, head);  // handed to heap_free and unlinked
+}
+
+TEST(GetString, PooledUpToTheLargestClass) {
+    Interpreter& interp = interp_startup();
+    CountedString* s = get_string(interp, 24567);  // 24567 + 9 = 24576
+    EXPECT_EQ(s->len, 0);
+    EXPECT_EQ(s->max, 24567);
+    give_string(interp, s);
+    EXPECT_EQ(get_chunk(interp, 24576), static_cast<void*>(s));  // back on the class-23 list
+    give_chunk(interp, s);
+
+    void* head = interp.heap_head;
+    CountedString* h = get_string(interp, 24568);
+    EXPECT_NE(interp.heap_head, head);
+    h->value[24568] = '\0';  // the spare byte exists
+    give_string(interp, h);
+    EXPECT_EQ(interp.heap_head, head);
+}
+
+TEST(GetString, SizeBeyondTheLimitIsError5) {
+    Interpreter& interp = interp_startup();
+    void* head = interp.heap_head;
+    EXPECT_ANY_THROW(get_string(interp, kMaxStringLength + 1));
+    EXPECT_ANY_THROW(get_string(interp, -1));
+    EXPECT_EQ(interp.heap_head, head);  // nothing was allocated
+}
+
+TEST(GetChunk, ExhaustedHeapIsError5) {
+    Interpreter& interp = interp_startup();
+    pool_fail_allocation(interp, 1);
+    EXPECT_ANY_THROW(get_chunk(interp, 100000));
+    pool_fail_allocation(interp, 0);
+    EXPECT_EQ(heap_alloc(interp, SIZE_MAX - 4), nullptr);  // size overflow, not a wrapped allocation
+}
+
+// Chunks of a block that straddles a 32 KB page boundary are found through
+// the page of their own address, on either side of the boundary.
+TEST(BlockIndex, BlockAcrossAPageBoundaryFoundThroughEitherPage) {
+    Interpreter& interp = interp_startup();
+    const int cls = pool_class_of(1000);
+    const std::size_t stride = pool_chunk_size(cls);
+    std::vector<void*> taken;
+    void* low = nullptr;
+    void* high = nullptr;
+    for (int i = 0; i < 200 && !(low && high); ++i) {
+        void* c = get_chunk(interp, 1000);
+        taken.push_back(c);
+        if (i == 0) continue;
+        void* prev = taken[taken.size() - 2];
+        // consecutive chunks of one block, on two sides of a page boundary
+        if (addr(c) == addr(prev) + stride && (addr(prev) >> 15) != (addr(c) >> 15)) {
+            low = prev;
+            high = c;
+        }
+    }
+    ASSERT_TRUE(low && high) << "no block crossed a page boundary";
+    void* head = interp.heap_head;
+    for (void* c : {low, high}) {
+        give_chunk(interp, c);
+        EXPECT_EQ(interp.heap_head, head);      // not mistaken for a heap block
+        EXPECT_EQ(get_chunk(interp, 1000), c);  // back on its class list
+    }
+    for (void* c : taken) give_chunk(interp, c);
+}
+
+TEST(Heap, LiveListAndInconsistentFree) {
+    Interpreter& interp = interp_startup();
+    void* a = heap_alloc(interp, 10);
+    void* b = heap_alloc(interp, 10);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(addr(a) % kPoolAlign, 0u);
+    heap_free(interp, a);  // a block in the middle of the list
+    heap_free(interp, b);
+    heap_free(interp, nullptr);
+}
+
+}  // namespace

@@ -164,15 +164,6 @@ int compare_values(Interpreter& interp, const Value& a, const Value& b) {
 
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op);
 
-bool is_arith_kind(int k) {
-    switch (k) {
-    case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER:
-    case NK_POWER: case NK_NEGATE: case NK_PLUS:
-        return true;
-    default: return false;
-    }
-}
-
 bool is_logical_kind(int k) {
     switch (k) {
     case NK_NOT: case NK_AND: case NK_OR: case NK_XOR:

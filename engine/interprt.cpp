@@ -34,6 +34,7 @@
 #include "bifs/functable.h"
 #include "core/error.h"
 #include "core/interp_state.h"
+#include "core/main.h"
 #include "engine/expr.h"
 #include "engine/parsing.h"
 #include "engine/variable.h"
@@ -55,7 +56,7 @@ struct LabelIndex : NodeCache {
     std::unordered_map<std::string, const ParseNode*> first;
 };
 
-char* g_stack_limit = nullptr;  // below this address the native stack is nearly used up
+std::uintptr_t g_stack_limit = 0;  // below this address the native stack is nearly used up
 
 }  // namespace
 
@@ -65,6 +66,7 @@ struct ClauseState {
     std::deque<std::string> queue;        // the data queue until the queue module exists
     std::string out;                      // SAY's line buffer
     std::vector<std::unique_ptr<CallFrame>> spare_frames;
+    std::vector<std::unique_ptr<CallFrame>> top_frames;  // first frames of programs
     int call_depth = 0;
 };
 
@@ -211,7 +213,6 @@ void exec_drop_upper(Interpreter& interp, const ParseNode& n, bool drop) {
         std::string_view name = item->name_view();
         if (item->kind == NK_NAME_INDIRECT) {
             Value v = var_get_by_name(interp, name);
-            if (drop) var_drop_by_name(interp, name);
             IntText it(0);
             std::string words(text_of(v, it));
             for_each_word(words, [&](std::string_view w) {
@@ -542,59 +543,46 @@ VariablePool* frame_pool_at_level(Interpreter& interp, int level) {
     return nullptr;
 }
 
-void interp_init(Interpreter& interp) {
-    var_init(interp);
-    if (!interp.clauses) interp.clauses.reset(new ClauseState);
-    if (!g_stack_limit) {
-        char here;
-        struct rlimit rl;
-        std::size_t size = 8u << 20;
-        if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) size = rl.rlim_cur;
-        std::size_t margin = size / 8 > (256u << 10) ? size / 8 : (256u << 10);
-        g_stack_limit = &here - (size > margin ? size - margin : size / 2);
-    }
-}
-
-void check_stack(Interpreter& interp) {
-    char probe;
-    if (&probe < g_stack_limit) raise_error(interp, 11, 0);
-}
-
 namespace {
-struct BigStackCall {
-    int (*fn)(void*);
-    void* arg;
-    int result;
-    std::size_t size;
-};
+void set_mn_hook(Interpreter& interp, std::string_view value) {
+    set_special(interp, kSpecialMN, val_make(interp, value));
+}
 
-void* big_stack_entry(void* p) {
-    auto* c = static_cast<BigStackCall*>(p);
-    char here;
-    g_stack_limit = &here - (c->size - (c->size / 16));
-    c->result = c->fn(c->arg);
-    return nullptr;
+// The lowest address the current thread's stack may safely reach.
+std::uintptr_t stack_floor() {
+    auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    pthread_attr_t attr;
+    void* base = nullptr;
+    std::size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        pthread_attr_getstack(&attr, &base, &size);
+        pthread_attr_destroy(&attr);
+    }
+    auto low = reinterpret_cast<std::uintptr_t>(base);
+    if (!base || size == 0 || here < low || here - low > size) {
+        struct rlimit rl;
+        size = 8u << 20;
+        if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) size = rl.rlim_cur;
+        return here - size / 2;
+    }
+    std::size_t margin = size / 16 > (std::size_t(1) << 20) ? size / 16 : (std::size_t(1) << 20);
+    if (margin > (std::size_t(64) << 20)) margin = std::size_t(64) << 20;
+    if (margin > size / 2) margin = size / 2;
+    return low + margin;
 }
 }  // namespace
 
-int run_on_big_stack(int (*fn)(void*), void* arg) {
-    BigStackCall call{fn, arg, 0, std::size_t(2) << 30};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_t th;
-    for (;;) {
-        if (pthread_attr_setstacksize(&attr, call.size) == 0 &&
-            pthread_create(&th, &attr, big_stack_entry, &call) == 0)
-            break;
-        call.size /= 2;
-        if (call.size < (std::size_t(16) << 20)) {  // no thread: run here
-            pthread_attr_destroy(&attr);
-            return fn(arg);
-        }
+void clause_init(Interpreter& interp) {
+    var_init(interp);
+    if (!interp.clauses) {
+        interp.clauses.reset(new ClauseState);
+        error_hooks().set_mn = &set_mn_hook;
     }
-    pthread_attr_destroy(&attr);
-    pthread_join(th, nullptr);
-    return call.result;
+    g_stack_limit = stack_floor();
+}
+
+void check_stack(Interpreter& interp) {
+    if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < g_stack_limit) raise_error(interp, 11, 0);
 }
 
 // ---- Labels ----
@@ -928,41 +916,28 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
 
 // ---- The main program ----
 
-int run_program(Interpreter& interp, ProgramInfo& program, ArgumentList& args) {
-    interp_init(interp);
-    ProgramInfo* saved_program = interp.program;
-    CallFrame* saved_frame = interp.frame;
+CallFrame* engine_create_first_frame(Interpreter& interp, ProgramInfo& program) {
+    clause_init(interp);
+    ClauseState& s = cs(interp);
+    ProgramInfo* saved = interp.program;
     interp.program = &program;
-    std::unique_ptr<CallFrame> top = new_frame(interp, nullptr);
-    top->arguments = &args;
-    program.first_frame = top.get();
-    frame_make_current(interp, top.get());
-    program.has_exit_jump = true;
+    s.top_frames.push_back(new_frame(interp, nullptr));
+    interp.program = saved;
+    CallFrame* f = s.top_frames.back().get();
+    program.first_frame = f;
+    frame_make_current(interp, f);
+    return f;
+}
+
+StrPtr engine_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& args) {
+    CallFrame* f = program.first_frame ? program.first_frame : engine_create_first_frame(interp, program);
+    interp.program = &program;
+    frame_make_current(interp, f);
+    f->arguments = &args;
+    f->trace_setting = program.trace_letter;
+    f->options = interp.default_options;
     interp.exiting = false;
-    int status = 0;
-    auto whole_status = [&](std::string_view t) {
-        int st = 0;
-        std::int32_t v = num_string_to_int(interp, t, st);
-        return st ? 0 : static_cast<int>(v);
-    };
-    try {
-        Value r = interpret_tree(interp, program.tree ? program.tree->root : nullptr);
-        IntText it(0);
-        if (r.has_value()) status = whole_status(val_text(r, it));
-    } catch (const ExitJump& j) {
-        if (j.program != &program) throw;
-        if (interp.exiting) {
-            status = program.result ? whole_status(program.result.view()) : 0;
-        } else if (program.result) {
-            status = std::atoi(std::string(program.result.view()).c_str());
-        } else {
-            status = -1;
-        }
-    }
+    Value r = interpret_tree(interp, program.tree ? program.tree->root : nullptr);
     std::fflush(stdout);
-    remove_frame(interp, *top);
-    program.first_frame = nullptr;
-    frame_make_current(interp, saved_frame);
-    interp.program = saved_program;
-    return status;
+    return r.has_value() ? val_to_str(interp, r) : StrPtr();
 }

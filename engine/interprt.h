@@ -54,8 +54,8 @@ void frame_make_current(Interpreter& interp, CallFrame* frame);
 // The pool of the procedure level numbered `level` (1 = top), or null.
 VariablePool* frame_pool_at_level(Interpreter& interp, int level);
 
-// Creates the clause interpreter's state (once).
-void interp_init(Interpreter& interp);
+// Creates the clause interpreter's state (once, at start-up).
+void clause_init(Interpreter& interp);
 
 // Runs a clause list at the current frame until it ends, RETURN runs, or a
 // jump leaves it. Returns RETURN's value (unset: none).
@@ -75,18 +75,15 @@ Value interpret_string(Interpreter& interp, std::string_view text);
 // point. Never returns.
 [[noreturn]] void jump_to_exit(Interpreter& interp, const Value& result);
 
-// Runs the main program of `program` (parsed tree in program.tree) with the
-// given arguments at a new top-level frame. Returns the program's exit
-// status as the process should end with it.
-int run_program(Interpreter& interp, ProgramInfo& program, ArgumentList& args);
-
-// Runs `fn` on a thread with a large stack (deep recursion ends in error
-// 11 well before the stack does). Returns fn's result.
-int run_on_big_stack(int (*fn)(void*), void* arg);
+// Creates the first procedure level of `program` (no caller, a fresh pool,
+// the default options) and makes it current and program.first_frame. The
+// frame lives as long as the process.
+CallFrame* engine_create_first_frame(Interpreter& interp, ProgramInfo& program);
+// Runs the program's tree at its first frame with `args` as the frame's
+// arguments. Returns the value of a RETURN at the top level (empty: none);
+// EXIT and untrapped errors leave by ExitJump to the caller's exit point.
+StrPtr engine_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& args);
 
 // Raises error 11.0 when the native stack is nearly used up.
 void check_stack(Interpreter& interp);
 
-// The hook the conditions code sets to receive NOVALUE; and the trace hook.
-// The version string PARSE VERSION gives.
-constexpr std::string_view kVersionString = "REXX-Tolmar_3.5 5.00 31 Dec 2009";

@@ -75,7 +75,7 @@ void Owned<ClauseState>::operator()(ClauseState* p) const { delete p; }
 
 namespace {
 
-constexpr int kMaxCallDepth = 1000000;
+constexpr int kMaxCallDepth = 250000;  // internal call levels; deeper calls raise error 11
 
 ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
 

@@ -2,10 +2,20 @@
 // functions.
 #include "bifs/builtin.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 
+#include <sys/stat.h>
+
+#include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
+#include "front/yaccsrc.h"
+#include "math/strmath.h"
 
 namespace {
 
@@ -642,9 +652,296 @@ StrPtr bif_justify(Interpreter& interp, const ArgumentList& args) {
     return r;
 }
 
+
+// ---- Language and environment functions ----
+
+namespace {
+
+bool is_symbol_char(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '!' || c == '#' || c == '$' || c == '?' || c == '@' || c == '_';
+}
+
+// A constant symbol in the form of a number with a signed exponent
+// (1E+3, .5e-2): digits with at most one ".", then E, a sign and digits.
+bool is_signed_exponent_number(Bytes s) {
+    std::size_t k = 0, digits = 0, dots = 0;
+    for (; k < s.size() && (std::isdigit(byte_at(s, k)) || s[k] == '.'); ++k) (s[k] == '.' ? dots : digits)++;
+    if (digits == 0 || dots > 1 || k + 2 >= s.size() || (s[k] != 'E' && s[k] != 'e')) return false;
+    if (s[k + 1] != '+' && s[k + 1] != '-') return false;
+    for (k += 2; k < s.size(); ++k)
+        if (!std::isdigit(byte_at(s, k))) return false;
+    return true;
+}
+
+bool all_of_class(Bytes s, CharClass cls) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!char_is(cls, static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Binary digits in groups of four after the first, separated by white space.
+bool is_binary_string(Bytes s) {
+    if (s.empty()) return true;
+    if (is_white(byte_at(s, 0)) || is_white(byte_at(s, s.size() - 1))) return false;
+    std::size_t right = 0;  // binary digits to the right of the current position
+    for (std::size_t k = s.size(); k-- > 0;) {
+        unsigned char c = byte_at(s, k);
+        if (c == '0' || c == '1') ++right;
+        else if (!is_white(c) || right % 4 != 0) return false;
+    }
+    return true;
+}
+
+// Hexadecimal digits; every group after the first has an even length.
+bool is_hex_string(Bytes s) {
+    if (s.empty()) return true;
+    if (is_white(byte_at(s, 0)) || is_white(byte_at(s, s.size() - 1))) return false;
+    bool first_group = true;
+    std::size_t group = 0;
+    for (std::size_t k = 0; k <= s.size(); ++k) {
+        if (k == s.size() || is_white(byte_at(s, k))) {
+            if (!first_group && group % 2 != 0) return false;
+            if (k < s.size()) first_group = false;
+            group = 0;
+        } else if (std::isxdigit(byte_at(s, k))) {
+            ++group;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+SymbolKind bif_symbol_kind(std::string_view name) {
+    if (name.empty()) return kSymbolBad;
+    unsigned char first = static_cast<unsigned char>(name[0]);
+    bool constant = first == '.' || (first >= '0' && first <= '9');
+    for (char c : name) {
+        if (!is_symbol_char(static_cast<unsigned char>(c)))
+            return constant && is_signed_exponent_number(name) ? kSymbolConstant : kSymbolBad;
+    }
+    if (!constant) return kSymbolVariable;
+    static constexpr std::string_view kSpecial[] = {".RC", ".RESULT", ".SIGL", ".RS", ".MN", ".LINE", ".ENDOFLINE"};
+    for (std::string_view sp : kSpecial) {
+        if (name.size() == sp.size() && mem_cmp_ci(name.data(), sp.data(), sp.size()) == 0) return kSymbolVariable;
+    }
+    return kSymbolConstant;
+}
+
+StrPtr bif_digits(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 0);
+    return make_int(interp, interp.numeric->digits);
+}
+
+StrPtr bif_fuzz(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 0);
+    return make_int(interp, interp.numeric->fuzz);
+}
+
+StrPtr bif_form(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 0);
+    return make(interp, interp.numeric->form == kFormEngineering ? "ENGINEERING" : "SCIENTIFIC");
+}
+
+StrPtr bif_errortext(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 2);
+    Bytes text = args.view(1);
+    bool standard = bif_option_or(interp, args, 2, "NS", "", 'N') == 'S';
+    std::size_t dot = text.find('.');
+    if (dot != Bytes::npos && text.find('.', dot + 1) != Bytes::npos)
+        raise_error(interp, 40, 11, {args.name, 1, text});
+    // Each part is checked, and errors show the whole argument.
+    auto part = [&](Bytes p) {
+        std::int32_t v = 0;
+        if (bif_parse_whole(interp, p, &v) != kWholeOk) raise_error(interp, 40, 11, {args.name, 1, text});
+        if (v < 0) raise_error(interp, 40, 17, {args.name, text});
+        return v;
+    };
+    std::int32_t n = part(dot == Bytes::npos ? text : text.substr(0, dot));
+    std::int32_t s = dot == Bytes::npos ? 0 : part(text.substr(dot + 1));
+    if (opt_is_set(args.options, OPT_STRICT_ANSI) && (n > 90 || s > 900))
+        raise_error(interp, 40, 17, {args.name, text});
+    return message_text(interp, n, s, standard, true);
+}
+
+StrPtr bif_random(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 3);
+    std::int64_t min = 0, max = 999;
+    if (args.has(1)) {
+        std::int32_t v = bif_nonnegative(interp, args, 1);
+        if (args.count() >= 2) {
+            min = v;
+        } else {
+            if (v > 100000) raise_error(interp, 40, 31, {args.name, v});
+            max = v;
+        }
+    }
+    if (args.has(2)) max = bif_nonnegative(interp, args, 2);
+    if (args.has(3)) bif_random_seed(interp, static_cast<std::uint32_t>(bif_nonnegative(interp, args, 3)));
+    if (min > max) raise_error(interp, 40, 33, {args.name, min, max});
+    if (max - min > 100000) raise_error(interp, 40, 32, {args.name, min, max});
+    std::int64_t r1 = bif_random_draw(interp), r2 = bif_random_draw(interp);
+    return make_int(interp, min + (r1 * 32767 + r2) % (max - min + 1));
+}
+
+StrPtr bif_qualify(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 1);
+    const CountedString* name = args.get(1);
+    // realpath needs a terminated name; a name holding a NUL byte names no file.
+    if (name->len == 0 || std::memchr(name->value, '\0', static_cast<std::size_t>(name->len)))
+        return make(interp, name->view());
+    std::string path(name->view());
+    char* full = realpath(path.c_str(), nullptr);
+    if (!full) return make(interp, name->view());
+    StrPtr r = str_from_c(interp, full);
+    std::free(full);
+    return r;
+}
+
+StrPtr bif_sleep(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 1);
+    std::int32_t n = bif_nonnegative(interp, args, 1);
+    struct timespec left{n, 0};
+    // A signal (Ctrl-C) ends the sleep early; the clause loop then halts.
+    while (nanosleep(&left, &left) != 0 && errno == EINTR && !g_noted_signal) {}
+    return make(interp, "");
+}
+
+StrPtr bif_state(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 1);
+    const CountedString* name = args.get(1);
+    struct stat st;
+    bool exists = name->len > 0 && !std::memchr(name->value, '\0', static_cast<std::size_t>(name->len)) &&
+                  stat(std::string(name->view()).c_str(), &st) == 0;
+    return make(interp, exists ? "0" : "1");
+}
+
+StrPtr bif_sourceline(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 1);
+    const ParseResult* tree = interp.program ? interp.program->tree.get() : nullptr;
+    std::int64_t lines = tree ? static_cast<std::int64_t>(tree->line_count()) : 0;
+    if (!args.has(1)) return make_int(interp, lines);
+    std::int32_t n = bif_positive(interp, args, 1);
+    if (n > lines) raise_error(interp, 40, 34, {args.name, n, lines});
+    return make(interp, tree->line_text(static_cast<std::size_t>(n)));
+}
+
 // ---- Number formatting (glue; the algorithms are the arithmetic module's) ----
 
-StrPtr bif_abs(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
-StrPtr bif_format(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
-StrPtr bif_sign(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
-StrPtr bif_trunc(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
+namespace {
+
+bool strict_ansi(const ArgumentList& args) { return opt_is_set(args.options, OPT_STRICT_ANSI); }
+
+// Argument 1 parsed as a number (40.11, 40.9 naming the function).
+void parse_number_arg(Interpreter& interp, const ArgumentList& args, int i, DecimalNumber& x) {
+    num_from_string_checked(interp, args.name, i, args.view(i), x);
+}
+
+// Sets NUMERIC DIGITS and FUZZ for a comparison and restores them on every exit.
+class NumericOverride {
+public:
+    NumericOverride(Interpreter& interp, int digits) : interp_(interp), saved_(*interp.numeric) {
+        interp.numeric->digits = digits;
+        interp.numeric->fuzz = 0;
+    }
+    ~NumericOverride() { *interp_.numeric = saved_; }
+    NumericOverride(const NumericOverride&) = delete;
+    NumericOverride& operator=(const NumericOverride&) = delete;
+
+private:
+    Interpreter& interp_;
+    NumericSettings saved_;
+};
+
+// Significant digits of a number without its leading zeros.
+int digit_count(const DecimalNumber& x) {
+    int k = 0;
+    while (k < x.size - 1 && x.digits[k] == '0') ++k;
+    return x.size - k;
+}
+
+StrPtr extreme(Interpreter& interp, const ArgumentList& args, bool want_max) {
+    int n = args.count();
+    if (n == 0) raise_error(interp, 40, 3, {args.name, 1});
+    DecimalNumber best, next;
+    for (int i = 1; i <= n; ++i) {
+        if (!args.has(i)) raise_error(interp, 40, 3, {args.name, n});
+        DecimalNumber& x = i == 1 ? best : next;
+        parse_number_arg(interp, args, i, x);
+        if (strict_ansi(args)) num_round(interp, x, interp.numeric->digits);
+        if (i == 1) continue;
+        int c;
+        {
+            int a = digit_count(best), b = digit_count(next);
+            NumericOverride exact(interp, a > b ? a : b);
+            c = num_compare(interp, next, best);
+        }
+        if ((want_max && c > 0) || (!want_max && c < 0)) std::swap(best, next);
+    }
+    num_normalise(best);
+    best.precision = best.size;
+    return num_to_string(interp, best);
+}
+
+}  // namespace
+
+StrPtr bif_abs(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 1);
+    DecimalNumber x;
+    parse_number_arg(interp, args, 1, x);
+    return make(interp, num_abs(interp, x, strict_ansi(args)));
+}
+
+StrPtr bif_sign(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 1);
+    DecimalNumber x;
+    parse_number_arg(interp, args, 1, x);
+    return make_int(interp, num_signum(interp, x, strict_ansi(args)));
+}
+
+StrPtr bif_trunc(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 2);
+    DecimalNumber x;
+    parse_number_arg(interp, args, 1, x);
+    std::int32_t n = bif_nonnegative_or(interp, args, 2, 0);
+    return make(interp, num_trunc(interp, x, n, strict_ansi(args)));
+}
+
+StrPtr bif_format(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 5);
+    DecimalNumber x;
+    parse_number_arg(interp, args, 1, x);
+    NumFormatArgs f;
+    f.before = bif_nonnegative_or(interp, args, 2, -1);
+    f.after = bif_nonnegative_or(interp, args, 3, -1);
+    f.expp = bif_nonnegative_or(interp, args, 4, -1);
+    f.expt = bif_nonnegative_or(interp, args, 5, -1);
+    return make(interp, num_format(interp, x, f, strict_ansi(args), args.view(1)));
+}
+
+StrPtr bif_max(Interpreter& interp, const ArgumentList& args) { return extreme(interp, args, true); }
+StrPtr bif_min(Interpreter& interp, const ArgumentList& args) { return extreme(interp, args, false); }
+
+StrPtr bif_datatype(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 2);
+    Bytes s = args.view(1);
+    if (!args.has(2)) return make(interp, !s.empty() && num_is_number(interp, s) ? "NUM" : "CHAR");
+    char type = bif_option(interp, args, 2, "ABLMNSUWX");
+    bool yes = false;
+    switch (type) {
+    case 'A': yes = all_of_class(s, kCharAlnum); break;
+    case 'L': yes = all_of_class(s, kCharLower); break;
+    case 'U': yes = all_of_class(s, kCharUpper); break;
+    case 'M': yes = all_of_class(s, kCharAlpha); break;
+    case 'N': yes = num_is_number(interp, s); break;
+    case 'W': yes = num_is_whole(interp, s, false); break;
+    case 'S': yes = bif_symbol_kind(s) != kSymbolBad; break;
+    case 'B': yes = is_binary_string(s); break;
+    case 'X': yes = is_hex_string(s); break;
+    }
+    return make_bool(interp, yes);
+}

@@ -1,5 +1,5 @@
-// Built-in function handlers: the string and word functions, and the glue of
-// the number-formatting functions. Each takes the call's arguments, checks
+// Built-in function handlers: the string and word functions, the glue of the
+// number-formatting functions, and the language functions. Each takes the call's arguments, checks
 // them with the converters of bifs/functable.h and returns a new string.
 #pragma once
 
@@ -45,11 +45,29 @@
     X(WORDLENGTH, bif_wordlength) \
     X(WORDPOS, bif_wordpos)     \
     X(WORDS, bif_words)         \
-    X(XRANGE, bif_xrange)
+    X(XRANGE, bif_xrange)       \
+    X(DATATYPE, bif_datatype)   \
+    X(DIGITS, bif_digits)       \
+    X(MAX, bif_max)             \
+    X(MIN, bif_min)             \
+    X(ERRORTEXT, bif_errortext) \
+    X(FORM, bif_form)           \
+    X(FUZZ, bif_fuzz)           \
+    X(QUALIFY, bif_qualify)     \
+    X(RANDOM, bif_random)       \
+    X(SLEEP, bif_sleep)         \
+    X(SOURCELINE, bif_sourceline) \
+    X(STATE, bif_state)
 
 #define TOLMAR_BUILTIN_DECLARE(name, fn) StrPtr fn(Interpreter& interp, const ArgumentList& args);
 TOLMAR_BUILTIN_LIST(TOLMAR_BUILTIN_DECLARE)
 #undef TOLMAR_BUILTIN_DECLARE
+
+// How SYMBOL classifies a name by its characters: not a symbol, a constant
+// symbol (starting with a digit or "."; numbers such as 1E+3 included), or a
+// symbol that can name a variable (the dotted special names included).
+enum SymbolKind : std::uint8_t { kSymbolBad, kSymbolConstant, kSymbolVariable };
+SymbolKind bif_symbol_kind(std::string_view name);
 
 // Stand-in handler of the rows whose functions are not built yet: raises
 // error 43.1 with the function's name.

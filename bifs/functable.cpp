@@ -62,25 +62,25 @@ constexpr BifEntry kBifTable[] = {
     {"CRYPT", bif_unavailable, OPT_TOLMAR_BIFS},
     {"D2C", bif_unavailable, kBifAlways},
     {"D2X", bif_unavailable, kBifAlways},
-    {"DATATYPE", bif_unavailable, kBifAlways},
+    {"DATATYPE", bif_datatype, kBifAlways},
     {"DATE", bif_unavailable, kBifAlways},
     {"DELSTR", bif_delstr, kBifAlways},
     {"DELWORD", bif_delword, kBifAlways},
     {"DESBUF", bif_unavailable, OPT_DESBUF_BIF},
-    {"DIGITS", bif_unavailable, kBifAlways},
+    {"DIGITS", bif_digits, kBifAlways},
     {"DIRECTORY", bif_unavailable, OPT_TOLMAR_BIFS},
     {"DROPBUF", bif_unavailable, OPT_DROPBUF_BIF},
     {"EOF", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"ERRORTEXT", bif_unavailable, kBifAlways},
+    {"ERRORTEXT", bif_errortext, kBifAlways},
     {"EXISTS", bif_unavailable, OPT_AREXX_BIFS},
     {"EXPORT", bif_unavailable, OPT_AREXX_BIFS},
     {"FILESPEC", bif_unavailable, OPT_TOLMAR_BIFS},
     {"FIND", bif_find_word, OPT_TOLMAR_BIFS},
     {"FORK", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"FORM", bif_unavailable, kBifAlways},
+    {"FORM", bif_form, kBifAlways},
     {"FORMAT", bif_format, kBifAlways},
     {"FREESPACE", bif_unavailable, OPT_AREXX_BIFS},
-    {"FUZZ", bif_unavailable, kBifAlways},
+    {"FUZZ", bif_fuzz, kBifAlways},
     {"GETENV", bif_unavailable, OPT_TOLMAR_BIFS},
     {"GETPATH", bif_unavailable, OPT_TOLMAR_BIFS},
     {"GETPID", bif_unavailable, OPT_TOLMAR_BIFS},
@@ -99,17 +99,17 @@ constexpr BifEntry kBifTable[] = {
     {"LINES", bif_unavailable, kBifAlways},
     {"LOWER", bif_lower, OPT_TOLMAR_BIFS},
     {"MAKEBUF", bif_unavailable, OPT_MAKEBUF_BIF},
-    {"MAX", bif_unavailable, kBifAlways},
-    {"MIN", bif_unavailable, kBifAlways},
+    {"MAX", bif_max, kBifAlways},
+    {"MIN", bif_min, kBifAlways},
     {"OPEN", bif_unavailable, OPT_TOLMAR_BIFS},
     {"OVERLAY", bif_overlay, kBifAlways},
     {"POOLID", bif_unavailable, OPT_TOLMAR_BIFS},
     {"POPEN", bif_unavailable, OPT_TOLMAR_BIFS},
     {"POS", bif_pos, kBifAlways},
     {"PUTENV", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"QUALIFY", bif_unavailable, kBifAlways},
+    {"QUALIFY", bif_qualify, kBifAlways},
     {"QUEUED", bif_unavailable, kBifAlways},
-    {"RANDOM", bif_unavailable, kBifAlways},
+    {"RANDOM", bif_random, kBifAlways},
     {"RANDU", bif_unavailable, OPT_AREXX_BIFS},
     {"READCH", bif_unavailable, OPT_AREXX_BIFS},
     {"READLN", bif_unavailable, OPT_AREXX_BIFS},
@@ -123,10 +123,10 @@ constexpr BifEntry kBifTable[] = {
     {"SEEK", bif_unavailable, OPT_AREXX_BIFS},
     {"SHOW", bif_unavailable, OPT_AREXX_BIFS},
     {"SIGN", bif_sign, kBifAlways},
-    {"SLEEP", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"SOURCELINE", bif_unavailable, kBifAlways},
+    {"SLEEP", bif_sleep, OPT_TOLMAR_BIFS},
+    {"SOURCELINE", bif_sourceline, kBifAlways},
     {"SPACE", bif_space, kBifAlways},
-    {"STATE", bif_unavailable, OPT_TOLMAR_BIFS},
+    {"STATE", bif_state, OPT_TOLMAR_BIFS},
     {"STORAGE", bif_unavailable, OPT_AREXX_BIFS},
     {"STREAM", bif_unavailable, kBifAlways},
     {"STRIP", bif_strip, kBifAlways},
@@ -300,6 +300,14 @@ const char* bif_name_in_progress(Interpreter& interp) {
     const char* n = interp.bifs ? interp.bifs->name_in_progress : nullptr;
     return n ? n : "(internal)";
 }
+
+int bif_random_draw(Interpreter& interp) {
+    std::uint32_t& s = state(interp).random_state;
+    s = s * 69069u + 5u;
+    return static_cast<int>((s >> 16) & 0x7FFFu);
+}
+
+void bif_random_seed(Interpreter& interp, std::uint32_t seed) { state(interp).random_state = seed; }
 
 void bif_init(Interpreter& interp) {
     if (interp.bifs) return;

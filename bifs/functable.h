@@ -134,6 +134,11 @@ const char* bif_name_in_progress(Interpreter& interp);
 // already) and seeds the random-number generator.
 void bif_init(Interpreter& interp);
 
+// The process's pseudo-random generator (RANDOM): a 32-bit linear
+// congruential generator; a draw gives 0 to 32767.
+int bif_random_draw(Interpreter& interp);
+void bif_random_seed(Interpreter& interp, std::uint32_t seed);
+
 // ---- Argument checks and converters ----
 // Each names the function (args.name) and the argument number in its error.
 

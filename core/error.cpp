@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/interp_state.h"
+#include "core/memory.h"
 #include "front/yaccsrc.h"
 
 namespace {
@@ -398,6 +399,9 @@ struct IndexEntry {
     std::int32_t offset;
 };
 
+// Room for "-2147483648".
+constexpr std::int64_t kExitTextSize = 12;
+
 // The longest TOLMAR_LANG_DIR accepted (longer cannot name a file anyway).
 constexpr std::size_t kMaxLangDir = PATH_MAX;
 
@@ -410,7 +414,7 @@ struct ErrorState {
     std::FILE* message_file = nullptr; // open while loaded_count != 0
     IndexEntry index[kMessageCount] = {};
     int nesting = 0;                   // raise_error calls formatting a message now
-    char exit_text[16] = {};           // the negated error number, for the exit status
+    StrPtr exit_text;                  // ready for the negated error number (the program's result)
 
     ~ErrorState() {
         if (message_file) std::fclose(message_file);
@@ -532,6 +536,21 @@ bool index_is_sound(const IndexEntry* index, std::int64_t file_size) {
     return true;
 }
 
+// Every text must take the conversions of its English row, in order: a
+// translation that does not would mix up or misread the inserts.
+bool templates_are_sound(std::FILE* f, const IndexEntry* index) {
+    std::string text;
+    for (int i = 0; i < kMessageCount; ++i) {
+        const IndexEntry& e = index[i];
+        text.resize(static_cast<std::size_t>(e.length));
+        if (std::fseek(f, e.offset, SEEK_SET) != 0 || std::fread(text.data(), 1, text.size(), f) != text.size())
+            return false;
+        std::string_view english = template_part(english_text(e.number, e.subnumber));
+        if (err_conversions(template_part(text)) != err_conversions(english)) return false;
+    }
+    return true;
+}
+
 // Opens and checks the message file of st.language. Returns "" or the problem.
 std::string open_message_file(ErrorState& st, std::string_view dir) {
     const char* code = kLanguageCodes[st.language];
@@ -562,7 +581,8 @@ std::string open_message_file(ErrorState& st, std::string_view dir) {
                        static_cast<std::int32_t>(read_le32(p + 8)), static_cast<std::int32_t>(read_le32(p + 12))};
     }
     struct stat sb;
-    if (fstat(fileno(f), &sb) != 0 || !index_is_sound(st.index, static_cast<std::int64_t>(sb.st_size))) {
+    if (fstat(fileno(f), &sb) != 0 || !index_is_sound(st.index, static_cast<std::int64_t>(sb.st_size)) ||
+        !templates_are_sound(f, st.index)) {
         close_message_file(st);
         return fixed_text(st.language, kCorrupt, code);
     }
@@ -606,7 +626,7 @@ std::string read_file_text(ErrorState& st, int n, int s, std::string* text) {
     if (std::fseek(st.message_file, lo->offset, SEEK_SET) != 0 ||
         std::fread(text->data(), 1, text->size(), st.message_file) != text->size())
         return fixed_text(st.language, kCorrupt, code);
-    // A translation must take the same inserts in the same order.
+    // Checked when the file was loaded; checked again in case it changed since.
     if (err_conversions(template_part(*text)) != err_conversions(template_part(english_text(n, s))))
         return fixed_text(st.language, kCorrupt, code);
     return {};
@@ -685,10 +705,16 @@ void write_line(std::FILE* out, std::string_view text) {
     ErrorState* st = interp.errors.get();
     ProgramInfo* program = interp.program;
     if (st && program && program->has_exit_jump) {
-        std::string text;
-        append_decimal(text, -static_cast<std::int64_t>(n));
-        std::memcpy(st->exit_text, text.c_str(), text.size() + 1);
-        program->result = str_make(interp, text);
+        // The result string was made beforehand: no memory is needed here.
+        if (st->exit_text) {
+            std::string text;
+            append_decimal(text, -static_cast<std::int64_t>(n));
+            CountedString& r = *st->exit_text;
+            r.len = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(r.max)));
+            std::memcpy(r.value, text.data(), static_cast<std::size_t>(r.len));
+            r.value[r.len] = '\0';
+            program->result = std::move(st->exit_text);
+        }
         interp.exiting = false;
         throw ExitJump{program};
     }
@@ -770,6 +796,8 @@ bool report_error(Interpreter& interp, int n, int s, std::span<const ErrorInsert
     std::string general, detail;
     {
         Nesting nesting(*st);
+        // Exhaustion here recurses with a deeper nesting and so ends on the emergency path.
+        if (!st->exit_text) st->exit_text.reset(get_string(interp, kExitTextSize));
         format_texts(interp, n, s, inserts, &general, &detail);
         if (!halt) set_mn(interp, n, s);
     }
@@ -890,7 +918,9 @@ void error_report_internal(const char* module, unsigned line) {
 }
 
 void error_init(Interpreter& interp) {
-    if (!interp.errors) interp.errors.reset(new ErrorState());
+    if (interp.errors) return;
+    interp.errors.reset(new ErrorState());
+    interp.errors->exit_text.reset(get_string(interp, kExitTextSize));
 }
 
 int error_nesting(Interpreter& interp) {

@@ -440,6 +440,7 @@ int run_interpreter(int argc, char** argv) {
     seam_create_first_frame(interp, program);
     program.trace_forced = false;
     program.has_exit_jump = true;
+    interp.exiting = false;  // only an EXIT of this program sets it from here on
     try {
         return start_program(interp, program, argc, argv);
     } catch (const ExitJump& jump) {

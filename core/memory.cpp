@@ -278,6 +278,11 @@ void heap_free(Interpreter& interp, void* block) {
     std::free(h);
 }
 
+void* get_chunk(std::size_t size) { return get_chunk(interp_current(), size); }
+void give_chunk(void* chunk) { give_chunk(interp_current(), chunk); }
+CountedString* get_string(std::int64_t capacity) { return get_string(interp_current(), capacity); }
+void give_string(CountedString* s) { give_string(interp_current(), s); }
+
 void pool_fail_allocation(Interpreter& interp, int n) {
     pools_of(interp).fail_countdown = n < 0 ? 0 : n;
 }

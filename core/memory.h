@@ -49,6 +49,13 @@ void give_string(Interpreter& interp, CountedString* s);
 void* heap_alloc(Interpreter& interp, std::size_t size);
 void heap_free(Interpreter& interp, void* block);
 
+// The same operations on the process's interpreter, for code that has no
+// record at hand (C library callbacks and the like).
+void* get_chunk(std::size_t size);
+void give_chunk(void* chunk);
+CountedString* get_string(std::int64_t capacity);
+void give_string(CountedString* s);
+
 // Test hook: the next `n`-th system-heap allocation fails (1 = the next
 // one); 0 switches it off.
 void pool_fail_allocation(Interpreter& interp, int n);

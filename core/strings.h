@@ -66,7 +66,11 @@ StrPtr str_substr(Interpreter& interp, const CountedString& s, std::int64_t offs
 
 // The appending operations take the string by handle and return the handle
 // that holds the result: s itself when its capacity sufficed, otherwise a new
-// string (s is then released).
+// string (s is then released). A new string gets room to grow by half, so a
+// string built piece by piece is copied only O(log n) times; str_ensure gives
+// exactly the capacity asked for. The appended bytes may lie in s itself. A
+// result longer than kMaxStringLength raises error 5 before anything is
+// allocated.
 StrPtr str_ensure(Interpreter& interp, StrPtr s, std::int64_t capacity);
 StrPtr str_cat(Interpreter& interp, StrPtr s, const CountedString& t);
 StrPtr str_cat(Interpreter& interp, StrPtr s, std::string_view t);
@@ -75,7 +79,8 @@ StrPtr str_cat_part(Interpreter& interp, StrPtr s, const CountedString& t, std::
 StrPtr str_cat_c(Interpreter& interp, StrPtr s, const char* text);
 StrPtr str_cat_c_n(Interpreter& interp, StrPtr s, const char* text, std::int64_t n);
 
-// 0 when equal; -1 or 1 by the first differing byte; 1 when only the lengths differ.
+// 0 when equal; -1 or 1 by the first differing byte; 1 when only the lengths
+// differ. Only a test for equality: a shorter prefix does not order first.
 int str_cmp(const CountedString& s, const CountedString& t);
 int str_cmp_ci(const CountedString& s, const CountedString& t);  // 0 or 1
 int str_ncmp(const CountedString& s, const CountedString& t, std::int64_t n);

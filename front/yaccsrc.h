@@ -295,13 +295,16 @@ constexpr int kParseMaxDepth = 3000;
 // not 0 has no tree, and the caller raises error 64.1 with its token_line.
 // Errors the scanner or parser detect are raised with raise_error at the
 // line being scanned; the partial tree is discarded.
-Handle<ParseResult> parse_stream(Interpreter& interp, std::FILE* stream);
+// `option_word` is the option set in force (CALLS_AS_FUNCS, bit 19, lets CALL
+// take a parenthesised argument list unless STRICT_ANSI, bit 12, is set).
+Handle<ParseResult> parse_stream(Interpreter& interp, std::FILE* stream, std::uint32_t option_word = 0);
 
 // As parse_stream for a program held in memory (INTERPRET, external routine
 // text, tokenising). The text is copied: the result owns its source lines.
 // `error_line_base` is added to the line of errors raised during the parse
 // (INTERPRET passes its clause's line - 1); node lines are not changed.
-Handle<ParseResult> parse_string(Interpreter& interp, std::string_view text, int error_line_base = 0);
+Handle<ParseResult> parse_string(Interpreter& interp, std::string_view text, int error_line_base = 0,
+                                 std::uint32_t option_word = 0);
 
 // Releases every node with the strings and caches it owns, the node blocks,
 // the label list and index, and the source lines, then the record itself.

@@ -144,6 +144,12 @@ TEST(Heap, LiveListAndInconsistentFree) {
     heap_free(interp, a);  // a block in the middle of the list
     heap_free(interp, b);
     heap_free(interp, nullptr);
+
+    // A block whose header is not linked into the list is left alone.
+    void* head = interp.heap_head;
+    alignas(16) unsigned char fake[64] = {};
+    heap_free(interp, fake + 32);
+    EXPECT_EQ(interp.heap_head, head);
 }
 
 }  // namespace

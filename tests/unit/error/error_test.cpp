@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -634,6 +635,8 @@ TEST_F(BrokenFile, TemplatesMustTakeTheEnglishConversions) {
         std::string english = english_template(c.n, c.s);
         std::string mine(std::string_view(c.text).substr(0, std::string_view(c.text).find('|')));
         EXPECT_EQ(text_of(c.n, c.s), c.ok ? mine : kCorrupt + english) << c.text;
+        // one bad template makes the whole file corrupt
+        EXPECT_EQ(text_of(36, 0), (c.ok ? "" : kCorrupt) + english_template(36, 0)) << c.text;
         if (!c.ok) {
             // raising it gives the English detail, with the inserts in place
             run_program("/p.rexx", 0);
@@ -652,6 +655,38 @@ TEST_F(BrokenFile, TextMissing) {
     write(image());
     EXPECT_EQ(text_of(35, 0), "(Text fehlt in der sprachspezifischen Datei: de.mtb) Invalid expression");
     EXPECT_EQ(text_of(36, 0), "Unmatched \"(\" in expression");
+}
+
+}  // namespace
+
+namespace {
+
+// mtbmake: the English table written as a source and built back gives a
+// file that reads like the table; a source with a bad template is refused.
+TEST_F(BrokenFile, ToolRoundTripAndChecks) {
+    const std::string tool = TOLMAR_BUILD_DIR "/tools/mtbmake";
+    const std::string src = dir_ + "/en.txt", bad = dir_ + "/bad.txt", out = dir_ + "/de.mtb";
+    ASSERT_EQ(std::system((tool + " --english " + src).c_str()), 0);
+    ASSERT_EQ(std::system((tool + " " + src + " " + out).c_str()), 0);
+    error_reset_language(I());
+    for (int i = 0; i < english_count(); i += 7) {
+        int n, s;
+        std::string_view text;
+        english_row(i, &n, &s, &text);
+        EXPECT_EQ(text_of(n, s), english_template(n, s));
+    }
+    std::remove(out.c_str());
+    std::ifstream in(src);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t at = all.find("\n41.1 ");
+    ASSERT_NE(at, std::string::npos);
+    all.insert(at + 6, "%n");
+    std::ofstream(bad) << all;
+    EXPECT_NE(std::system((tool + " " + bad + " " + out + " 2>/dev/null").c_str()), 0);
+    std::ofstream(bad) << "41.1 only one line\n";
+    EXPECT_NE(std::system((tool + " " + bad + " " + out + " 2>/dev/null").c_str()), 0);
+    std::remove(src.c_str());
+    std::remove(bad.c_str());
 }
 
 }  // namespace

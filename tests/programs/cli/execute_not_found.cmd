@@ -1,0 +1,2 @@
+-e
+no_such_tokenised

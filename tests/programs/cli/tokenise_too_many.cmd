@@ -1,0 +1,4 @@
+-c
+{prog}
+out.tok
+extra

@@ -1,0 +1,3 @@
+-c
+{prog}
+{dir}/no-such-dir/out.tok

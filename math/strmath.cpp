@@ -54,6 +54,9 @@ using u32 = std::uint32_t;
 
 constexpr u32 kBase = 1000000000u;  // limb base
 constexpr int kLimbDigits = 9;
+constexpr u64 kAsciiZeros = 0x3030303030303030ULL;
+constexpr u64 kSixes = 0xF6F6F6F6F6F6F6F6ULL;
+constexpr u64 kHighBits = 0x8080808080808080ULL;
 constexpr i64 kPow10[19] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL,
                             10000000LL, 100000000LL, 1000000000LL, 10000000000LL,
                             100000000000LL, 1000000000000LL, 10000000000000LL,
@@ -210,6 +213,28 @@ void limbs_trim(Limbs& x) {
     while (!x.empty() && x.back() == 0) x.pop_back();
 }
 
+// The value of eight digit characters.
+inline u32 parse8(const char* p) {
+    u64 v;
+    std::memcpy(&v, p, 8);  // first digit in the low byte
+    v -= kAsciiZeros;
+    v = (v * 10) + (v >> 8);  // pairs
+    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+    return static_cast<u32>(v);
+}
+
+// Writes a limb as exactly nine digits.
+inline void write9(char* p, u32 v) {
+    u32 top = v / 100000000, rest = v % 100000000;
+    u32 hi = rest / 10000, lo = rest % 10000;
+    p[0] = static_cast<char>('0' + top);
+    std::memcpy(p + 1, kPairs.text + 2 * (hi / 100), 2);
+    std::memcpy(p + 3, kPairs.text + 2 * (hi % 100), 2);
+    std::memcpy(p + 5, kPairs.text + 2 * (lo / 100), 2);
+    std::memcpy(p + 7, kPairs.text + 2 * (lo % 100), 2);
+}
+
 // x = the integer written by d[0..n) followed by `zeros` zeros.
 void limbs_from(Limbs& x, const char* d, i64 n, i64 zeros) {
     i64 total = n + zeros;
@@ -224,7 +249,11 @@ void limbs_from(Limbs& x, const char* d, i64 n, i64 zeros) {
     while (end > 0) {
         i64 start = std::max<i64>(0, end - take);
         u32 v = 0;
-        for (i64 i = start; i < end; ++i) v = v * 10 + static_cast<u32>(d[i] - '0');
+        if (end - start == kLimbDigits) {
+            v = parse8(d + start) * 10 + static_cast<u32>(d[start + 8] - '0');
+        } else {
+            for (i64 i = start; i < end; ++i) v = v * 10 + static_cast<u32>(d[i] - '0');
+        }
         if (li == static_cast<std::size_t>(zl)) v *= static_cast<u32>(kPow10[zr]);
         x[li++] = v;
         end = start;
@@ -245,7 +274,7 @@ i64 limbs_to(const Limbs& x, std::vector<char>& buf) {
     write_digits(p, x.back(), top);
     p += top;
     for (std::size_t i = x.size() - 1; i-- > 0;) {
-        write_digits(p, x[i], kLimbDigits);
+        write9(p, x[i]);
         p += kLimbDigits;
     }
     return n;
@@ -447,6 +476,68 @@ bool loses_digits(const DecimalNumber& x, int digits) {
 
 // ---- Addition on digit characters ----
 
+// Eight digit characters at a time, as one 64-bit word with the most
+// significant digit in the top byte, so that binary carries run the way
+// decimal ones do. Adding 246 to every byte makes a byte of 10 or more carry
+// into the next; the bytes that did not carry get their 246 back.
+
+inline u64 load_be(const char* p) {
+    u64 v;
+    std::memcpy(&v, p, 8);
+    return __builtin_bswap64(v);
+}
+inline void store_be(char* p, u64 v) {
+    v = __builtin_bswap64(v);
+    std::memcpy(p, &v, 8);
+}
+
+// x + y + carry for words of digit values 0..9; returns the digits (as values)
+// and sets carry to the carry out of the top digit.
+inline u64 swar_add(u64 x, u64 y, int& carry) {
+    u64 s = x + y + static_cast<u64>(carry);
+    u64 t = s + kSixes;
+    carry = t < s;
+    u64 kept = (t & kHighBits) >> 7;
+    return t - kept * 0xF6;
+}
+
+// p[0..n) += q[0..n) as decimal digit strings; returns the carry out.
+int digits_add(char* p, const char* q, i64 n, int carry) {
+    i64 i = n;
+    while (i >= 8) {
+        i -= 8;
+        u64 x = load_be(p + i) - kAsciiZeros, y = load_be(q + i) - kAsciiZeros;
+        store_be(p + i, swar_add(x, y, carry) + kAsciiZeros);
+    }
+    while (i > 0) {
+        --i;
+        int t = p[i] - '0' + q[i] - '0' + carry;
+        carry = t >= 10;
+        p[i] = static_cast<char>('0' + t - (carry ? 10 : 0));
+    }
+    return carry;
+}
+
+// p[0..n) -= q[0..n); returns the borrow out. Computed as p + (9...9 - q) + 1.
+int digits_sub(char* p, const char* q, i64 n, int borrow) {
+    i64 i = n;
+    int carry = 1 - borrow;
+    while (i >= 8) {
+        i -= 8;
+        u64 x = load_be(p + i) - kAsciiZeros, y = load_be(q + i) - kAsciiZeros;
+        store_be(p + i, swar_add(x, 0x0909090909090909ULL - y, carry) + kAsciiZeros);
+    }
+    borrow = 1 - carry;
+    while (i > 0) {
+        --i;
+        int t = p[i] - q[i] - borrow;
+        borrow = t < 0;
+        p[i] = static_cast<char>('0' + t + (borrow ? 10 : 0));
+    }
+    return borrow;
+}
+
+
 // r = a + b (b's sign flipped when `subtract`) at d digits.
 void add_general(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, bool subtract,
                  DecimalNumber& r, int d) {
@@ -472,13 +563,7 @@ void add_general(Interpreter& interp, const DecimalNumber& a, const DecimalNumbe
     std::memset(buf + 1 + lL, '0', static_cast<std::size_t>(len - lL));
     bool neg = L.neg;
     if (L.neg == S.neg) {
-        int carry = 0;
-        char* p = buf + 1 + shift;
-        for (i64 i = lS - 1; i >= 0; --i) {
-            int t = p[i] - '0' + S.d[i] - '0' + carry;
-            carry = t >= 10;
-            p[i] = static_cast<char>('0' + t - (carry ? 10 : 0));
-        }
+        int carry = digits_add(buf + 1 + shift, S.d, lS, 0);
         for (i64 i = shift; carry && i >= 0; --i) {  // into L's digits, then the carry slot
             int t = buf[i] - '0' + carry;
             carry = t >= 10;
@@ -488,8 +573,9 @@ void add_general(Interpreter& interp, const DecimalNumber& a, const DecimalNumbe
         // Magnitudes: with shift > 0 L is larger (both normalised); otherwise compare.
         bool s_larger = false;
         if (shift == 0) {
-            int c = 0;
-            for (i64 i = 0; i < len && !c; ++i) {
+            i64 common = std::min(lL, lS);
+            int c = std::memcmp(L.d, S.d, static_cast<std::size_t>(common));
+            for (i64 i = common; i < len && !c; ++i) {
                 char x = i < lL ? L.d[i] : '0';
                 char y = i < lS ? S.d[i] : '0';
                 if (x != y) c = x < y ? -1 : 1;
@@ -504,21 +590,10 @@ void add_general(Interpreter& interp, const DecimalNumber& a, const DecimalNumbe
             // buf = S - L: write S's digits, subtract L's.
             std::memcpy(buf + 1, S.d, static_cast<std::size_t>(lS));
             std::memset(buf + 1 + lS, '0', static_cast<std::size_t>(len - lS));
-            int borrow = 0;
-            for (i64 i = lL - 1; i >= 0; --i) {
-                int t = buf[1 + i] - L.d[i] - borrow;
-                borrow = t < 0;
-                buf[1 + i] = static_cast<char>('0' + t + (borrow ? 10 : 0));
-            }
+            digits_sub(buf + 1, L.d, lL, 0);
             neg = S.neg;
         } else {
-            int borrow = 0;
-            char* p = buf + 1 + shift;
-            for (i64 i = lS - 1; i >= 0; --i) {
-                int t = p[i] - S.d[i] - borrow;
-                borrow = t < 0;
-                p[i] = static_cast<char>('0' + t + (borrow ? 10 : 0));
-            }
+            int borrow = digits_sub(buf + 1 + shift, S.d, lS, 0);
             for (i64 i = shift; borrow && i >= 1; --i) {
                 int t = buf[i] - '0' - borrow;
                 borrow = t < 0;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -339,6 +341,41 @@ TEST_F(Math, HighPrecision) {
     EXPECT_EQ(calc("1E+40", "%", "7"), "1428571428571428571428571428571428571428");
     EXPECT_EQ(calc("1E+40", "//", "7"), "4");
     EXPECT_EQ(calc("98765432109876543210987654321", "//", "123456789123456789"), "7469876550591");
+}
+
+// Long operands against values from an independent decimal library
+// (tests/data/math/gen_bigops.py), chosen where REXX's guard-digit rules and
+// correct rounding agree.
+TEST_F(Math, LongOperandsMatchReference) {
+    std::ifstream in(TOLMAR_TEST_DATA "/math/bigops.txt");
+    ASSERT_TRUE(in) << "missing bigops.txt";
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        int d;
+        std::string op, a, b, sign, want_digits;
+        std::int64_t want_exp;
+        f >> d >> op >> a >> b >> sign >> want_digits >> want_exp;
+        digits(d);
+        DecimalNumber x, y, r;
+        ASSERT_EQ(parse_to(a, x), "");
+        ASSERT_EQ(parse_to(b, y), "");
+        Interpreter& i = interp();
+        if (op == "+") num_add(i, x, y, r, nullptr, nullptr);
+        else if (op == "-") num_subtract(i, x, y, r, nullptr, nullptr);
+        else if (op == "*") num_multiply(i, x, y, r, nullptr, nullptr);
+        else if (op == "/") num_divide(i, x, y, r, kDivQuotient, nullptr, nullptr);
+        else if (op == "%") num_divide(i, x, y, r, kDivInteger, nullptr, nullptr);
+        else num_divide(i, x, y, r, kDivRemainder, nullptr, nullptr);
+        std::string got(r.digit_view());
+        while (got.size() > 1 && got.back() == '0') got.pop_back();
+        EXPECT_EQ(got, want_digits) << line.substr(0, 120);
+        EXPECT_EQ(r.exponent, want_exp) << line.substr(0, 120);
+        EXPECT_EQ(r.negative, sign == "1" ? 1 : 0) << line.substr(0, 120);
+        ++cases;
+    }
+    EXPECT_GT(cases, 100);
 }
 
 // The integer fast paths give exactly the digits, exponent and sign of the

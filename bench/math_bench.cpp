@@ -1,0 +1,135 @@
+// Arithmetic benchmarks: small-integer operators at DIGITS 9, and e and pi
+// to 1000 and 5000 digits computed through the num_ operations (the same
+// series as the bignum workload: Machin's formula and the series of e).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/interp_state.h"
+#include "math/strmath.h"
+
+namespace {
+
+Interpreter& bench_interp() {
+    static Interpreter* p = new Interpreter();
+    return *p;
+}
+
+DecimalNumber num(const std::string& s) {
+    DecimalNumber x;
+    num_from_string(bench_interp(), s, x);
+    return x;
+}
+
+void BM_AddSmallIntegers(benchmark::State& state) {
+    Interpreter& interp = bench_interp();
+    interp.numeric->digits = 9;
+    DecimalNumber a = num("12345"), b = num("678"), r;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000000; ++i) num_add(interp, a, b, r, nullptr, nullptr);
+        benchmark::DoNotOptimize(r.digits);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_AddSmallIntegers)->Unit(benchmark::kMillisecond);
+
+void BM_MultiplySmallIntegers(benchmark::State& state) {
+    Interpreter& interp = bench_interp();
+    interp.numeric->digits = 9;
+    DecimalNumber a = num("1234"), b = num("5678"), r;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000000; ++i) num_multiply(interp, a, b, r, nullptr, nullptr);
+        benchmark::DoNotOptimize(r.digits);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_MultiplySmallIntegers)->Unit(benchmark::kMillisecond);
+
+void BM_LoopIncrementCompare(benchmark::State& state) {
+    Interpreter& interp = bench_interp();
+    interp.numeric->digits = 9;
+    DecimalNumber limit = num("1000000");
+    for (auto _ : state) {
+        DecimalNumber i = num("1");
+        while (num_compare(interp, i, limit) <= 0) num_increment(interp, i, nullptr);
+        benchmark::DoNotOptimize(i.digits);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_LoopIncrementCompare)->Unit(benchmark::kMillisecond);
+
+// arctan(1/x) by its Taylor series, to the current DIGITS.
+void arctan(Interpreter& interp, int x, const DecimalNumber& eps, DecimalNumber& s) {
+    DecimalNumber one = num("1"), xn = num(std::to_string(x)), x2, t, term, kn;
+    num_multiply(interp, xn, xn, x2, nullptr, nullptr);
+    num_divide(interp, one, xn, t, kDivQuotient, nullptr, nullptr);
+    num_copy(interp, t, s);
+    int k = 1;
+    while (num_compare(interp, t, eps) > 0) {
+        num_divide(interp, t, x2, t, kDivQuotient, nullptr, nullptr);
+        k += 2;
+        num_set_int(interp, kn, k);
+        num_divide(interp, t, kn, term, kDivQuotient, nullptr, nullptr);
+        if (k % 4 == 3) num_subtract(interp, s, term, s, nullptr, nullptr);
+        else num_add(interp, s, term, s, nullptr, nullptr);
+    }
+}
+
+std::string compute_pi(int shown) {
+    Interpreter& interp = bench_interp();
+    interp.numeric->digits = shown + 10;
+    DecimalNumber eps = num("1E-" + std::to_string(shown + 12));
+    DecimalNumber a, b, c16 = num("16"), c4 = num("4"), pi;
+    arctan(interp, 5, eps, a);
+    arctan(interp, 239, eps, b);
+    num_multiply(interp, c16, a, a, nullptr, nullptr);
+    num_multiply(interp, c4, b, b, nullptr, nullptr);
+    num_subtract(interp, a, b, pi, nullptr, nullptr);
+    return num_to_text(interp, pi);
+}
+
+std::string compute_e(int shown) {
+    Interpreter& interp = bench_interp();
+    interp.numeric->digits = shown + 10;
+    DecimalNumber eps = num("1E-" + std::to_string(shown + 12));
+    DecimalNumber e = num("1"), t = num("1"), kn;
+    for (int k = 1; num_compare(interp, t, eps) > 0; ++k) {
+        num_set_int(interp, kn, k);
+        num_divide(interp, t, kn, t, kDivQuotient, nullptr, nullptr);
+        num_add(interp, e, t, e, nullptr, nullptr);
+    }
+    return num_to_text(interp, e);
+}
+
+void BM_Pi(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(compute_pi(static_cast<int>(state.range(0))));
+    bench_interp().numeric->digits = 9;
+}
+BENCHMARK(BM_Pi)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_E(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(compute_e(static_cast<int>(state.range(0))));
+    bench_interp().numeric->digits = 9;
+}
+BENCHMARK(BM_E)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// 2 ** 9000 and 1000! at 3010 digits: long multiplications.
+void BM_PowerAndFactorial(benchmark::State& state) {
+    Interpreter& interp = bench_interp();
+    for (auto _ : state) {
+        interp.numeric->digits = 3010;
+        DecimalNumber two = num("2"), n = num("9000"), p, f = num("1"), kn;
+        num_power(interp, two, n, p, nullptr, nullptr);
+        for (int k = 2; k <= 1000; ++k) {
+            num_set_int(interp, kn, k);
+            num_multiply(interp, f, kn, f, nullptr, nullptr);
+        }
+        benchmark::DoNotOptimize(f.digits);
+    }
+    interp.numeric->digits = 9;
+}
+BENCHMARK(BM_PowerAndFactorial)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -44,10 +44,22 @@ const char* const kKeywordTexts[] = {
 #undef TOLMAR_KW_TEXT
 };
 
+// Keywords by first letter, for a lookup that compares few texts.
+struct KeywordIndex {
+    std::vector<std::pair<std::string_view, Keyword>> by_letter[26];
+    KeywordIndex() {
+        for (int k = 1; k < static_cast<int>(std::size(kKeywordTexts)); ++k) {
+            std::string_view t = kKeywordTexts[k];
+            by_letter[t[0] - 'A'].emplace_back(t, static_cast<Keyword>(k));
+        }
+    }
+};
+
 Keyword keyword_of(std::string_view upper) {
-    if (upper.size() < 2 || upper.size() > 11) return KW_NONE;
-    for (int k = 1; k < static_cast<int>(std::size(kKeywordTexts)); ++k)
-        if (upper == kKeywordTexts[k]) return static_cast<Keyword>(k);
+    static const KeywordIndex index;
+    if (upper.size() < 2 || upper.size() > 11 || upper[0] < 'A' || upper[0] > 'Z') return KW_NONE;
+    for (const auto& [text, kw] : index.by_letter[upper[0] - 'A'])
+        if (text == upper) return kw;
     return KW_NONE;
 }
 

@@ -33,6 +33,7 @@
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
+#include "engine/interprt.h"
 #include "front/yaccsrc.h"
 
 namespace {
@@ -246,8 +247,8 @@ std::string full_path(const std::string& path) {
 // default option word, with TOLMAR_OPTIONS applied once) and make it the
 // current frame and program->first_frame.
 void seam_create_first_frame(Interpreter& interp, ProgramInfo& program) {
-    (void)program;
-    (void)opt_default_word(interp);
+    interp.default_options = opt_default_word(interp);
+    engine_create_first_frame(interp, program);
 }
 
 // seam: -i: TRACE A at once and the interactive pause before the program
@@ -294,10 +295,7 @@ StrPtr seam_run_block(Interpreter& interp, ProgramInfo& program, ArgumentList& a
 // seam: interpret the program's tree at its first frame with `args` as the
 // frame's argument list; returns the result string, or empty.
 StrPtr seam_interpret(Interpreter& interp, ProgramInfo& program, ArgumentList& args) {
-    (void)interp;
-    (void)program;
-    (void)args;
-    return {};
+    return engine_run_main(interp, program, args);
 }
 
 // ---- The three modes ----

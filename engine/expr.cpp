@@ -1,0 +1,458 @@
+// Expression evaluation. Values are immediate whole numbers or shared
+// string cells (engine/variable.h); operators on small whole numbers whose
+// results fit NUMERIC DIGITS are computed in 64 bits, everything else goes
+// through the decimal arithmetic with the operands' own texts.
+#include "engine/expr.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/error.h"
+#include "core/interp_state.h"
+#include "engine/interprt.h"
+#include "front/yaccsrc.h"
+#include "math/strmath.h"
+
+namespace {
+
+struct ConstCache : NodeCache {
+    Value v;
+};
+
+// The value of a literal node, made once.
+const Value& constant_value(Interpreter& interp, const ParseNode& node) {
+    auto* c = static_cast<ConstCache*>(node.extra.cache);
+    if (!c) {
+        c = new ConstCache;
+        c->v = val_make(interp, node.name_view());
+        const_cast<ParseNode&>(node).extra.cache = c;
+    }
+    return c->v;
+}
+
+const Value& folded_value(Interpreter& interp, const ParseNode& node) {
+    auto* c = static_cast<ConstCache*>(node.runtime_cache);
+    if (!c) {
+        c = new ConstCache;
+        c->v = node.extra.value ? val_make(interp, node.extra.value->view()) : val_make(interp, "");
+        const_cast<ParseNode&>(node).runtime_cache = c;
+    }
+    return c->v;
+}
+
+int digits_now(Interpreter& interp) { return interp.numeric->digits; }
+
+bool fits(Interpreter& interp, std::int64_t r) { return int_digit_count(r) <= digits_now(interp); }
+
+// Operand as a decimal number; not a number: 41.0.
+void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out) {
+    IntText it(0);
+    std::string_view t = val_text(v, it);
+    num_from_string_checked(interp, nullptr, 0, t, out);
+}
+
+Value from_decimal(Interpreter& interp, DecimalNumber& n) {
+    std::string text;
+    num_to_text(interp, n, text);
+    std::int64_t iv;
+    if (text_small_int(text, digits_now(interp), &iv)) return Value::of_int(iv);
+    return val_make(interp, text);
+}
+
+Value arith_decimal(Interpreter& interp, int kind, const Value& a, const Value& b,
+                    const ParseNode* ln, const ParseNode* rn) {
+    DecimalNumber x, y, r;
+    to_decimal(interp, a, x);
+    to_decimal(interp, b, y);
+    switch (kind) {
+    case NK_ADD: num_add(interp, x, y, r, ln, rn); break;
+    case NK_SUB: num_subtract(interp, x, y, r, ln, rn); break;
+    case NK_MUL: num_multiply(interp, x, y, r, ln, rn); break;
+    case NK_DIV:
+    case NK_INTDIV:
+    case NK_REMAINDER:
+        if (y.is_zero()) raise_error(interp, 42, 3);
+        num_divide(interp, x, y, r, kind == NK_DIV ? kDivQuotient : kind == NK_INTDIV ? kDivInteger : kDivRemainder,
+                   ln, rn);
+        break;
+    case NK_POWER: num_power(interp, x, y, r, ln, rn); break;
+    default: raise_error(interp, 49, 1, {"expr", 0, "arithmetic"});
+    }
+    return from_decimal(interp, r);
+}
+
+bool int_power(std::int64_t base, std::int64_t e, std::int64_t* out) {
+    std::int64_t r = 1;
+    while (e > 0) {
+        if (e & 1) { if (__builtin_mul_overflow(r, base, &r)) return false; }
+        e >>= 1;
+        if (e && __builtin_mul_overflow(base, base, &base)) return false;
+    }
+    *out = r;
+    return true;
+}
+
+// The whole-number fast path; false when the decimal arithmetic must do it.
+bool arith_int(Interpreter& interp, int kind, std::int64_t a, std::int64_t b, std::int64_t* r) {
+    switch (kind) {
+    case NK_ADD: *r = a + b; break;  // operands have at most 18 digits
+    case NK_SUB: *r = a - b; break;
+    case NK_MUL: if (__builtin_mul_overflow(a, b, r)) return false; break;
+    case NK_DIV:
+        if (b == 0) raise_error(interp, 42, 3);
+        if (a % b != 0) return false;
+        *r = a / b;
+        break;
+    case NK_INTDIV:
+        if (b == 0) raise_error(interp, 42, 3);
+        *r = a / b;
+        break;
+    case NK_REMAINDER:
+        if (b == 0) raise_error(interp, 42, 3);
+        *r = a % b;
+        break;
+    case NK_POWER:
+        if (b < 0 || !int_power(a, b, r)) return false;
+        break;
+    default: return false;
+    }
+    return fits(interp, *r);
+}
+
+int sign_of(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
+
+bool is_white(Interpreter&, unsigned char c) { return c == ' ' || char_is(kCharSpace, c); }
+
+// A strict comparison of bytes: -1, 0, 1.
+int compare_strict(std::string_view a, std::string_view b) {
+    std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
+    if (c) return sign_of(c);
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool map_compare(int kind, int c) {
+    switch (kind) {
+    case NK_EQ: case NK_STR_EQ: case NK_NUM_EQ: case NK_STRICT_EQ: return c == 0;
+    case NK_NE: case NK_STR_NE: case NK_NUM_NE: case NK_STRICT_NE: return c != 0;
+    case NK_GT: case NK_STR_GT: case NK_NUM_GT: case NK_STRICT_GT: return c > 0;
+    case NK_LT: case NK_STR_LT: case NK_NUM_LT: case NK_STRICT_LT: return c < 0;
+    case NK_GE: case NK_STR_GE: case NK_NUM_GE: case NK_STRICT_GE: case NK_STRICT_NLT: return c >= 0;
+    case NK_LE: case NK_STR_LE: case NK_NUM_LE: case NK_STRICT_LE: case NK_STRICT_NGT: return c <= 0;
+    default: return false;
+    }
+}
+
+DecimalNumber& scratch_left() { static DecimalNumber n; return n; }
+DecimalNumber& scratch_right() { static DecimalNumber n; return n; }
+
+// The normal comparison of two values: numerically when both are numbers,
+// else as strings written (their own texts, never regenerated ones).
+int compare_values(Interpreter& interp, const Value& a, const Value& b) {
+    std::int64_t x, y;
+    int digits = digits_now(interp);
+    if (interp.numeric->fuzz == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
+        return x < y ? -1 : x > y ? 1 : 0;
+    IntText ta(0), tb(0);
+    std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
+    DecimalNumber& na = scratch_left();
+    DecimalNumber& nb = scratch_right();
+    if (num_from_string(interp, sa, na) == kNumOk && num_from_string(interp, sb, nb) == kNumOk)
+        return num_compare(interp, na, nb);
+    return compare_normal(interp, sa, sb);
+}
+
+bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op);
+
+bool is_logical_kind(int k) {
+    switch (k) {
+    case NK_NOT: case NK_AND: case NK_OR: case NK_XOR:
+    case NK_EQ: case NK_NE: case NK_GT: case NK_LT: case NK_GE: case NK_LE:
+    case NK_STR_EQ: case NK_STR_NE: case NK_STR_GT: case NK_STR_GE: case NK_STR_LT: case NK_STR_LE:
+    case NK_NUM_EQ: case NK_NUM_NE: case NK_NUM_GT: case NK_NUM_GE: case NK_NUM_LT: case NK_NUM_LE:
+    case NK_STRICT_EQ: case NK_STRICT_NE: case NK_STRICT_GT: case NK_STRICT_GE: case NK_STRICT_LT:
+    case NK_STRICT_LE: case NK_STRICT_NGT: case NK_STRICT_NLT:
+        return true;
+    default: return false;
+    }
+}
+
+bool eval_compare(Interpreter& interp, const ParseNode& n) {
+    Value a = evaluate(interp, n.child[0]);
+    Value b = evaluate(interp, n.child[1]);
+    int c;
+    switch (n.kind) {
+    case NK_STR_EQ: case NK_STR_NE: case NK_STR_GT: case NK_STR_GE: case NK_STR_LT: case NK_STR_LE: {
+        IntText ta(0), tb(0);
+        c = compare_normal(interp, val_text(a, ta), val_text(b, tb));
+        break;
+    }
+    case NK_NUM_EQ: case NK_NUM_NE: case NK_NUM_GT: case NK_NUM_GE: case NK_NUM_LT: case NK_NUM_LE:
+        c = expr_num_compare(interp, a, b);
+        break;
+    case NK_STRICT_EQ: case NK_STRICT_NE: case NK_STRICT_GT: case NK_STRICT_GE: case NK_STRICT_LT:
+    case NK_STRICT_LE: case NK_STRICT_NGT: case NK_STRICT_NLT: {
+        IntText ta(0), tb(0);
+        c = compare_strict(val_text(a, ta), val_text(b, tb));
+        break;
+    }
+    default: c = compare_values(interp, a, b); break;
+    }
+    return map_compare(n.kind, c);
+}
+
+bool eval_logical_op(Interpreter& interp, const ParseNode& n) {
+    switch (n.kind) {
+    case NK_NOT: return !logical_operand(interp, n.child[0], 6, "\\");
+    case NK_AND: {
+        bool a = logical_operand(interp, n.child[0], 5, "&");
+        bool b = logical_operand(interp, n.child[1], 6, "&");
+        return a && b;
+    }
+    case NK_OR: {
+        bool a = logical_operand(interp, n.child[0], 5, "|");
+        bool b = logical_operand(interp, n.child[1], 6, "|");
+        return a || b;
+    }
+    case NK_XOR: {
+        bool a = logical_operand(interp, n.child[0], 5, "&&");
+        bool b = logical_operand(interp, n.child[1], 6, "&&");
+        return a != b;
+    }
+    default: return eval_compare(interp, n);
+    }
+}
+
+// A value used as a truth value: exactly 0 or 1 as a number written with one
+// digit ("01", " 1 ", "+1" and "1E0" count; "1.0" does not).
+bool truth_of_number_text(Interpreter& interp, std::string_view t, bool* ok) {
+    DecimalNumber& n = scratch_left();
+    *ok = false;
+    if (num_from_string(interp, t, n) != kNumOk) return false;
+    num_normalise(n);
+    if (n.size != 1 || n.negative) return false;
+    if (n.digits[0] == '0') { *ok = true; return false; }
+    if (n.digits[0] == '1' && n.exponent == 1) { *ok = true; return true; }
+    return false;
+}
+
+bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op) {
+    if (!node) raise_error(interp, 34, 0);
+    if (is_logical_kind(node->kind)) return eval_logical_op(interp, *node);
+    Value v = evaluate(interp, node);
+    std::int64_t iv;
+    if (v.is_int()) {
+        if (v.int_value() == 0 || v.int_value() == 1) return v.int_value() == 1;
+        raise_error(interp, 34, 0);
+    }
+    IntText it(0);
+    std::string_view t = val_text(v, it);
+    if (t.size() == 1 && (t[0] == '0' || t[0] == '1')) return t[0] == '1';
+    (void)sub;
+    (void)op;
+    (void)iv;
+    switch (node->kind) {
+    case NK_SYMBOL: case NK_STEM: case NK_COMPOUND: case NK_CONSTANT: case NK_CONSTANT_NUM: {
+        bool ok;
+        bool r = truth_of_number_text(interp, t, &ok);
+        if (ok) return r;
+        if ((node->kind == NK_CONSTANT || node->kind == NK_CONSTANT_NUM) && !num_is_number(interp, t))
+            raise_error(interp, 41, 0);
+        raise_error(interp, 34, 0);
+    }
+    default: raise_error(interp, 34, 0);
+    }
+}
+
+Value concat(Interpreter& interp, const Value& a, const Value& b, bool blank) {
+    IntText ta(0), tb(0);
+    std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
+    std::int64_t n = static_cast<std::int64_t>(sa.size()) + static_cast<std::int64_t>(sb.size()) + (blank ? 1 : 0);
+    if (n > kMaxStringLength) raise_error(interp, 5, 0);
+    StrPtr s = str_make(interp, sa.data(), 0);
+    s = str_ensure(interp, std::move(s), n);
+    std::memcpy(s->value, sa.data(), sa.size());
+    std::size_t at = sa.size();
+    if (blank) s->value[at++] = ' ';
+    std::memcpy(s->value + at, sb.data(), sb.size());
+    s->len = static_cast<std::int32_t>(n);
+    s->value[n] = '\0';
+    return val_adopt(interp, std::move(s));
+}
+
+Value prefix_op(Interpreter& interp, const ParseNode& n) {
+    Value v = evaluate(interp, n.child[0]);
+    std::int64_t iv;
+    if (val_small_int(v, digits_now(interp), &iv)) return Value::of_int(n.kind == NK_NEGATE ? -iv : iv);
+    DecimalNumber x, r;
+    to_decimal(interp, v, x);
+    if (n.kind == NK_NEGATE) num_negate(interp, x, r, n.child[0]);
+    else num_plus(interp, x, r, n.child[0]);
+    return from_decimal(interp, r);
+}
+
+}  // namespace
+
+int compare_normal(Interpreter& interp, std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && is_white(interp, static_cast<unsigned char>(a[i]))) ++i;
+    while (j < b.size() && is_white(interp, static_cast<unsigned char>(b[j]))) ++j;
+    while (i < a.size() && j < b.size() && a[i] == b[j]) { ++i; ++j; }
+    std::size_t ea = a.size(), eb = b.size();
+    while (ea > i && is_white(interp, static_cast<unsigned char>(a[ea - 1]))) --ea;
+    while (eb > j && is_white(interp, static_cast<unsigned char>(b[eb - 1]))) --eb;
+    bool ra = ea > i, rb = eb > j;
+    if (!ra && !rb) return 0;
+    if (ra && rb) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+        return x < y ? -1 : 1;
+    }
+    return ra ? 1 : -1;
+}
+
+Value expr_arith(Interpreter& interp, int kind, const Value& a, const Value& b,
+                 const ParseNode* ln, const ParseNode* rn) {
+    std::int64_t x, y, r;
+    int digits = digits_now(interp);
+    if (val_small_int(a, digits, &x) && val_small_int(b, digits, &y) && arith_int(interp, kind, x, y, &r))
+        return Value::of_int(r);
+    return arith_decimal(interp, kind, a, b, ln, rn);
+}
+
+int expr_num_compare(Interpreter& interp, const Value& a, const Value& b) {
+    std::int64_t x, y;
+    int digits = digits_now(interp);
+    if (interp.numeric->fuzz == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
+        return x < y ? -1 : x > y ? 1 : 0;
+    DecimalNumber& na = scratch_left();
+    DecimalNumber& nb = scratch_right();
+    to_decimal(interp, a, na);
+    to_decimal(interp, b, nb);
+    return num_compare(interp, na, nb);
+}
+
+Value expr_canonical_number(Interpreter& interp, const Value& v) {
+    std::int64_t iv;
+    if (val_small_int(v, digits_now(interp), &iv)) return Value::of_int(iv);
+    DecimalNumber x;
+    to_decimal(interp, v, x);
+    num_round(interp, x, digits_now(interp));
+    return from_decimal(interp, x);
+}
+
+Value evaluate(Interpreter& interp, const ParseNode* node) {
+    if (!node) return val_make(interp, "");
+    const ParseNode& n = *node;
+    switch (n.kind) {
+    case NK_CONSTANT:
+    case NK_CONSTANT_NUM:
+        return constant_value(interp, n);
+    case NK_FOLDED:
+        return folded_value(interp, n);
+    case NK_SYMBOL:
+    case NK_STEM:
+    case NK_COMPOUND:
+        return var_get(interp, n);
+    case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER: {
+        Value a = evaluate(interp, n.child[0]);
+        Value b = evaluate(interp, n.child[1]);
+        return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
+    }
+    case NK_NEGATE:
+    case NK_PLUS:
+        return prefix_op(interp, n);
+    case NK_CONCAT:
+    case NK_CONCAT_BLANK: {
+        Value a = evaluate(interp, n.child[0]);
+        Value b = evaluate(interp, n.child[1]);
+        return concat(interp, a, b, n.kind == NK_CONCAT_BLANK);
+    }
+    case NK_FUNCTION:
+    case NK_CALL_STRING:
+    case NK_CALL_RESOLVED_1:
+    case NK_CALL_RESOLVED_2:
+    case NK_CALL_RESOLVED_3:
+        return expr_call(interp, n, true);
+    case NK_NOP:
+        return val_make(interp, "");
+    default:
+        if (is_logical_kind(n.kind)) return Value::of_int(eval_logical_op(interp, n) ? 1 : 0);
+        raise_error(interp, 49, 1, {"expr", n.line, node_kind_name(n.kind)});
+    }
+}
+
+bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op) {
+    return logical_operand(interp, node, subnumber, op);
+}
+
+// ---- Calls ----
+
+void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArguments& out) {
+    int count = 0;
+    for (const ParseNode* p = first; p; p = p->child[1]) ++count;
+    out.keep.reserve(static_cast<std::size_t>(count));
+    for (const ParseNode* p = first; p; p = p->child[1]) {
+        if (p->kind == NK_FOLDED) {
+            out.list.push_borrowed(p->extra.value);
+            continue;
+        }
+        if (!p->child[0]) { out.list.push_omitted(); continue; }
+        Value v = evaluate(interp, p->child[0]);
+        if (v.is_int()) {
+            out.list.push_owned(val_to_str(interp, v));
+        } else {
+            out.list.push_borrowed(v.cell()->text.get());
+            out.keep.push_back(std::move(v));
+        }
+    }
+}
+
+Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
+    auto& n = const_cast<ParseNode&>(node);
+    check_stack(interp);
+    if (n.kind == NK_FUNCTION || n.kind == NK_CALL) {
+        const ParseNode* label = find_label(interp, n.name_view());
+        if (label) {
+            if (label->extra.bits) raise_error(interp, 16, 3, {n.name_view()});
+            n.kind = NK_CALL_RESOLVED_1;
+            n.extra.node = const_cast<ParseNode*>(label);
+        }
+    }
+    if (n.kind == NK_CALL_RESOLVED_1) {
+        const ParseNode* cur = interp.current_node;
+        set_special_number(interp, kSpecialSigl, cur ? cur->line : 0);
+        CallArguments args;
+        expr_build_arguments(interp, n.child[0], args);
+        Value r = run_routine(interp, n.extra.node, cur, &args.list);
+        if (as_function && !r.has_value()) raise_error(interp, 44, 1, {n.name_view()});
+        return r;
+    }
+    std::uint32_t options = interp.frame ? interp.frame->options : 0;
+    const BifEntry* entry = nullptr;
+    if (n.kind == NK_CALL_RESOLVED_2) {
+        entry = static_cast<const BifEntry*>(n.extra.ptr);
+    } else if (n.kind != NK_CALL_RESOLVED_3) {
+        bool remember = false;
+        entry = bif_resolve(interp, n.name_view(), options, &remember);
+        if (entry && remember) {
+            n.kind = NK_CALL_RESOLVED_2;
+            n.extra.ptr = const_cast<BifEntry*>(entry);
+        } else if (!entry) {
+            n.kind = NK_CALL_RESOLVED_3;
+        }
+    }
+    if (entry) {
+        CallArguments args;
+        expr_build_arguments(interp, n.child[0], args);
+        StrPtr r = bif_call(interp, *entry, args.list, options);
+        if (!r) {
+            if (as_function) raise_error(interp, 44, 1, {n.name_view()});
+            return Value();
+        }
+        return val_adopt(interp, std::move(r));
+    }
+    // External routines are not available: the routine is not found.
+    CallArguments args;
+    expr_build_arguments(interp, n.child[0], args);
+    raise_error(interp, 43, 1, {n.name_view()});
+}

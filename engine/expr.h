@@ -1,0 +1,51 @@
+// Expression evaluation: operators with REXX semantics, comparisons, the
+// logical operators, variables and literals, and function calls resolved
+// once per call node (internal label, built-in function, external routine).
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "bifs/functable.h"
+#include "engine/variable.h"
+
+struct Interpreter;
+struct ParseNode;
+
+// The value of an expression (a null node gives the empty string).
+// Values are shared, so an operand stays valid whatever the other operand
+// does to the variable it came from.
+Value evaluate(Interpreter& interp, const ParseNode* node);
+
+// The value of an expression that must be 0 or 1; otherwise error 34.
+// `subnumber` names the context (1 IF, 2 WHEN, 3 WHILE, 4 UNTIL, 5/6 the
+// left/right operand of a logical operator `op`).
+bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op = nullptr);
+
+// The normal (non-strict) comparison of two strings: leading and trailing
+// white space ignored; -1, 0 or 1.
+int compare_normal(Interpreter& interp, std::string_view a, std::string_view b);
+
+// The arguments of a call, evaluated from an NK_EXPR_LIST chain. The list
+// borrows from the Values kept here.
+struct CallArguments {
+    ArgumentList list;
+    std::vector<Value> keep;
+};
+void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArguments& out);
+
+// Runs the routine of a CALL or function node, resolving it on first use.
+// Returns its value (unset: none). `as_function` raises 44.1 for no value.
+Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function);
+
+// The text of a value as a number in plain REXX form (error 41.0 if the
+// value is not a number); used by DO for its initial value.
+Value expr_canonical_number(Interpreter& interp, const Value& v);
+
+// Arithmetic on two values as the operator `kind` (NK_ADD ... NK_POWER);
+// `ln` and `rn` are the operand nodes (for messages; may be null).
+Value expr_arith(Interpreter& interp, int kind, const Value& a, const Value& b,
+                 const ParseNode* ln, const ParseNode* rn);
+// Compares two numeric values under NUMERIC DIGITS and FUZZ: -1, 0, 1.
+// Error 41.0 when either is not a number.
+int expr_num_compare(Interpreter& interp, const Value& a, const Value& b);

@@ -1,0 +1,947 @@
+// The clause interpreter.
+//
+// interpret_tree walks a clause list without native recursion for nested
+// constructs. Two explicit stacks carry the nesting:
+//
+//   continuation stack  clauses to resume with when a list ends: the clause
+//                       after an IF, SELECT or DO, the OTHERWISE of a SELECT,
+//                       and the DO clause itself while its body runs (the DO
+//                       then performs its next iteration);
+//   loop stack          one record per active repetitive DO (its TO, BY and
+//                       FOR state); the innermost loop is on top.
+//
+// Each invocation owns the entries above the sizes it found on entry and
+// trims back to them when it returns, and when SIGNAL moves control. A new
+// procedure level (internal CALL or function) re-enters interpret_tree
+// recursively with a new CallFrame; INTERPRET re-enters it at the same
+// frame. SIGNAL from interpreted code unwinds (as a SignalJump) to the
+// outermost invocation of the frame, which ends every construct of the
+// routine, INTERPRET included.
+#include "engine/interprt.h"
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bifs/functable.h"
+#include "config/options.h"
+#include "core/error.h"
+#include "core/interp_state.h"
+#include "core/main.h"
+#include "engine/expr.h"
+#include "engine/parsing.h"
+#include "engine/variable.h"
+#include "front/yaccsrc.h"
+#include "math/strmath.h"
+
+namespace {
+
+struct LoopRecord {
+    const ParseNode* loop = nullptr;  // the DO clause
+    std::int64_t for_count = -1;      // remaining FOR / repetition count; -1 none
+    int by_sign = 1;                  // -1 when BY is negative
+    Value by;                         // BY value, or unset
+    Value to;                         // TO limit, or unset
+};
+
+// Label index of one tree: the first label of each name.
+struct LabelIndex : NodeCache {
+    std::unordered_map<std::string, const ParseNode*> first;
+};
+
+std::uintptr_t g_stack_limit = 0;  // below this address the native stack is nearly used up
+
+}  // namespace
+
+struct ClauseState {
+    std::vector<const ParseNode*> cont;   // continuation stack
+    std::vector<LoopRecord> loops;        // loop stack
+    std::deque<std::string> queue;        // the data queue until the queue module exists
+    std::string out;                      // SAY's line buffer
+    std::vector<std::unique_ptr<CallFrame>> spare_frames;
+    std::vector<std::unique_ptr<CallFrame>> top_frames;  // first frames of programs
+    int call_depth = 0;
+};
+
+template <>
+void Owned<ClauseState>::operator()(ClauseState* p) const { delete p; }
+
+namespace {
+
+constexpr int kMaxCallDepth = 250000;  // internal call levels; deeper calls raise error 11
+
+ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
+
+[[noreturn]] void internal_fault(Interpreter& interp, const char* what) {
+    raise_error(interp, 49, 1, {"interprt", interp.current_node ? interp.current_node->line : 0, what});
+}
+
+// Abandons the loops and constructs of an invocation.
+void trim_to(ClauseState& s, std::size_t cont_base, std::size_t loop_base) {
+    s.cont.resize(cont_base);
+    while (s.loops.size() > loop_base) s.loops.pop_back();
+}
+
+std::string_view text_of(const Value& v, IntText& it) { return val_text(v, it); }
+
+// ---- SAY ----
+
+void say(Interpreter& interp, std::string_view text) {
+    std::string& b = cs(interp).out;
+    b.assign(text);
+    b.push_back('\n');
+    std::fwrite(b.data(), 1, b.size(), stdout);
+    std::fflush(stdout);
+}
+
+// ---- Reading standard input until the stream and queue modules exist ----
+
+bool read_stdin_line(std::string& line) {
+    line.clear();
+    std::fflush(stdout);
+    int c;
+    bool any = false;
+    while ((c = std::getc(stdin)) != EOF) {
+        any = true;
+        if (c == '\n') return true;
+        if (c == '\r') {
+            int d = std::getc(stdin);
+            if (d != '\n' && d != EOF) std::ungetc(d, stdin);
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return any;
+}
+
+std::string pull_line(Interpreter& interp) {
+    ClauseState& s = cs(interp);
+    if (!s.queue.empty()) {
+        std::string l = std::move(s.queue.front());
+        s.queue.pop_front();
+        return l;
+    }
+    std::string l;
+    read_stdin_line(l);
+    return l;
+}
+
+std::string upper_of(std::string_view t) {
+    std::string r(t);
+    for (char& c : r) c = static_cast<char>(char_upper(static_cast<unsigned char>(c)));
+    return r;
+}
+std::string lower_of(std::string_view t) {
+    std::string r(t);
+    for (char& c : r) c = static_cast<char>(char_lower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+// The words of a value (white-space separated).
+template <class F>
+void for_each_word(std::string_view t, F f) {
+    std::size_t i = 0;
+    auto white = [](unsigned char c) { return c == ' ' || char_is(kCharSpace, c); };
+    while (i < t.size()) {
+        while (i < t.size() && white(static_cast<unsigned char>(t[i]))) ++i;
+        std::size_t j = i;
+        while (j < t.size() && !white(static_cast<unsigned char>(t[j]))) ++j;
+        if (j > i) f(t.substr(i, j - i));
+        i = j;
+    }
+}
+
+// ---- Simple instructions ----
+
+void exec_numeric(Interpreter& interp, const ParseNode& n) {
+    NumericSettings& num = interp.frame->numeric;
+    switch (n.kind) {
+    case NK_NUMERIC_DIGITS: {
+        Value v = evaluate(interp, n.child[0]);
+        IntText it(0);
+        std::string_view t = text_of(v, it);
+        int status = 0;
+        std::int32_t d = num_string_to_int(interp, t, status);
+        if (status || d < 0) raise_error(interp, 26, 5, {t});
+        if (d <= num.fuzz) raise_error(interp, 33, 1, {d, num.fuzz});
+        if (d > kNumMaxDigits) num_check_digits(interp, d);
+        num.digits = d;
+        break;
+    }
+    case NK_NUMERIC_DIGITS_DEFAULT:
+        if (num.fuzz > 8) raise_error(interp, 33, 1, {9, num.fuzz});
+        num.digits = 9;
+        break;
+    case NK_NUMERIC_FUZZ: {
+        Value v = evaluate(interp, n.child[0]);
+        IntText it(0);
+        std::string_view t = text_of(v, it);
+        int status = 0;
+        std::int32_t f = num_string_to_int(interp, t, status);
+        if (status || f < 0) raise_error(interp, 26, 6, {t});
+        if (f >= num.digits) raise_error(interp, 33, 1, {num.digits, f});
+        num.fuzz = f;
+        break;
+    }
+    case NK_NUMERIC_FUZZ_DEFAULT: num.fuzz = 0; break;
+    case NK_NUMERIC_FORM:
+        num.form = n.child[0] && n.child[0]->kind == NK_ENGINEERING ? kFormEngineering : kFormScientific;
+        break;
+    case NK_NUMERIC_FORM_DEFAULT: num.form = kFormScientific; break;
+    case NK_NUMERIC_FORM_VALUE: {
+        Value v = evaluate(interp, n.child[0]);
+        IntText it(0);
+        std::string u = upper_of(text_of(v, it));
+        if (u == "SCIENTIFIC" || u == "S") num.form = kFormScientific;
+        else if (u == "ENGINEERING" || u == "E") num.form = kFormEngineering;
+        else raise_error(interp, 33, 0);
+        break;
+    }
+    default: break;
+    }
+}
+
+void exec_drop_upper(Interpreter& interp, const ParseNode& n, bool drop) {
+    for (const ParseNode* item = n.child[0]; item; item = item->child[0]) {
+        std::string_view name = item->name_view();
+        if (item->kind == NK_NAME_INDIRECT) {
+            Value v = var_get_by_name(interp, name);
+            IntText it(0);
+            std::string words(text_of(v, it));
+            for_each_word(words, [&](std::string_view w) {
+                std::string u = upper_of(w);
+                if (drop) var_drop_by_name(interp, u);
+                else var_upper_by_name(interp, u);
+            });
+        } else if (drop) {
+            var_drop_by_name(interp, name);
+        } else {
+            var_upper_by_name(interp, name);
+        }
+    }
+}
+
+std::string source_string(Interpreter& interp) {
+    std::string s = system_name();
+    ProgramInfo* p = interp.program;
+    Invocation inv = p ? p->invocation : kInvokeCommand;
+    s += inv == kInvokeFunction ? " FUNCTION" : inv == kInvokeSubroutine ? " SUBROUTINE" : " COMMAND";
+    s += ' ';
+    if (p && p->input_file) s += p->input_file.view();
+    return s;
+}
+
+void exec_parse(Interpreter& interp, const ParseNode& n) {
+    unsigned flags = static_cast<unsigned>(n.extra.bits);
+    const ParseNode* src = n.child[0];
+    const ParseNode* tmpl = n.child[1];
+    if (src && src->kind == NK_SRC_ARG) {
+        parse_arguments(interp, interp.frame->arguments, tmpl, flags);
+        return;
+    }
+    Value keep;
+    std::string text;
+    std::string_view view;
+    IntText it(0);
+    switch (src ? src->kind : NK_SRC_VALUE) {
+    case NK_SRC_LINEIN: read_stdin_line(text); view = text; break;
+    case NK_SRC_PULL: text = pull_line(interp); view = text; break;
+    case NK_SRC_SOURCE: text = source_string(interp); view = text; break;
+    case NK_SRC_VERSION: view = kVersionString; break;
+    case NK_SRC_VAR:
+        keep = var_get_by_name(interp, src->name_view());
+        view = text_of(keep, it);
+        break;
+    case NK_SRC_VALUE:
+        if (src && src->child[0]) {
+            keep = evaluate(interp, src->child[0]);
+            view = text_of(keep, it);
+        }
+        break;
+    default: internal_fault(interp, "parse source");
+    }
+    if (flags & kParseUpper) { text = upper_of(view); view = text; }
+    if (flags & kParseLower) { text = lower_of(view); view = text; }
+    if (!tmpl) return;
+    parse_template(interp, view, tmpl, (flags & kParseCaseless) != 0);
+    for (const ParseNode* t = tmpl->next; t; t = t->next) parse_template(interp, std::string_view(), t, false);
+}
+
+void exec_trace(Interpreter& interp, const ParseNode& n) {
+    if (interp.program && interp.program->trace_forced) return;
+    std::string setting;
+    if (n.name) {
+        setting.assign(n.name_view());
+    } else if (n.child[0]) {
+        Value v = evaluate(interp, n.child[0]);
+        IntText it(0);
+        setting.assign(text_of(v, it));
+    } else {
+        internal_fault(interp, "");
+    }
+    std::size_t i = 0;
+    while (i < setting.size() && setting[i] == '?') ++i;
+    if (i < setting.size()) {
+        char c = static_cast<char>(char_upper(static_cast<unsigned char>(setting[i])));
+        interp.frame->trace_setting = c;
+        interp.trace_letter = c;
+    }
+}
+
+// Host commands until the command module exists: the system's command
+// interpreter runs the text and RC receives its exit status.
+void exec_command(Interpreter& interp, const ParseNode& n) {
+    Value v = evaluate(interp, n.child[0]);
+    IntText it(0);
+    std::string cmd(text_of(v, it));
+    std::fflush(stdout);
+    int rc = std::system(cmd.c_str());
+    if (rc != -1 && WIFEXITED(rc)) rc = WEXITSTATUS(rc);
+    else if (rc != -1 && WIFSIGNALED(rc)) rc = 128 + WTERMSIG(rc);
+    set_special_number(interp, kSpecialRC, rc);
+}
+
+void exec_address(Interpreter& interp, const ParseNode& n) {
+    CallFrame& f = *interp.frame;
+    auto current = [&]() -> std::string {
+        for (CallFrame* p = &f; p; p = p->caller)
+            if (p->environment) return std::string(p->environment.view());
+        return interp.program && interp.program->environment ? std::string(interp.program->environment.view())
+                                                             : std::string("SYSTEM");
+    };
+    auto previous = [&]() -> std::string {
+        for (CallFrame* p = &f; p; p = p->caller)
+            if (p->previous_environment) return std::string(p->previous_environment.view());
+        return current();
+    };
+    switch (n.kind) {
+    case NK_ADDRESS:
+        if (n.child[0]) { exec_command(interp, n); return; }
+        f.previous_environment = str_make(interp, current());
+        f.environment = str_make(interp, n.name_view());
+        break;
+    case NK_ADDRESS_VALUE: {
+        Value v = evaluate(interp, n.child[0]);
+        IntText it(0);
+        f.previous_environment = str_make(interp, current());
+        f.environment = str_make(interp, text_of(v, it));
+        break;
+    }
+    case NK_ADDRESS_SWAP: {
+        std::string cur = current(), prev = previous();
+        f.environment = str_make(interp, prev);
+        f.previous_environment = str_make(interp, cur);
+        break;
+    }
+    default: break;
+    }
+}
+
+void exec_procedure(Interpreter& interp, const ParseNode& n) {
+    CallFrame& f = *interp.frame;
+    if (f.owns_pool) raise_error(interp, 17, 1);
+    for (const ParseNode* item = n.child[0]; item; item = item->child[0]) {
+        if (!item->name) internal_fault(interp, "");
+        var_expose(interp, item->name_view());
+        if (item->kind == NK_NAME_INDIRECT) {
+            Value v = var_get_by_name(interp, item->name_view());
+            IntText it(0);
+            std::string words(text_of(v, it));
+            for_each_word(words, [&](std::string_view w) {
+                if (w.size() > 63) raise_error(interp, 30, 0);
+                var_expose(interp, upper_of(w));
+            });
+        }
+    }
+    f.variables = var_expose_finish(interp);
+    f.owns_pool = true;
+    var_set_current_pool(interp, f.variables);
+}
+
+// ---- DO loops ----
+
+bool value_negative(Interpreter& interp, const Value& v) {
+    if (v.is_int()) return v.int_value() < 0;
+    IntText it(0);
+    DecimalNumber d;
+    num_from_string_checked(interp, nullptr, 0, text_of(v, it), d);
+    return d.negative && !d.is_zero();
+}
+
+std::int64_t count_value(Interpreter& interp, const ParseNode* expr, int sub) {
+    Value v = evaluate(interp, expr);
+    IntText it(0);
+    std::string_view t = text_of(v, it);
+    int status = 0;
+    std::int32_t n = num_string_to_int(interp, t, status);
+    if (status) raise_error(interp, 26, sub, {t});
+    if (n < 0) raise_error(interp, 33, 0);
+    return n;
+}
+
+bool simple_name(std::string_view n) {
+    std::size_t d = n.find('.');
+    return d == std::string_view::npos;
+}
+
+Value control_value(Interpreter& interp, const ParseNode* rep) {
+    std::string_view name = rep->name_view();
+    if (simple_name(name))
+        return var_record_value(var_record_cached(interp, name, const_cast<ParseNode*>(rep)->runtime_cache));
+    return var_exists_by_name(interp, name);
+}
+
+void set_control(Interpreter& interp, const ParseNode* rep, Value v) {
+    std::string_view name = rep->name_view();
+    if (simple_name(name)) {
+        var_record_value(var_record_cached(interp, name, const_cast<ParseNode*>(rep)->runtime_cache)) = std::move(v);
+        return;
+    }
+    var_set_by_name(interp, name, std::move(v));
+}
+
+// Whether a DO loop ends at its test (TO, then FOR, then WHILE).
+bool loop_ends(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
+    const ParseNode* rep = doc.child[0];
+    if (rep && rep->kind == NK_DO_REP) {
+        if (rec.to.has_value()) {
+            Value cur = control_value(interp, rep);
+            if (expr_num_compare(interp, cur, rec.to) == rec.by_sign) return true;
+        }
+        if (rec.for_count >= 0) {
+            if (rec.for_count == 0) return true;
+            --rec.for_count;
+        }
+    }
+    const ParseNode* cond = doc.child[1];
+    if (cond && cond->kind == NK_WHILE && !evaluate_logical(interp, cond->child[0], 3)) return true;
+    return false;
+}
+
+// First arrival at a repetitive DO: evaluates the repetitor into a new loop
+// record (the initial value first, then TO, BY and FOR as written).
+void loop_start(Interpreter& interp, const ParseNode& doc) {
+    LoopRecord rec;
+    rec.loop = &doc;
+    const ParseNode* rep = doc.child[0];
+    if (rep && rep->kind == NK_DO_REP) {
+        Value init;
+        if (rep->name) init = evaluate(interp, rep->child[0]);
+        for (int i = 1; i <= 3; ++i) {
+            const ParseNode* ph = rep->child[i];
+            if (!ph) continue;
+            switch (ph->kind) {
+            case NK_TO: rec.to = expr_canonical_number(interp, evaluate(interp, ph->child[0])); break;
+            case NK_BY:
+                rec.by = expr_canonical_number(interp, evaluate(interp, ph->child[0]));
+                rec.by_sign = value_negative(interp, rec.by) ? -1 : 1;
+                break;
+            case NK_FOR: rec.for_count = count_value(interp, ph->child[0], 3); break;
+            case NK_DO_COUNT: rec.for_count = count_value(interp, ph->child[0], 2); break;
+            default: break;
+            }
+        }
+        if (rep->name) set_control(interp, rep, expr_canonical_number(interp, init));
+    }
+    cs(interp).loops.push_back(std::move(rec));
+}
+
+// The step at the end of each pass: UNTIL, then the control variable.
+// Returns true when UNTIL ends the loop.
+bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
+    const ParseNode* cond = doc.child[1];
+    if (cond && cond->kind == NK_UNTIL && evaluate_logical(interp, cond->child[0], 4)) return true;
+    const ParseNode* rep = doc.child[0];
+    if (rep && rep->kind == NK_DO_REP && rep->name) {
+        Value cur = control_value(interp, rep);
+        if (!cur.has_value()) raise_error(interp, 41, 0);
+        Value next;
+        if (rec.by.has_value()) next = expr_arith(interp, NK_ADD, cur, rec.by, nullptr, nullptr);
+        else next = expr_arith(interp, NK_ADD, cur, Value::of_int(1), nullptr, nullptr);
+        set_control(interp, rep, std::move(next));
+    }
+    return false;
+}
+
+const ParseNode* label_named(Interpreter& interp, std::string_view name, int missing_sub) {
+    const ParseNode* label = find_label(interp, name);
+    if (!label) raise_error(interp, 16, 1, {name});
+    if (label->extra.bits) raise_error(interp, 16, missing_sub, {name});
+    return label;
+}
+
+Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont_base, std::size_t loop_base);
+
+}  // namespace
+
+// ---- Frames ----
+
+std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
+    std::unique_ptr<CallFrame> f;
+    ClauseState* s = interp.clauses.get();
+    if (s && !s->spare_frames.empty()) {
+        f = std::move(s->spare_frames.back());
+        s->spare_frames.pop_back();
+        *f = CallFrame();
+    } else {
+        f = std::make_unique<CallFrame>();
+    }
+    if (caller) {
+        f->numeric = caller->numeric;
+        f->clock_seconds = caller->clock_seconds;
+        f->clock_microseconds = caller->clock_microseconds;
+        f->caller = caller;
+        caller->callee = f.get();
+        f->variables = caller->variables;
+        f->trace_setting = caller->trace_setting;
+        f->interactive_trace = caller->interactive_trace;
+        f->options = caller->options;
+        f->level = caller->level + 1;
+    } else {
+        f->variables = var_new_pool(interp);
+        f->owns_pool = true;
+        f->options = interp.default_options;
+        if (interp.program) {
+            f->trace_setting = interp.program->trace_letter;
+            f->interactive_trace = interp.program->interactive;
+            if (interp.program->environment) {
+                f->environment = str_dup(interp, *interp.program->environment);
+                f->previous_environment = str_dup(interp, *interp.program->environment);
+            }
+        }
+    }
+    interp.trace_letter = f->trace_setting;
+    return f;
+}
+
+void remove_frame(Interpreter& interp, CallFrame& frame) {
+    if (frame.owns_pool) var_release_pool(interp, frame.variables);
+    frame.variables = nullptr;
+    frame.owns_pool = false;
+    frame.environment.reset();
+    frame.previous_environment.reset();
+    if (frame.caller) frame.caller->callee = nullptr;
+}
+
+void frame_make_current(Interpreter& interp, CallFrame* frame) {
+    interp.frame = frame;
+    interp.numeric = frame ? &frame->numeric : &interp.default_numeric;
+    var_set_current_pool(interp, frame ? frame->variables : nullptr);
+    if (frame) interp.trace_letter = frame->trace_setting;
+}
+
+VariablePool* frame_pool_at_level(Interpreter& interp, int level) {
+    for (CallFrame* f = interp.frame; f; f = f->caller)
+        if (f->level == level) return f->variables;
+    return nullptr;
+}
+
+namespace {
+void set_mn_hook(Interpreter& interp, std::string_view value) {
+    set_special(interp, kSpecialMN, val_make(interp, value));
+}
+
+// The lowest address the current thread's stack may safely reach.
+std::uintptr_t stack_floor() {
+    auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    pthread_attr_t attr;
+    void* base = nullptr;
+    std::size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        pthread_attr_getstack(&attr, &base, &size);
+        pthread_attr_destroy(&attr);
+    }
+    auto low = reinterpret_cast<std::uintptr_t>(base);
+    if (!base || size == 0 || here < low || here - low > size) {
+        struct rlimit rl;
+        size = 8u << 20;
+        if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) size = rl.rlim_cur;
+        return here - size / 2;
+    }
+    std::size_t margin = size / 16 > (std::size_t(1) << 20) ? size / 16 : (std::size_t(1) << 20);
+    if (margin > (std::size_t(64) << 20)) margin = std::size_t(64) << 20;
+    if (margin > size / 2) margin = size / 2;
+    return low + margin;
+}
+}  // namespace
+
+void clause_init(Interpreter& interp) {
+    var_init(interp);
+    if (!interp.clauses) {
+        interp.clauses.reset(new ClauseState);
+        error_hooks().set_mn = &set_mn_hook;
+    }
+    g_stack_limit = stack_floor();
+}
+
+void check_stack(Interpreter& interp) {
+    if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < g_stack_limit) raise_error(interp, 11, 0);
+}
+
+// ---- Labels ----
+
+const ParseNode* find_label(Interpreter& interp, std::string_view name) {
+    ProgramInfo* p = interp.program;
+    if (!p || !p->tree) return nullptr;
+    ParseResult& tree = *p->tree;
+    auto* index = static_cast<LabelIndex*>(tree.label_index);
+    if (!index) {
+        index = new LabelIndex;
+        for (const ParseNode* l : tree.labels) index->first.emplace(std::string(l->name_view()), l);
+        tree.label_index = index;
+    }
+    auto it = index->first.find(std::string(name));
+    return it == index->first.end() ? nullptr : it->second;
+}
+
+// ---- Routines ----
+
+Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, ArgumentList* args) {
+    ClauseState& s = cs(interp);
+    check_stack(interp);
+    if (s.call_depth >= kMaxCallDepth) raise_error(interp, 11, 0);
+    CallFrame* caller = interp.frame;
+    std::unique_ptr<CallFrame> f = new_frame(interp, caller);
+    f->arguments = args;
+    if (interp.program) interp.program->call_stack.push_back(call);
+    struct Restore {
+        Interpreter& interp;
+        ClauseState& s;
+        CallFrame* caller;
+        std::unique_ptr<CallFrame>& f;
+        const ParseNode* call;
+        ~Restore() {
+            --s.call_depth;
+            interp.current_node = call;
+            if (interp.program && !interp.program->call_stack.empty()) interp.program->call_stack.pop_back();
+            remove_frame(interp, *f);
+            frame_make_current(interp, caller);
+            if (caller) caller->callee = nullptr;
+            if (s.spare_frames.size() < 64) s.spare_frames.push_back(std::move(f));
+        }
+    } restore{interp, s, caller, f, call};
+    ++s.call_depth;
+    frame_make_current(interp, f.get());
+    return interpret_tree(interp, label ? label->next : nullptr);
+}
+
+void jump_to_exit(Interpreter& interp, const Value& result) {
+    ProgramInfo* p = interp.program;
+    if (!p || !p->has_exit_jump) raise_error(interp, 49, 1, {"interprt", 0, "script EXIT not registered"});
+    p->result = result.has_value() ? val_to_str(interp, result) : StrPtr();
+    interp.exiting = true;
+    throw ExitJump{p};
+}
+
+Value interpret_string(Interpreter& interp, std::string_view text) {
+    check_stack(interp);
+    const ParseNode* cur = interp.current_node;
+    int line = cur ? cur->line : 0;
+    int column = cur ? cur->column : 0;
+    Handle<ParseResult> tree = parse_string(interp, text, line > 0 ? line - 1 : 0);
+    if (!tree || tree->status != 0)
+        raise_error(interp, 64, 1, {(line > 0 ? line - 1 : 0) + (tree ? tree->token_line : 0)});
+    for (NodeBlock* b = tree->first_block; b; b = b->next)
+        for (std::uint32_t i = 0; i < b->used; ++i) {
+            ParseNode& n = b->nodes[i];
+            if (n.line >= 0) { n.line = line; n.column = column; }
+        }
+    struct RestoreClause {
+        Interpreter& interp;
+        const ParseNode* cur;
+        ~RestoreClause() { interp.current_node = cur; }
+    } restore{interp, cur};
+    return interpret_tree(interp, tree->root);
+}
+
+// ---- The clause loop ----
+
+Value interpret_tree(Interpreter& interp, const ParseNode* first) {
+    ClauseState& s = cs(interp);
+    CallFrame* frame = interp.frame;
+    const std::size_t cont_base = s.cont.size(), loop_base = s.loops.size();
+    const bool outermost = frame->tree_depth == 0;
+    struct Depth {
+        CallFrame* f;
+        ~Depth() { --f->tree_depth; }
+    } depth{frame};
+    ++frame->tree_depth;
+    const ParseNode* clause = first;
+    for (;;) {
+        try {
+            Value r = run_clauses(interp, clause, cont_base, loop_base);
+            trim_to(s, cont_base, loop_base);
+            return r;
+        } catch (const SignalJump& j) {
+            // A SIGNAL to this level: every construct of the routine ends.
+            if (!outermost || j.frame != frame || !frame->signal_target) throw;
+            trim_to(s, cont_base, loop_base);
+            clause = frame->signal_target->next;
+            frame->signal_target = nullptr;
+        } catch (...) {
+            trim_to(s, cont_base, loop_base);
+            throw;
+        }
+    }
+}
+
+namespace {
+
+Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont_base, std::size_t loop_base) {
+    ClauseState& s = cs(interp);
+    std::vector<const ParseNode*>& cont = s.cont;
+    for (;;) {
+        if (g_noted_signal) {
+            g_noted_signal = 0;
+            raise_error_returning(interp, 4, 0);
+        }
+        while (!clause) {
+            if (cont.size() <= cont_base) return Value();
+            clause = cont.back();
+            cont.pop_back();
+        }
+        const ParseNode& n = *clause;
+        interp.current_node = clause;
+        if (n.runtime_cache) node_clear_cache(const_cast<ParseNode&>(n));
+        switch (n.kind) {
+        case NK_NOP:
+        case NK_LABEL:
+            break;
+        case NK_ASSIGN:
+        case NK_ASSIGN_NUMERIC:
+            var_set(interp, *n.child[0], n.child[1] ? evaluate(interp, n.child[1]) : val_make(interp, ""));
+            break;
+        case NK_SAY:
+            if (n.child[0]) {
+                Value v = evaluate(interp, n.child[0]);
+                IntText it(0);
+                say(interp, val_text(v, it));
+            } else {
+                say(interp, std::string_view());
+            }
+            break;
+        case NK_IF: {
+            bool c = evaluate_logical(interp, n.child[0], 1);
+            cont.push_back(n.next);
+            clause = c ? n.child[1] : n.child[2];
+            continue;
+        }
+        case NK_SELECT:
+            cont.push_back(n.next);
+            if (n.child[1]) const_cast<ParseNode*>(n.child[1])->extra.bits = static_cast<std::uintptr_t>(n.line);
+            cont.push_back(n.child[1]);
+            clause = n.child[0];
+            continue;
+        case NK_WHEN:
+            if (evaluate_logical(interp, n.child[0], 2)) {
+                cont.pop_back();  // the OTHERWISE entry
+                clause = n.child[1];
+                continue;
+            }
+            break;
+        case NK_OTHERWISE:
+            clause = n.child[0];
+            continue;
+        case NK_NO_OTHERWISE:
+            raise_error(interp, 7, 3, {static_cast<int>(n.extra.bits)});
+        case NK_DO: {
+            const bool again = s.loops.size() > loop_base && s.loops.back().loop == clause;
+            if (!again) {
+                if (!n.child[0] && !n.child[1]) {  // a plain group
+                    cont.push_back(n.next);
+                    clause = n.child[2];
+                    continue;
+                }
+                cont.push_back(n.next);
+                loop_start(interp, n);
+            } else if (loop_step(interp, s.loops.back(), n)) {
+                goto loop_end;
+            }
+            for (;;) {
+                if (loop_ends(interp, s.loops.back(), n)) goto loop_end;
+                if (n.child[2]) break;
+                if (loop_step(interp, s.loops.back(), n)) goto loop_end;  // empty body
+            }
+            cont.push_back(clause);
+            clause = n.child[2];
+            continue;
+        loop_end:
+            s.loops.pop_back();
+            clause = cont.back();
+            cont.pop_back();
+            continue;
+        }
+        case NK_ITERATE:
+        case NK_LEAVE: {
+            const bool leave = n.kind == NK_LEAVE;
+            std::string_view name = n.name_view();
+            if (s.loops.size() <= loop_base) raise_error(interp, 28, leave ? 1 : 2);
+            std::size_t k = s.loops.size();
+            while (k > loop_base) {
+                const ParseNode* rep = s.loops[k - 1].loop->child[0];
+                if (!n.name || (rep && rep->kind == NK_DO_REP && rep->name && rep->name_view() == name)) break;
+                --k;
+            }
+            if (k == loop_base) raise_error(interp, 28, leave ? 3 : 4, {name});
+            const ParseNode* target = s.loops[k - 1].loop;
+            while (cont.size() > cont_base && cont.back() != target) cont.pop_back();
+            while (s.loops.size() > k) s.loops.pop_back();
+            if (cont.size() <= cont_base) internal_fault(interp, "loop");
+            cont.pop_back();  // the DO clause
+            if (leave) {
+                s.loops.pop_back();
+                clause = cont.back();
+                cont.pop_back();
+            } else {
+                clause = target;
+            }
+            continue;
+        }
+        case NK_CALL:
+        case NK_CALL_STRING:
+        case NK_CALL_RESOLVED_1:
+        case NK_CALL_RESOLVED_2:
+        case NK_CALL_RESOLVED_3: {
+            Value r = expr_call(interp, n, false);
+            set_special(interp, kSpecialResult, std::move(r));
+            break;
+        }
+        case NK_SIGNAL:
+        case NK_SIGNAL_VALUE: {
+            std::string name;
+            if (n.kind == NK_SIGNAL) {
+                name.assign(n.name_view());
+            } else {
+                Value v = evaluate(interp, n.child[0]);
+                IntText it(0);
+                name.assign(val_text(v, it));
+            }
+            const ParseNode* label = label_named(interp, name, 2);
+            set_special_number(interp, kSpecialSigl, n.line);
+            if (interp.frame->tree_depth > 1) {  // inside INTERPRET: end the routine's constructs
+                interp.frame->signal_target = label;
+                throw SignalJump{interp.frame};
+            }
+            trim_to(s, cont_base, loop_base);
+            clause = label->next;
+            continue;
+        }
+        case NK_SIGNAL_TRAP:
+        case NK_CALL_TRAP:
+            break;  // condition traps are set by the conditions module
+        case NK_RETURN: {
+            Value r = n.child[0] ? evaluate(interp, n.child[0]) : Value();
+            trim_to(s, cont_base, loop_base);
+            return r;
+        }
+        case NK_EXIT: {
+            Value r = n.child[0] ? evaluate(interp, n.child[0]) : Value();
+            jump_to_exit(interp, r);
+        }
+        case NK_INTERPRET: {
+            Value v = evaluate(interp, n.child[0]);
+            IntText it(0);
+            std::string text(val_text(v, it));
+            Value r = interpret_string(interp, text);
+            if (r.has_value()) {
+                trim_to(s, cont_base, loop_base);
+                return r;
+            }
+            break;
+        }
+        case NK_PROCEDURE:
+            exec_procedure(interp, n);
+            break;
+        case NK_DROP:
+            exec_drop_upper(interp, n, true);
+            break;
+        case NK_UPPER:
+            exec_drop_upper(interp, n, false);
+            break;
+        case NK_NUMERIC_DIGITS:
+        case NK_NUMERIC_DIGITS_DEFAULT:
+        case NK_NUMERIC_FUZZ:
+        case NK_NUMERIC_FUZZ_DEFAULT:
+        case NK_NUMERIC_FORM:
+        case NK_NUMERIC_FORM_DEFAULT:
+        case NK_NUMERIC_FORM_VALUE:
+            exec_numeric(interp, n);
+            break;
+        case NK_PARSE:
+            exec_parse(interp, n);
+            break;
+        case NK_PULL: {
+            std::string line = upper_of(pull_line(interp));
+            parse_template(interp, line, n.child[0], false);
+            break;
+        }
+        case NK_PUSH:
+        case NK_QUEUE: {
+            Value v = evaluate(interp, n.child[0]);
+            IntText it(0);
+            std::string t(val_text(v, it));
+            if (n.kind == NK_PUSH) s.queue.push_front(std::move(t));
+            else s.queue.push_back(std::move(t));
+            break;
+        }
+        case NK_COMMAND:
+            exec_command(interp, n);
+            break;
+        case NK_ADDRESS:
+        case NK_ADDRESS_VALUE:
+        case NK_ADDRESS_SWAP:
+            exec_address(interp, n);
+            break;
+        case NK_OPTIONS: {
+            Value v = n.child[0] ? evaluate(interp, n.child[0]) : Value();
+            IntText scratch(0);
+            opt_apply(interp, interp.frame->options, val_text(v, scratch));
+            break;
+        }
+        case NK_TRACE:
+            exec_trace(interp, n);
+            break;
+        default:
+            internal_fault(interp, "");
+        }
+        clause = n.next;
+    }
+}
+
+}  // namespace
+
+// ---- The main program ----
+
+CallFrame* engine_create_first_frame(Interpreter& interp, ProgramInfo& program) {
+    clause_init(interp);
+    ClauseState& s = cs(interp);
+    ProgramInfo* saved = interp.program;
+    interp.program = &program;
+    s.top_frames.push_back(new_frame(interp, nullptr));
+    interp.program = saved;
+    CallFrame* f = s.top_frames.back().get();
+    program.first_frame = f;
+    frame_make_current(interp, f);
+    return f;
+}
+
+StrPtr engine_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& args) {
+    CallFrame* f = program.first_frame ? program.first_frame : engine_create_first_frame(interp, program);
+    interp.program = &program;
+    frame_make_current(interp, f);
+    f->arguments = &args;
+    f->trace_setting = program.trace_letter;
+    f->options = interp.default_options;
+    interp.exiting = false;
+    Value r = interpret_tree(interp, program.tree ? program.tree->root : nullptr);
+    std::fflush(stdout);
+    return r.has_value() ? val_to_str(interp, r) : StrPtr();
+}

@@ -1,0 +1,89 @@
+// The clause interpreter: procedure levels (CallFrame), the clause loop with
+// its continuation and loop stacks, internal routine calls, SIGNAL, EXIT,
+// INTERPRET and the simple instructions.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/interp_state.h"
+#include "core/strings.h"
+#include "engine/variable.h"
+
+struct ParseNode;
+struct ParseResult;
+struct VariablePool;
+class ArgumentList;
+struct ConditionTrap;
+struct ConditionInfo;
+
+// One procedure level.
+struct CallFrame {
+    NumericSettings numeric;              // NUMERIC DIGITS, FUZZ and FORM of this level
+    std::time_t clock_seconds = 0;        // elapsed-time clock of TIME('E'/'R'); 0 = not started
+    long clock_microseconds = 0;
+    CallFrame* caller = nullptr;          // the calling level; null for a top-level frame
+    CallFrame* callee = nullptr;          // the level called from this one, or null
+    VariablePool* variables = nullptr;    // the pool symbols of this level are looked up in
+    ArgumentList* arguments = nullptr;    // the arguments this level was called with (not owned)
+    StrPtr environment;                   // current ADDRESS environment name
+    StrPtr previous_environment;          // the one ADDRESS alone switches back to
+    char trace_setting = 'N';             // the TRACE letter of this level
+    bool interactive_trace = false;
+    bool owns_pool = false;               // `variables` belongs to this level
+    ConditionInfo* condition_info = nullptr;  // condition being handled here (CONDITION())
+    ConditionTrap* traps = nullptr;       // trap table; null until first needed
+    void* trap_owner = nullptr;           // storage of the trap table, owned by the conditions code
+    std::uint32_t options = 0;            // option bits
+    int level = 1;                        // 1 for a top-level frame, caller's + 1 otherwise
+    int tree_depth = 0;                   // interpret_tree invocations running at this level
+    const ParseNode* signal_target = nullptr;  // label a SignalJump to this level resumes at
+};
+
+// A new frame: a child of `caller` (inheriting its settings and sharing its
+// pool until PROCEDURE), or a top-level frame with a fresh pool when
+// `caller` is null. The frame is owned by the caller of new_frame.
+std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller);
+// Releases what the frame owns (its pool when it owns one, its names).
+void remove_frame(Interpreter& interp, CallFrame& frame);
+// Makes `frame` the current level (interp.frame, interp.numeric, the pool).
+void frame_make_current(Interpreter& interp, CallFrame* frame);
+// The pool of the procedure level numbered `level` (1 = top), or null.
+VariablePool* frame_pool_at_level(Interpreter& interp, int level);
+
+// Creates the clause interpreter's state (once, at start-up).
+void clause_init(Interpreter& interp);
+
+// Runs a clause list at the current frame until it ends, RETURN runs, or a
+// jump leaves it. Returns RETURN's value (unset: none).
+Value interpret_tree(Interpreter& interp, const ParseNode* first);
+
+// Runs an internal routine: a new level with `args`, starting at the clause
+// after `label`. Returns the routine's RETURN value (unset: none).
+Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, ArgumentList* args);
+
+// The first label of that name in the current program, or null.
+const ParseNode* find_label(Interpreter& interp, std::string_view name);
+
+// INTERPRET: parses and runs the text at the current level.
+Value interpret_string(Interpreter& interp, std::string_view text);
+
+// EXIT: stores the value as the program's result and unwinds to its exit
+// point. Never returns.
+[[noreturn]] void jump_to_exit(Interpreter& interp, const Value& result);
+
+// Creates the first procedure level of `program` (no caller, a fresh pool,
+// the default options) and makes it current and program.first_frame. The
+// frame lives as long as the process.
+CallFrame* engine_create_first_frame(Interpreter& interp, ProgramInfo& program);
+// Runs the program's tree at its first frame with `args` as the frame's
+// arguments. Returns the value of a RETURN at the top level (empty: none);
+// EXIT and untrapped errors leave by ExitJump to the caller's exit point.
+StrPtr engine_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& args);
+
+// Raises error 11.0 when the native stack is nearly used up.
+void check_stack(Interpreter& interp);
+

@@ -1,0 +1,159 @@
+// PARSE templates. A template is a chain of elements, each a list of
+// targets followed by at most one pattern. The pattern decides where the
+// section for the element's targets ends and where the next section starts:
+//
+//   start   where the current section begins
+//   anchor  what relative patterns count from (the last match or position)
+//   next    where the following section begins
+//   end     where the current section ends
+//
+// A string pattern ends the section at its match and the next section
+// begins after it; a positional pattern that does not move beyond the
+// current start gives its section the rest of the string. Positions are
+// 64-bit before they are clamped to the string.
+#include "engine/parsing.h"
+
+#include <cstring>
+#include <string>
+
+#include "bifs/functable.h"
+#include "core/error.h"
+#include "core/interp_state.h"
+#include "core/strings.h"
+#include "engine/expr.h"
+#include "engine/variable.h"
+#include "front/yaccsrc.h"
+#include "math/strmath.h"
+
+namespace {
+
+bool white(unsigned char c) { return c == ' ' || char_is(kCharSpace, c); }
+
+std::int64_t clamp(std::int64_t v, std::int64_t lo, std::int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// The text of a pattern operand: a constant in `name` or a variable in c0.
+std::string_view pattern_text(Interpreter& interp, const ParseNode& p, Value& keep, IntText& it) {
+    if (p.child[0]) {
+        keep = var_get(interp, *p.child[0]);
+        return val_text(keep, it);
+    }
+    return p.name_view();
+}
+
+std::int64_t positional(Interpreter& interp, const ParseNode& p) {
+    Value keep;
+    IntText it(0);
+    std::string_view t = pattern_text(interp, p, keep, it);
+    std::int64_t n;
+    if (text_small_int(t, 18, &n)) return n;
+    int status = 0;
+    std::int32_t v = num_string_to_int(interp, t, status);
+    if (status) raise_error(interp, 26, 4, {t});
+    return v;
+}
+
+void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view piece) {
+    if (target->kind == NK_TARGET && target->child[1])
+        var_set(interp, *target->child[1], val_make(interp, piece));
+}
+
+// Splits the section into the targets' pieces (words, the last one the rest).
+void assign_section(Interpreter& interp, const ParseNode* targets, std::string_view s) {
+    bool first = true;
+    for (const ParseNode* t = targets; t; t = t->child[0]) {
+        if (!t->child[0]) {
+            if (!first && !s.empty() && white(static_cast<unsigned char>(s[0]))) s.remove_prefix(1);
+            assign_piece(interp, t, s);
+            return;
+        }
+        std::size_t i = 0;
+        while (i < s.size() && white(static_cast<unsigned char>(s[i]))) ++i;
+        std::size_t j = i;
+        while (j < s.size() && !white(static_cast<unsigned char>(s[j]))) ++j;
+        assign_piece(interp, t, s.substr(i, j - i));
+        s.remove_prefix(j);
+        first = false;
+    }
+}
+
+}  // namespace
+
+std::int64_t find_pattern(std::string_view source, std::int64_t from, std::string_view pattern, bool caseless) {
+    std::int64_t n = static_cast<std::int64_t>(source.size()), m = static_cast<std::int64_t>(pattern.size());
+    if (from < 0) from = 0;
+    if (m == 0 || n - from < m) return -1;
+    if (!caseless) {
+        std::size_t p = source.find(pattern, static_cast<std::size_t>(from));
+        return p == std::string_view::npos ? -1 : static_cast<std::int64_t>(p);
+    }
+    for (std::int64_t i = from; i + m <= n; ++i)
+        if (mem_cmp_ci(source.data() + i, pattern.data(), static_cast<std::size_t>(m)) == 0) return i;
+    return -1;
+}
+
+void parse_template(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless) {
+    const std::int64_t L = static_cast<std::int64_t>(source.size());
+    std::int64_t start = 0, anchor = 0, next = 0, end = 0;
+    for (const ParseNode* e = tmpl; e; e = e->kind == NK_TEMPLATE ? e->child[2] : nullptr) {
+        const ParseNode* targets = e->kind == NK_TEMPLATE ? e->child[0] : e;
+        const ParseNode* pat = e->kind == NK_TEMPLATE ? e->child[1] : nullptr;
+        if (!pat) {
+            end = L;
+            next = L;
+        } else if (pat->kind == NK_PATTERN_STRING || pat->kind == NK_PATTERN_VAR) {
+            Value keep;
+            IntText it(0);
+            std::string_view p = pattern_text(interp, *pat, keep, it);
+            std::int64_t m = p.empty() ? -1 : find_pattern(source, start, p, caseless);
+            if (m >= 0) {
+                end = m;
+                anchor = m;
+                next = m + static_cast<std::int64_t>(p.size());
+            } else {
+                end = anchor = next = L;
+            }
+        } else {
+            std::int64_t n = positional(interp, *pat);
+            switch (pat->kind) {
+            case NK_POS_PLUS:
+                start = anchor;
+                next = clamp(anchor + n, 0, L);
+                end = start < next ? next : L;
+                anchor = next;
+                break;
+            case NK_POS_MINUS:
+                start = anchor;
+                next = clamp(anchor - n, 0, L);
+                end = L;
+                anchor = next;
+                break;
+            default:  // absolute
+                next = clamp(n - 1, 0, L);
+                anchor = next;
+                end = start < next ? next : L;
+                break;
+            }
+        }
+        if (targets && (targets->kind == NK_TARGET || targets->kind == NK_PLACEHOLDER)) {
+            std::int64_t s = clamp(start, 0, L), t = clamp(end, s, L);
+            assign_section(interp, targets, source.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(t - s)));
+        }
+        start = next;
+    }
+}
+
+void parse_arguments(Interpreter& interp, const ArgumentList* args, const ParseNode* first, unsigned flags) {
+    int i = 1;
+    std::string buf;
+    for (const ParseNode* t = first; t; t = t->next, ++i) {
+        std::string_view src = args ? args->view(i) : std::string_view();
+        if (flags & (kParseUpper | kParseLower)) {
+            buf.assign(src);
+            for (char& c : buf)
+                c = static_cast<char>((flags & kParseUpper) ? char_upper(static_cast<unsigned char>(c))
+                                                             : char_lower(static_cast<unsigned char>(c)));
+            src = buf;
+        }
+        parse_template(interp, src, t, (flags & kParseCaseless) != 0);
+    }
+}

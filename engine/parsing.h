@@ -1,0 +1,23 @@
+// PARSE templates: splitting a source string by literal, variable and
+// positional patterns and assigning the pieces to the template's targets.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+struct Interpreter;
+struct ParseNode;
+class ArgumentList;
+
+// Applies one template (a chain of NK_TEMPLATE elements) to `source` and
+// assigns the pieces. With `caseless`, string patterns match ignoring case.
+// Raises 26.4 for a positional value that is not a whole number.
+void parse_template(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless);
+
+// PARSE ARG and ARG: the n-th comma-separated template gets the n-th
+// argument (the empty string when omitted or missing). `flags` are the
+// UPPER (1), LOWER (2) and CASELESS (4) bits of the instruction.
+void parse_arguments(Interpreter& interp, const ArgumentList* args, const ParseNode* first, unsigned flags);
+
+// Position of `pattern` in `source` at or after `from`, or -1.
+std::int64_t find_pattern(std::string_view source, std::int64_t from, std::string_view pattern, bool caseless);

@@ -1,0 +1,764 @@
+// Variables. Each procedure level that has executed PROCEDURE (and the main
+// program) owns a pool: a chained hash table of records. A stem record owns
+// a second table of its tail records. EXPOSE makes a record of the new pool
+// point (`real`) at the caller's record; lookups follow that link.
+//
+// Symbol nodes cache the record they resolved to together with the epoch of
+// the pool the lookup ran in. Every pool gets an epoch from a counter that
+// only grows, so a cache made at one procedure level can never look valid at
+// another, and records are never freed while a pool that could have cached
+// them is alive: a pool is released only after every pool made after it.
+#include "engine/variable.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/error.h"
+#include "core/interp_state.h"
+#include "core/memory.h"
+#include "engine/interprt.h"
+#include "front/yaccsrc.h"
+
+namespace {
+
+// ---- Value cells, from a free list ----
+
+std::vector<ValueCell*> g_free_cells;
+
+ValueCell* new_cell(StrPtr text) {
+    ValueCell* c;
+    if (!g_free_cells.empty()) {
+        c = g_free_cells.back();
+        g_free_cells.pop_back();
+        new (c) ValueCell{1, kNumUnknown, 0, std::move(text)};
+    } else {
+        c = new ValueCell{1, kNumUnknown, 0, std::move(text)};
+    }
+    return c;
+}
+
+}  // namespace
+
+void Value::free_cell(ValueCell* c) {
+    c->text.reset();
+    c->~ValueCell();
+    if (g_free_cells.size() < 4096) g_free_cells.push_back(c);
+    else ::operator delete(c);
+}
+
+IntText::IntText(std::int64_t v) {
+    char* end = buf + sizeof buf;
+    char* p = end;
+    std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    do { *--p = static_cast<char>('0' + u % 10); u /= 10; } while (u);
+    if (v < 0) *--p = '-';
+    view = std::string_view(p, static_cast<std::size_t>(end - p));
+}
+
+Value val_make(Interpreter& interp, std::string_view bytes) {
+    return Value::adopt(new_cell(str_make(interp, bytes)));
+}
+
+Value val_adopt(Interpreter&, StrPtr s) { return Value::adopt(new_cell(std::move(s))); }
+
+std::string_view val_text(const Value& v, IntText& scratch) {
+    switch (v.tag()) {
+    case Value::kInt:
+        new (&scratch) IntText(v.int_value());
+        return scratch.view;
+    case Value::kCell: return v.cell()->text.view();
+    default: return {};
+    }
+}
+
+StrPtr val_to_str(Interpreter& interp, const Value& v) {
+    if (v.is_int()) {
+        IntText t(v.int_value());
+        return str_make(interp, t.view);
+    }
+    if (v.cell()) return str_dup(interp, *v.cell()->text);
+    return str_make(interp, std::string_view());
+}
+
+int int_digit_count(std::int64_t v) {
+    std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    int n = 1;
+    while (u >= 10) { u /= 10; ++n; }
+    return n;
+}
+
+bool text_small_int(std::string_view s, int digits, std::int64_t* out) {
+    std::size_t i = 0, n = s.size();
+    auto blank = [](unsigned char c) { return c == ' ' || char_is(kCharSpace, c); };
+    while (i < n && blank(static_cast<unsigned char>(s[i]))) ++i;
+    bool neg = false;
+    if (i < n && (s[i] == '-' || s[i] == '+')) {
+        neg = s[i] == '-';
+        ++i;
+        while (i < n && blank(static_cast<unsigned char>(s[i]))) ++i;
+    }
+    std::size_t start = i;
+    while (i < n && s[i] == '0') ++i;
+    std::size_t sig = i;
+    std::uint64_t u = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9') {
+        if (i - sig >= 18) return false;
+        u = u * 10 + static_cast<unsigned>(s[i] - '0');
+        ++i;
+    }
+    if (i == start) return false;  // no digits
+    std::size_t ndig = i - sig;
+    while (i < n && blank(static_cast<unsigned char>(s[i]))) ++i;
+    if (i != n) return false;
+    if (static_cast<int>(ndig) > digits) return false;
+    *out = neg ? -static_cast<std::int64_t>(u) : static_cast<std::int64_t>(u);
+    return true;
+}
+
+bool val_small_int(const Value& v, int digits, std::int64_t* out) {
+    if (v.is_int()) {
+        if (int_digit_count(v.int_value()) > digits) return false;
+        *out = v.int_value();
+        return true;
+    }
+    ValueCell* c = v.cell();
+    if (!c) return false;
+    if (c->numstate == kNumUnknown) {
+        std::int64_t x;
+        if (text_small_int(c->text.view(), 18, &x)) { c->numstate = kNumInt; c->ival = x; }
+        else c->numstate = kNumNot;
+    }
+    if (c->numstate != kNumInt) return false;
+    if (digits < 18 && int_digit_count(c->ival) > digits) return false;
+    *out = c->ival;
+    return true;
+}
+
+// ---- Records and tables ----
+
+struct VarTable;
+
+struct VariableRecord {
+    VariableRecord* next;   // bucket chain
+    VariableRecord* real;   // the caller's record this one is exposed to, or null
+    VarTable* tails;        // for a stem: its tail table
+    Value value;            // the value; unset when the variable has none
+    std::uint32_t hash;     // hash of the name
+    std::uint32_t len;      // name length
+    union {
+        char inl[16];
+        char* heap;
+    } n;                    // the name (inline when it fits)
+
+    std::string_view name() const { return {len <= sizeof n.inl ? n.inl : n.heap, len}; }
+};
+
+struct VarTable {
+    VariableRecord** buckets = nullptr;
+    std::uint32_t mask = 0;
+    std::uint32_t count = 0;
+};
+
+struct VariablePool {
+    VarTable table;
+    std::uint64_t epoch = 0;
+};
+
+namespace {
+
+constexpr std::size_t kSlab = 512;
+std::vector<VariableRecord*> g_free_records;
+
+VariableRecord* new_record(std::string_view name, std::uint32_t hash) {
+    if (g_free_records.empty()) {
+        auto* slab = static_cast<VariableRecord*>(::operator new(sizeof(VariableRecord) * kSlab));
+        for (std::size_t i = kSlab; i-- > 0;) g_free_records.push_back(slab + i);
+    }
+    VariableRecord* r = g_free_records.back();
+    g_free_records.pop_back();
+    new (r) VariableRecord{nullptr, nullptr, nullptr, Value(), hash, static_cast<std::uint32_t>(name.size()), {}};
+    if (name.size() <= sizeof r->n.inl) {
+        std::memcpy(r->n.inl, name.data(), name.size());
+    } else {
+        r->n.heap = new char[name.size()];
+        std::memcpy(r->n.heap, name.data(), name.size());
+    }
+    return r;
+}
+
+void free_table(VarTable& t);
+
+void free_record(VariableRecord* r) {
+    if (r->tails) { free_table(*r->tails); delete r->tails; }
+    if (r->len > sizeof r->n.inl) delete[] r->n.heap;
+    r->~VariableRecord();
+    g_free_records.push_back(r);
+}
+
+void table_init(VarTable& t, std::uint32_t size) {
+    t.buckets = new VariableRecord*[size]();
+    t.mask = size - 1;
+    t.count = 0;
+}
+
+void free_table(VarTable& t) {
+    if (!t.buckets) return;
+    for (std::uint32_t i = 0; i <= t.mask; ++i) {
+        VariableRecord* r = t.buckets[i];
+        while (r) { VariableRecord* nx = r->next; free_record(r); r = nx; }
+    }
+    delete[] t.buckets;
+    t.buckets = nullptr;
+    t.count = 0;
+}
+
+// Digit runs hash to their value, so numeric tails 1, 2, 3 ... fill
+// neighbouring buckets; other bytes are mixed in multiplicatively.
+std::uint32_t hash_name(std::string_view s) {
+    std::uint32_t h = 0, run = 0;
+    bool other = false;
+    for (unsigned char c : s) {
+        if (c >= '0' && c <= '9') {
+            run = run * 10 + (c - '0');
+        } else if (c != '.') {
+            h = (h ^ run) * 16777619u;
+            h = (h ^ c) * 16777619u;
+            h ^= h >> 13;
+            run = 0;
+            other = true;
+        }
+    }
+    return other ? h + run : run;
+}
+
+void table_grow(VarTable& t) {
+    std::uint32_t size = (t.mask + 1) * 4;
+    auto** nb = new VariableRecord*[size]();
+    for (std::uint32_t i = 0; i <= t.mask; ++i) {
+        VariableRecord* r = t.buckets[i];
+        while (r) {
+            VariableRecord* nx = r->next;
+            std::uint32_t b = r->hash & (size - 1);
+            r->next = nb[b];
+            nb[b] = r;
+            r = nx;
+        }
+    }
+    delete[] t.buckets;
+    t.buckets = nb;
+    t.mask = size - 1;
+}
+
+VariableRecord* table_find(const VarTable& t, std::string_view name, std::uint32_t h) {
+    for (VariableRecord* r = t.buckets[h & t.mask]; r; r = r->next) {
+        if (r->hash == h && r->len == name.size() && std::memcmp(r->name().data(), name.data(), name.size()) == 0)
+            return r;
+    }
+    return nullptr;
+}
+
+VariableRecord* table_insert(VarTable& t, std::string_view name, std::uint32_t h) {
+    if (t.count >= t.mask + 1) table_grow(t);
+    VariableRecord* r = new_record(name, h);
+    std::uint32_t b = h & t.mask;
+    r->next = t.buckets[b];
+    t.buckets[b] = r;
+    ++t.count;
+    return r;
+}
+
+VariableRecord* table_get(VarTable& t, std::string_view name, std::uint32_t h, bool create) {
+    VariableRecord* r = table_find(t, name, h);
+    if (!r && create) r = table_insert(t, name, h);
+    return r;
+}
+
+VariableRecord* follow(VariableRecord* r) {
+    while (r && r->real) r = r->real;
+    return r;
+}
+
+bool is_stem_name(std::string_view n) { return !n.empty() && n.back() == '.' && n.find('.') == n.size() - 1; }
+
+VarTable* stem_tails(VariableRecord* stem) {
+    if (!stem->tails) {
+        stem->tails = new VarTable;
+        table_init(*stem->tails, 16);
+    }
+    return stem->tails;
+}
+
+// Cache of a symbol node: the record and the epoch of the pool it was
+// looked up in.
+struct SymCache : NodeCache {
+    VariableRecord* rec = nullptr;
+    std::uint64_t epoch = 0;
+};
+
+bool is_special_name(std::string_view n) { return !n.empty() && n[0] == '.'; }
+
+}  // namespace
+
+// ---- Module state ----
+
+struct VariablesState {
+    VariablePool* current = nullptr;     // pool of the current level
+    std::uint64_t next_epoch = 2;        // epochs never repeat
+    VariablePool special;                // the dotted variables
+    VariablePool* building = nullptr;    // pool being built by PROCEDURE EXPOSE
+    NovalueHook novalue = nullptr;
+    std::string tail;                    // buffer in which tails are built
+    bool suppress_novalue = false;
+    // Plain RC, RESULT and SIGL of the current pool, by epoch.
+    VariableRecord* plain_rec[4] = {};
+    std::uint64_t plain_epoch[4] = {};
+};
+
+template <>
+void Owned<VariablesState>::operator()(VariablesState* p) const {
+    if (!p) return;
+    free_table(p->special.table);
+    delete p;
+}
+
+namespace {
+
+VariablesState& vs(Interpreter& interp) { return *interp.variables; }
+
+void note_novalue(Interpreter& interp, std::string_view name) {
+    VariablesState& s = vs(interp);
+    if (s.novalue && !s.suppress_novalue) s.novalue(interp, name);
+}
+
+// The table a name (simple or stem) lives in for the current level.
+VarTable& table_for(Interpreter& interp, std::string_view name) {
+    VariablesState& s = vs(interp);
+    if (is_special_name(name)) return s.special.table;
+    return s.current->table;
+}
+
+std::uint64_t epoch_for(Interpreter& interp, std::string_view name) {
+    VariablesState& s = vs(interp);
+    return is_special_name(name) ? 1 : s.current->epoch;
+}
+
+VariableRecord* slot_record(Interpreter& interp, std::string_view name, NodeCache*& slot) {
+    auto* cache = static_cast<SymCache*>(slot);
+    std::uint64_t ep = epoch_for(interp, name);
+    if (cache && cache->epoch == ep) return cache->rec;
+    VarTable& t = table_for(interp, name);
+    std::uint32_t h = hash_name(name);
+    VariableRecord* r = follow(table_get(t, name, h, true));
+    if (!cache) {
+        cache = new SymCache;
+        slot = cache;
+    }
+    cache->rec = r;
+    cache->epoch = ep;
+    return r;
+}
+
+// Record of a simple or stem symbol node, through its cache.
+VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
+    return slot_record(interp, node.name_view(), const_cast<ParseNode&>(node).extra.cache);
+}
+
+// The tail of a compound node built into the module buffer.
+std::string_view build_tail(Interpreter& interp, const ParseNode& node) {
+    VariablesState& s = vs(interp);
+    s.tail.clear();
+    bool first = true;
+    for (const ParseNode* p = node.child[0]; p; p = p->child[0]) {
+        if (!first) s.tail.push_back('.');
+        first = false;
+        if (p->kind == NK_TAIL_VAR) {
+            VariableRecord* r = node_record(interp, *p);
+            if (r->value.has_value()) {
+                IntText it(0);
+                s.tail.append(val_text(r->value, it));
+            } else {
+                s.tail.append(p->name_view());
+            }
+        } else {
+            s.tail.append(p->name_view());
+        }
+    }
+    return s.tail;
+}
+
+// Reads a compound variable: the tail's value, else the stem's default.
+Value compound_read(VariableRecord* stem, std::string_view tail, bool* found) {
+    if (stem->tails) {
+        VariableRecord* r = follow(table_find(*stem->tails, tail, hash_name(tail)));
+        if (r) {
+            *found = r->value.has_value();
+            return r->value;
+        }
+    }
+    *found = stem->value.has_value();
+    return stem->value;
+}
+
+VariableRecord* compound_record(VariableRecord* stem, std::string_view tail) {
+    VarTable* t = stem_tails(stem);
+    std::uint32_t h = hash_name(tail);
+    VariableRecord* r = table_find(*t, tail, h);
+    if (!r) r = table_insert(*t, tail, h);
+    return follow(r);
+}
+
+// A = v for a stem: the stem's own value and every existing tail.
+void assign_stem(VariableRecord* stem, const Value& v) {
+    stem->value = v;
+    if (!stem->tails) return;
+    VarTable& t = *stem->tails;
+    for (std::uint32_t i = 0; i <= t.mask; ++i)
+        for (VariableRecord* r = t.buckets[i]; r; r = r->next) follow(r)->value = v;
+}
+
+Value derived_name(Interpreter& interp, std::string_view stem, std::string_view tail) {
+    StrPtr s = str_make(interp, stem);
+    s = str_cat(interp, std::move(s), tail);
+    return val_adopt(interp, std::move(s));
+}
+
+Value name_value(Interpreter& interp, const ParseNode& node) {
+    auto* cache = static_cast<NodeCache*>(nullptr);
+    (void)cache;
+    return val_make(interp, node.name_view());
+}
+
+// ---- By-name resolution ----
+
+struct NameParts {
+    std::string stem;  // upper-cased simple name or stem with its period
+    std::string tail;  // resolved tail (compound names)
+    bool compound = false;
+};
+
+std::string upper_copy(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = static_cast<char>(char_upper(static_cast<unsigned char>(c)));
+    return r;
+}
+
+// Splits and resolves a name in `pool` (tail components that name a
+// variable with a value contribute that value, others their upper-cased text).
+NameParts resolve_name(Interpreter& interp, std::string_view name, VarTable& table) {
+    NameParts p;
+    std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos || dot == name.size() - 1 || is_special_name(name)) {
+        p.stem = upper_copy(name);
+        return p;
+    }
+    p.compound = true;
+    p.stem = upper_copy(name.substr(0, dot + 1));
+    std::string_view rest = name.substr(dot + 1);
+    bool first = true;
+    while (true) {
+        std::size_t d = rest.find('.');
+        std::string_view comp = rest.substr(0, d);
+        if (!first) p.tail.push_back('.');
+        first = false;
+        std::string up = upper_copy(comp);
+        bool constant = comp.empty() || (comp[0] >= '0' && comp[0] <= '9');
+        VariableRecord* r = constant ? nullptr : follow(table_find(table, up, hash_name(up)));
+        if (r && r->value.has_value()) {
+            IntText it(0);
+            p.tail.append(val_text(r->value, it));
+        } else {
+            p.tail.append(up);
+        }
+        if (d == std::string_view::npos) break;
+        rest = rest.substr(d + 1);
+    }
+    (void)interp;
+    return p;
+}
+
+VarTable& table_at_level(Interpreter& interp, std::string_view name, int level) {
+    VariablesState& s = vs(interp);
+    if (is_special_name(name) || level == 0) return s.special.table;
+    if (level < 0) return s.current->table;
+    VariablePool* p = frame_pool_at_level(interp, level);
+    return p ? p->table : s.current->table;
+}
+
+}  // namespace
+
+// ---- Public operations ----
+
+void var_init(Interpreter& interp) {
+    if (interp.variables) return;
+    interp.variables.reset(new VariablesState);
+    VariablesState& s = *interp.variables;
+    table_init(s.special.table, 16);
+    s.special.epoch = 1;
+    s.tail.reserve(256);
+    set_special(interp, kSpecialEndOfLine, val_make(interp, "\n"));
+}
+
+void var_set_novalue_hook(Interpreter& interp, NovalueHook hook) { vs(interp).novalue = hook; }
+
+VariablePool* var_new_pool(Interpreter& interp) {
+    auto* p = new VariablePool;
+    table_init(p->table, 64);
+    p->epoch = vs(interp).next_epoch++;
+    return p;
+}
+
+void var_release_pool(Interpreter& interp, VariablePool* pool) {
+    if (!pool) return;
+    VariablesState& s = vs(interp);
+    if (s.current == pool) s.current = nullptr;
+    free_table(pool->table);
+    delete pool;
+}
+
+void var_set_current_pool(Interpreter& interp, VariablePool* pool) { vs(interp).current = pool; }
+VariablePool* var_current_pool(Interpreter& interp) { return vs(interp).current; }
+
+VariableRecord* var_record(Interpreter& interp, const ParseNode& node) { return node_record(interp, node); }
+VariableRecord* var_record_cached(Interpreter& interp, std::string_view name, NodeCache*& slot) {
+    return slot_record(interp, name, slot);
+}
+Value& var_record_value(VariableRecord* rec) { return rec->value; }
+
+Value var_peek(Interpreter& interp, const ParseNode& node) {
+    if (node.kind == NK_COMPOUND) {
+        VariableRecord* stem = node_record(interp, node);
+        std::string_view tail = build_tail(interp, node);
+        bool found;
+        Value v = compound_read(stem, tail, &found);
+        return found ? v : Value();
+    }
+    return node_record(interp, node)->value;
+}
+
+Value var_get(Interpreter& interp, const ParseNode& node, bool* found) {
+    if (node.kind == NK_COMPOUND) {
+        VariableRecord* stem = node_record(interp, node);
+        std::string_view tail = build_tail(interp, node);
+        bool f;
+        Value v = compound_read(stem, tail, &f);
+        if (found) *found = f;
+        if (f) return v;
+        Value dn = derived_name(interp, node.name_view(), tail);
+        note_novalue(interp, val_cell_text(*dn.cell()));
+        return dn;
+    }
+    VariableRecord* r = node_record(interp, node);
+    if (found) *found = r->value.has_value();
+    if (r->value.has_value()) return r->value;
+    note_novalue(interp, node.name_view());
+    return name_value(interp, node);
+}
+
+void var_set(Interpreter& interp, const ParseNode& node, Value v) {
+    switch (node.kind) {
+    case NK_COMPOUND: {
+        VariableRecord* stem = node_record(interp, node);
+        std::string_view tail = build_tail(interp, node);
+        compound_record(stem, tail)->value = std::move(v);
+        break;
+    }
+    case NK_STEM: assign_stem(node_record(interp, node), v); break;
+    default: node_record(interp, node)->value = std::move(v); break;
+    }
+}
+
+void var_release_node_cache(ParseNode& node) {
+    delete node.extra.cache;
+    node.extra.cache = nullptr;
+}
+
+Value var_get_by_name(Interpreter& interp, std::string_view name, int level, bool* found) {
+    VarTable& t = table_at_level(interp, name, level);
+    NameParts p = resolve_name(interp, name, t);
+    VariableRecord* r = follow(table_find(t, p.stem, hash_name(p.stem)));
+    bool f = false;
+    Value v;
+    if (p.compound) {
+        if (r) v = compound_read(r, p.tail, &f);
+    } else if (r) {
+        v = r->value;
+        f = v.has_value();
+    }
+    if (found) *found = f;
+    if (f) return v;
+    std::string full = p.stem;
+    if (p.compound) full += p.tail;
+    note_novalue(interp, full);
+    return val_make(interp, full);
+}
+
+void var_set_by_name(Interpreter& interp, std::string_view name, Value v, int level) {
+    VarTable& t = table_at_level(interp, name, level);
+    NameParts p = resolve_name(interp, name, t);
+    VariableRecord* r = follow(table_get(t, p.stem, hash_name(p.stem), true));
+    if (p.compound) compound_record(r, p.tail)->value = std::move(v);
+    else if (is_stem_name(p.stem)) assign_stem(r, v);
+    else r->value = std::move(v);
+}
+
+void var_drop_by_name(Interpreter& interp, std::string_view name) {
+    VarTable& t = table_at_level(interp, name, -1);
+    NameParts p = resolve_name(interp, name, t);
+    VariableRecord* r = follow(table_get(t, p.stem, hash_name(p.stem), true));
+    if (p.compound) {
+        compound_record(r, p.tail)->value.reset();
+        return;
+    }
+    r->value.reset();
+    if (r->tails) {
+        // Exposed tails lose the value of the record they are linked to;
+        // the others go.
+        VarTable& tt = *r->tails;
+        bool linked = false;
+        for (std::uint32_t i = 0; i <= tt.mask; ++i)
+            for (VariableRecord* x = tt.buckets[i]; x; x = x->next)
+                if (x->real) { follow(x)->value.reset(); linked = true; }
+        if (!linked) {
+            free_table(tt);
+            table_init(tt, 16);
+        } else {
+            for (std::uint32_t i = 0; i <= tt.mask; ++i) {
+                VariableRecord** pp = &tt.buckets[i];
+                while (*pp) {
+                    VariableRecord* x = *pp;
+                    if (!x->real) { *pp = x->next; free_record(x); --tt.count; }
+                    else pp = &x->next;
+                }
+            }
+        }
+    }
+}
+
+void var_upper_by_name(Interpreter& interp, std::string_view name) {
+    VarTable& t = table_at_level(interp, name, -1);
+    NameParts p = resolve_name(interp, name, t);
+    if (!p.compound && is_stem_name(p.stem)) raise_error(interp, 32, 0);
+    VariableRecord* r = follow(table_get(t, p.stem, hash_name(p.stem), true));
+    if (p.compound) {
+        bool f;
+        compound_read(r, p.tail, &f);
+        if (!f) return;
+        r = compound_record(r, p.tail);
+    }
+    if (!r->value.has_value()) return;
+    IntText it(0);
+    std::string up = upper_copy(val_text(r->value, it));
+    r->value = val_make(interp, up);
+}
+
+Value var_exists_by_name(Interpreter& interp, std::string_view name) {
+    VariablesState& s = vs(interp);
+    bool saved = s.suppress_novalue;
+    s.suppress_novalue = true;
+    bool found = false;
+    Value v = var_get_by_name(interp, name, -1, &found);
+    s.suppress_novalue = saved;
+    return found ? v : Value();
+}
+
+int var_symbol_class(std::string_view name) {
+    if (name.empty()) return 0;
+    for (unsigned char c : name) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  c == '.' || c == '!' || c == '?' || c == '_' || c == '@' || c == '#' || c == '$';
+        if (!ok) return 0;
+    }
+    unsigned char c0 = static_cast<unsigned char>(name[0]);
+    if ((c0 >= '0' && c0 <= '9') || c0 == '.') return 1;
+    return 2;
+}
+
+// ---- PROCEDURE EXPOSE ----
+
+void var_expose(Interpreter& interp, std::string_view name) {
+    VariablesState& s = vs(interp);
+    if (!s.building) s.building = var_new_pool(interp);
+    if (is_special_name(name)) return;  // dotted names live in the special pool already
+    VarTable& mine = s.building->table;
+    VarTable& theirs = s.current->table;
+    std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos || dot == name.size() - 1) {
+        std::string up = upper_copy(name);
+        std::uint32_t h = hash_name(up);
+        VariableRecord* caller = follow(table_get(theirs, up, h, true));
+        VariableRecord* local = table_find(mine, up, h);
+        if (local) {
+            if (local->real) return;
+            if (local->tails) { free_table(*local->tails); delete local->tails; local->tails = nullptr; }
+            local->value.reset();
+        } else {
+            local = table_insert(mine, up, h);
+        }
+        if (local != caller) local->real = caller;
+        if (dot != std::string_view::npos) stem_tails(caller);
+        return;
+    }
+    // A compound name: a local stem whose one tail is linked to the caller's.
+    NameParts p = resolve_name(interp, name, mine);
+    std::uint32_t h = hash_name(p.stem);
+    VariableRecord* lstem = follow(table_get(mine, p.stem, h, true));
+    VariableRecord* cstem = follow(table_get(theirs, p.stem, h, true));
+    if (lstem == cstem) return;  // the whole stem is exposed already
+    VarTable* ct = stem_tails(cstem);
+    std::uint32_t th = hash_name(p.tail);
+    VariableRecord* ctail = table_find(*ct, p.tail, th);
+    if (!ctail) {
+        ctail = table_insert(*ct, p.tail, th);
+        ctail->value = cstem->value;  // keeps the stem's default visible
+    }
+    ctail = follow(ctail);
+    VarTable* lt = stem_tails(lstem);
+    VariableRecord* ltail = table_find(*lt, p.tail, th);
+    if (!ltail) ltail = table_insert(*lt, p.tail, th);
+    if (ltail != ctail) { ltail->value.reset(); ltail->real = ctail; }
+}
+
+VariablePool* var_expose_finish(Interpreter& interp) {
+    VariablesState& s = vs(interp);
+    VariablePool* p = s.building ? s.building : var_new_pool(interp);
+    s.building = nullptr;
+    return p;
+}
+
+// ---- Special variables ----
+
+namespace {
+
+const char* const kSpecialNames[] = {"", ".RC", ".RESULT", ".SIGL", ".RS", ".MN", ".LINE", ".ENDOFLINE"};
+const char* const kPlainNames[] = {"", "RC", "RESULT", "SIGL"};
+
+void store_special(Interpreter& interp, int which, const Value& v) {
+    VariablesState& s = vs(interp);
+    std::string_view dn = kSpecialNames[which];
+    VariableRecord* d = table_get(s.special.table, dn, hash_name(dn), true);
+    d->value = v;
+    if (which <= kSpecialSigl && s.current) {
+        VariableRecord* r;
+        if (s.plain_epoch[which] == s.current->epoch && s.plain_rec[which]) {
+            r = s.plain_rec[which];
+        } else {
+            std::string_view pn = kPlainNames[which];
+            r = follow(table_get(s.current->table, pn, hash_name(pn), true));
+            s.plain_rec[which] = r;
+            s.plain_epoch[which] = s.current->epoch;
+        }
+        r->value = v;
+    }
+}
+
+}  // namespace
+
+void set_special(Interpreter& interp, int which, Value v) {
+    if (which < 1 || which > 7) return;
+    store_special(interp, which, v);
+}
+
+void set_special_number(Interpreter& interp, int which, std::int64_t n) {
+    set_special(interp, which, Value::of_int(n));
+}

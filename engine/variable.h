@@ -1,0 +1,173 @@
+// Variables: REXX values (strings with their numbers beside them), the
+// variable pools of the procedure levels, stems with their tail tables,
+// PROCEDURE EXPOSE links, the special dotted variables and the by-name
+// operations used by PARSE, VALUE() and SYMBOL().
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/strings.h"
+
+struct Interpreter;
+struct ParseNode;
+struct VariablePool;
+struct VariableRecord;
+struct NodeCache;
+
+// ---- Values ----
+
+// A shared, immutable string value with a lazily classified number. Shared
+// by reference count, so an operand borrowed by an operator stays valid
+// while the other operand runs code that reassigns the variable.
+struct ValueCell {
+    std::int32_t refs;     // references held by Values
+    std::uint8_t numstate; // kNumUnknown, kNumNot or kNumInt
+    std::int64_t ival;     // the whole number when numstate == kNumInt
+    StrPtr text;           // the bytes of the value (never null)
+};
+
+enum : std::uint8_t { kNumUnknown = 0, kNumNot = 1, kNumInt = 2 };
+
+// Bytes of a whole number laid out in plain notation (at most 20 bytes).
+struct IntText {
+    char buf[24];
+    std::string_view view;
+    explicit IntText(std::int64_t v);
+    IntText(const IntText&) = delete;
+    IntText& operator=(const IntText&) = delete;
+};
+
+// A REXX value: nothing (an unset variable), a whole number held directly,
+// or a reference to a ValueCell. A direct whole number always has at most
+// NUMERIC DIGITS digits at the moment it was made, so its text is its
+// plain decimal form whatever the settings are later. Copying a Value
+// shares its cell; no value text is ever changed in place once shared.
+class Value {
+public:
+    enum Tag : std::uint8_t { kNone = 0, kInt = 1, kCell = 2 };
+
+    Value() { u_.i = 0; }
+    Value(const Value& o) : tag_(o.tag_), u_(o.u_) { if (tag_ == kCell) ++u_.cell->refs; }
+    Value(Value&& o) noexcept : tag_(o.tag_), u_(o.u_) { o.tag_ = kNone; }
+    Value& operator=(const Value& o) {
+        if (o.tag_ == kCell) ++o.u_.cell->refs;
+        drop();
+        tag_ = o.tag_; u_ = o.u_;
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept {
+        if (this != &o) { drop(); tag_ = o.tag_; u_ = o.u_; o.tag_ = kNone; }
+        return *this;
+    }
+    ~Value() { drop(); }
+
+    static Value of_int(std::int64_t v) { Value r; r.tag_ = kInt; r.u_.i = v; return r; }
+    static Value adopt(ValueCell* c) { Value r; r.tag_ = kCell; r.u_.cell = c; return r; }
+
+    bool has_value() const { return tag_ != kNone; }
+    bool is_int() const { return tag_ == kInt; }
+    Tag tag() const { return tag_; }
+    std::int64_t int_value() const { return u_.i; }
+    ValueCell* cell() const { return tag_ == kCell ? u_.cell : nullptr; }
+    void reset() { drop(); tag_ = kNone; }
+
+private:
+    void drop() { if (tag_ == kCell && --u_.cell->refs == 0) free_cell(u_.cell); }
+    static void free_cell(ValueCell* c);
+    Tag tag_ = kNone;
+    union { std::int64_t i; ValueCell* cell; } u_;
+};
+
+// A new value holding a copy of the bytes.
+Value val_make(Interpreter& interp, std::string_view bytes);
+// A new value taking over the string (which must not be null).
+Value val_adopt(Interpreter& interp, StrPtr s);
+
+// The bytes of a value; a direct whole number is laid out in `scratch`.
+// An unset value gives the empty string.
+std::string_view val_text(const Value& v, IntText& scratch);
+inline std::string_view val_cell_text(const ValueCell& c) { return c.text.view(); }
+
+// A new pooled string with the bytes of the value, owned by the caller.
+StrPtr val_to_str(Interpreter& interp, const Value& v);
+
+// Whether the value is a whole number of at most `digits` digits that fits
+// 64 bits, in the forms REXX accepts ("12", " -7 ", "+ 3", "007"); stores it.
+// Numbers written with a period or an exponent are not taken here.
+bool val_small_int(const Value& v, int digits, std::int64_t* out);
+// The same test on bytes.
+bool text_small_int(std::string_view s, int digits, std::int64_t* out);
+
+// Number of decimal digits of |v|.
+int int_digit_count(std::int64_t v);
+
+// ---- Pools ----
+
+// Operations on the NOVALUE condition: called with the derived name when a
+// read finds no value and NOVALUE is not suppressed.
+using NovalueHook = void (*)(Interpreter& interp, std::string_view name);
+void var_set_novalue_hook(Interpreter& interp, NovalueHook hook);
+
+// Creates the module's state (called once at start-up).
+void var_init(Interpreter& interp);
+
+// A new, empty procedure-level pool with a never-repeating epoch.
+VariablePool* var_new_pool(Interpreter& interp);
+void var_release_pool(Interpreter& interp, VariablePool* pool);
+// Makes `pool` the one that symbols are looked up in (the current frame's).
+void var_set_current_pool(Interpreter& interp, VariablePool* pool);
+VariablePool* var_current_pool(Interpreter& interp);
+
+// ---- Node-based operations (use and fill the symbol node's cache) ----
+
+// The value of a simple, stem or compound symbol node; an unset variable
+// gives its (derived) name after the NOVALUE hook. `found` (optional) is
+// set to whether the variable had a value.
+Value var_get(Interpreter& interp, const ParseNode& node, bool* found = nullptr);
+// The value, or nothing when unset, without NOVALUE.
+Value var_peek(Interpreter& interp, const ParseNode& node);
+// Assigns to the variable of a simple, stem or compound symbol node.
+void var_set(Interpreter& interp, const ParseNode& node, Value v);
+// The record a simple symbol node refers to in the current pool (created
+// when missing); stable while the pool lives.
+VariableRecord* var_record(Interpreter& interp, const ParseNode& node);
+// The record of the simple variable `name` in the current pool, cached in
+// `slot` (a node's runtime cache) by pool epoch.
+VariableRecord* var_record_cached(Interpreter& interp, std::string_view name, NodeCache*& slot);
+Value& var_record_value(VariableRecord* rec);
+
+// Releases the cache a symbol node holds (called when a tree is released).
+void var_release_node_cache(ParseNode& node);
+
+// ---- By-name operations ----
+// Names are given as written; simple names and stems are upper-cased,
+// compound tails are resolved component by component. `level` -1 selects
+// the current pool, 0 the special pool, n >= 1 the pool of the procedure
+// level n.
+
+Value var_get_by_name(Interpreter& interp, std::string_view name, int level = -1, bool* found = nullptr);
+void var_set_by_name(Interpreter& interp, std::string_view name, Value v, int level = -1);
+void var_drop_by_name(Interpreter& interp, std::string_view name);
+// Upper-cases the value in place; a stem raises error 32.0.
+void var_upper_by_name(Interpreter& interp, std::string_view name);
+// The value when the variable has one; nothing otherwise (no NOVALUE).
+Value var_exists_by_name(Interpreter& interp, std::string_view name);
+// Validity of a name as a symbol: 0 not a symbol, 1 constant, 2 variable.
+int var_symbol_class(std::string_view name);
+
+// PROCEDURE EXPOSE: links the caller's variable `name` into the pool being
+// built for the new level (created on the first call). `finish` installs it.
+void var_expose(Interpreter& interp, std::string_view name);
+VariablePool* var_expose_finish(Interpreter& interp);
+
+// ---- Special variables ----
+enum SpecialVar : int {
+    kSpecialRC = 1, kSpecialResult = 2, kSpecialSigl = 3, kSpecialRS = 4,
+    kSpecialMN = 5, kSpecialLine = 6, kSpecialEndOfLine = 7,
+};
+// Sets RC, RESULT or SIGL (dotted and plain forms) or one of the other
+// dotted variables; an unset Value drops them.
+void set_special(Interpreter& interp, int which, Value v);
+void set_special_number(Interpreter& interp, int which, std::int64_t n);

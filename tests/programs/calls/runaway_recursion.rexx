@@ -1,0 +1,2 @@
+call f
+f: call f

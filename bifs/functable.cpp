@@ -194,7 +194,12 @@ private:
     raise_error(interp, 40, sub, {args.name, i, args.view(i)});
 }
 
-bool is_white(unsigned char c) { return char_is(kCharSpace, c); }
+// White space of the character-set locale; printable ASCII other than the
+// blank is white space in no locale, which spares the table look-up.
+inline bool is_white(unsigned char c) {
+    if (c > ' ' && c < 0x7F) return false;
+    return c == ' ' || char_is(kCharSpace, c);
+}
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace

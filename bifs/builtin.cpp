@@ -14,6 +14,8 @@
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
+#include "engine/interprt.h"
+#include "engine/variable.h"
 #include "front/yaccsrc.h"
 #include "math/strmath.h"
 
@@ -944,4 +946,85 @@ StrPtr bif_datatype(Interpreter& interp, const ArgumentList& args) {
     case 'X': yes = is_hex_string(s); break;
     }
     return make_bool(interp, yes);
+}
+
+// ---- Functions on the running program's state ----
+
+namespace {
+
+const ArgumentList* frame_arguments(Interpreter& interp) {
+    return interp.frame ? interp.frame->arguments : nullptr;
+}
+
+}  // namespace
+
+StrPtr bif_arg(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 2);
+    const ArgumentList* own = frame_arguments(interp);
+    int count = own ? own->count() : 0;
+    if (!args.has(1)) {
+        // The number of the last argument that has a value.
+        while (count > 0 && !own->has(count)) --count;
+        return make_int(interp, count);
+    }
+    std::int32_t n = bif_positive(interp, args, 1);
+    char option = bif_option_or(interp, args, 2, "ENO", "", 'N');
+    bool present = own && own->has(n);
+    if (option == 'E') return make_bool(interp, present);
+    if (option == 'O') return make_bool(interp, !present);
+    return make(interp, present ? own->view(n) : Bytes());
+}
+
+StrPtr bif_poolid(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 0);
+    return make_int(interp, interp.frame ? interp.frame->level : 1);
+}
+
+StrPtr bif_symbol(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 1);
+    Bytes name = args.view(1);
+    SymbolKind kind = bif_symbol_kind(name);
+    if (kind == kSymbolBad) return make(interp, "BAD");
+    if (kind == kSymbolConstant) return make(interp, "LIT");
+    // Variable names are held in upper case and the name is taken as
+    // written: a stem or simple name with a lower-case letter names no
+    // variable.
+    Bytes stem = name.substr(0, name.find('.'));
+    for (char c : stem)
+        if (c >= 'a' && c <= 'z') return make(interp, "LIT");
+    return make(interp, var_exists_by_name(interp, name).has_value() ? "VAR" : "LIT");
+}
+
+StrPtr bif_value(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 1, 3);
+    Bytes name = args.view(1);
+    bool set = args.has(2);
+    if (args.has(3)) {
+        Bytes selector = args.view(3);
+        if (selector == "SYSTEM" || selector == "OS2ENVIRONMENT" || selector == "ENVIRONMENT") {
+            std::string key(name);
+            const char* old = key.find('\0') == std::string::npos ? std::getenv(key.c_str()) : nullptr;
+            StrPtr result = str_from_c(interp, old ? old : "");
+            if (set) {
+                if (interp.restricted) raise_error(interp, 95, 2, {args.name, 2});
+                std::string value(args.view(2));
+                if (!key.empty() && key.find('=') == std::string::npos && key.find('\0') == std::string::npos)
+                    setenv(key.c_str(), value.c_str(), 1);
+            }
+            return result;
+        }
+    }
+    int level = -1;
+    if (args.has(3)) {
+        std::int32_t pool = 0;
+        int top = interp.frame ? interp.frame->level : 1;
+        if (bif_parse_whole(interp, args.view(3), &pool) != kWholeOk || pool < 0 || pool > top)
+            raise_error(interp, 40, 37, {args.name, args.view(3)});
+        level = pool;
+    }
+    if (bif_symbol_kind(name) == kSymbolBad) raise_error(interp, 40, 26, {args.name, name});
+    Value old = var_get_by_name(interp, name, level);
+    StrPtr result = val_to_str(interp, old);
+    if (set) var_set_by_name(interp, name, val_make(interp, args.view(2)), level);
+    return result;
 }

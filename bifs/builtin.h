@@ -46,7 +46,11 @@
     X(WORDPOS, bif_wordpos)     \
     X(WORDS, bif_words)         \
     X(XRANGE, bif_xrange)       \
+    X(ARG, bif_arg)             \
     X(DATATYPE, bif_datatype)   \
+    X(POOLID, bif_poolid)       \
+    X(SYMBOL, bif_symbol)       \
+    X(VALUE, bif_value)         \
     X(DIGITS, bif_digits)       \
     X(MAX, bif_max)             \
     X(MIN, bif_min)             \

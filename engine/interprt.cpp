@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bifs/functable.h"
+#include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "core/main.h"
@@ -919,9 +920,12 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_ADDRESS_SWAP:
             exec_address(interp, n);
             break;
-        case NK_OPTIONS:
-            if (n.child[0]) evaluate(interp, n.child[0]);
+        case NK_OPTIONS: {
+            Value v = n.child[0] ? evaluate(interp, n.child[0]) : Value();
+            IntText scratch(0);
+            opt_apply(interp, interp.frame->options, val_text(v, scratch));
             break;
+        }
         case NK_TRACE:
             exec_trace(interp, n);
             break;

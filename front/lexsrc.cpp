@@ -204,7 +204,7 @@ void Scanner::prepare_line(std::string& s, int lineno, bool& continued) {
             std::fill(s.begin() + static_cast<std::ptrdiff_t>(i), s.end(), '`');
             break;
         } else if (check_rest && !is_blank(static_cast<unsigned char>(c))) {
-            fail(64, 1, std::to_string(lineno));
+            fail_number(64, 1, lineno);
         } else if (c == '\'' || c == '"') {
             std::size_t j = s.find(c, i + 1);
             if (j == std::string::npos) fail(6, c == '\'' ? 2 : 3);

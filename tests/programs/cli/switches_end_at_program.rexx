@@ -1,2 +1,2 @@
-/* the word after the program name is an argument, not a switch */
-exit
+parse arg words
+say words

@@ -1,0 +1,1 @@
+say "Hello," arg(1)

@@ -1,0 +1,2 @@
+parse source . . name
+say name

@@ -134,7 +134,7 @@ constexpr BifEntry kBifTable[] = {
     {"SUBWORD", bif_subword, kBifAlways},
     {"SYMBOL", bif_symbol, kBifAlways},
     {"TIME", bif_unavailable, kBifAlways},
-    {"TRACE", bif_unavailable, kBifAlways},
+    {"TRACE", bif_trace, kBifAlways},
     {"TRACEBACK", bif_unavailable, OPT_TOLMAR_BIFS},
     {"TRANSLATE", bif_translate, kBifAlways},
     {"TRIM", bif_unavailable, OPT_AREXX_BIFS},

@@ -23,7 +23,12 @@ namespace {
 
 using Bytes = std::string_view;
 
-bool is_white(unsigned char c) { return char_is(kCharSpace, c); }
+// White space of the character-set locale; printable ASCII other than the
+// blank is white space in no locale, which spares the table look-up.
+inline bool is_white(unsigned char c) {
+    if (c > ' ' && c < 0x7F) return false;
+    return c == ' ' || char_is(kCharSpace, c);
+}
 unsigned char byte_at(Bytes s, std::size_t k) { return static_cast<unsigned char>(s[k]); }
 
 StrPtr make(Interpreter& interp, Bytes s) { return str_make(interp, s.data(), static_cast<std::int64_t>(s.size())); }
@@ -1026,5 +1031,32 @@ StrPtr bif_value(Interpreter& interp, const ArgumentList& args) {
     Value old = var_get_by_name(interp, name, level);
     StrPtr result = val_to_str(interp, old);
     if (set) var_set_by_name(interp, name, val_make(interp, args.view(2)), level);
+    return result;
+}
+
+StrPtr bif_trace(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 1);
+    CallFrame* f = interp.frame;
+    char old[2] = {'?', f ? f->trace_setting : interp.trace_letter};
+    bool interactive = f && f->interactive_trace;
+    StrPtr result = interactive ? str_make(interp, old, 2) : str_make(interp, old + 1, 1);
+    if (!args.has(1)) return result;
+    // Each leading "?" toggles interactive tracing; a letter must follow.
+    Bytes setting = args.view(1);
+    std::size_t q = 0;
+    while (q < setting.size() && setting[q] == '?') ++q;
+    StrPtr rest = str_make(interp, setting.substr(q));
+    ArgumentList letter;
+    letter.name = args.name;
+    letter.options = args.options;
+    letter.push_borrowed(rest.get());
+    char c = bif_option(interp, letter, 1, "ACEFILNOR");
+    if (f) {
+        if (q % 2) f->interactive_trace = !f->interactive_trace;
+        if (c == 'O') f->interactive_trace = false;  // tracing off ends interactive tracing
+        f->trace_setting = c;
+        if (interp.program) interp.program->interactive = f->interactive_trace;
+    }
+    interp.trace_letter = c;
     return result;
 }

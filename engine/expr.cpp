@@ -42,7 +42,19 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
 
 int digits_now(Interpreter& interp) { return interp.numeric->digits; }
 
-bool fits(Interpreter& interp, std::int64_t r) { return int_digit_count(r) <= digits_now(interp); }
+// An operand: variables with a valid cache and literals without a call.
+inline Value operand(Interpreter& interp, const ParseNode* n) {
+    if (n) {
+        if (n->kind == NK_SYMBOL) {
+            if (Value* v = var_cached_slot(*n); v && v->has_value()) return *v;
+        } else if (n->kind == NK_CONSTANT && n->extra.cache) {
+            return static_cast<ConstCache*>(n->extra.cache)->v;
+        }
+    }
+    return evaluate(interp, n);
+}
+
+bool fits(Interpreter& interp, std::int64_t r) { return int_fits_digits(r, digits_now(interp)); }
 
 // Operand as a decimal number; not a number: 41.0.
 void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out) {
@@ -178,8 +190,8 @@ bool is_logical_kind(int k) {
 }
 
 bool eval_compare(Interpreter& interp, const ParseNode& n) {
-    Value a = evaluate(interp, n.child[0]);
-    Value b = evaluate(interp, n.child[1]);
+    Value a = operand(interp, n.child[0]);
+    Value b = operand(interp, n.child[1]);
     int c;
     switch (n.kind) {
     case NK_STR_EQ: case NK_STR_NE: case NK_STR_GT: case NK_STR_GE: case NK_STR_LT: case NK_STR_LE: {
@@ -354,8 +366,15 @@ Value evaluate(Interpreter& interp, const ParseNode* node) {
     case NK_COMPOUND:
         return var_get(interp, n);
     case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER: {
-        Value a = evaluate(interp, n.child[0]);
-        Value b = evaluate(interp, n.child[1]);
+        Value a = operand(interp, n.child[0]);
+        Value b = operand(interp, n.child[1]);
+        if (a.is_int() && b.is_int()) {
+            std::int64_t r;
+            int digits = digits_now(interp);
+            if (int_fits_digits(a.int_value(), digits) && int_fits_digits(b.int_value(), digits) &&
+                arith_int(interp, n.kind, a.int_value(), b.int_value(), &r))
+                return Value::of_int(r);
+        }
         return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
     }
     case NK_NEGATE:
@@ -388,9 +407,6 @@ bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber,
 // ---- Calls ----
 
 void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArguments& out) {
-    int count = 0;
-    for (const ParseNode* p = first; p; p = p->child[1]) ++count;
-    out.keep.reserve(static_cast<std::size_t>(count));
     for (const ParseNode* p = first; p; p = p->child[1]) {
         if (p->kind == NK_FOLDED) {
             out.list.push_borrowed(p->extra.value);
@@ -398,12 +414,9 @@ void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArgum
         }
         if (!p->child[0]) { out.list.push_omitted(); continue; }
         Value v = evaluate(interp, p->child[0]);
-        if (v.is_int()) {
-            out.list.push_owned(val_to_str(interp, v));
-        } else {
-            out.list.push_borrowed(v.cell()->text.get());
-            out.keep.push_back(std::move(v));
-        }
+        if (v.is_int()) v = val_as_cell(interp, v);
+        out.list.push_borrowed(v.cell()->text.get());
+        out.keep(std::move(v));
     }
 }
 

@@ -30,7 +30,13 @@ int compare_normal(Interpreter& interp, std::string_view a, std::string_view b);
 // borrows from the Values kept here.
 struct CallArguments {
     ArgumentList list;
-    std::vector<Value> keep;
+    Value held[ArgumentList::kInline];
+    std::vector<Value> more;
+    int count = 0;
+    void keep(Value v) {
+        if (count < ArgumentList::kInline) held[count++] = std::move(v);
+        else more.push_back(std::move(v));
+    }
 };
 void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArguments& out);
 

@@ -387,25 +387,36 @@ std::int64_t count_value(Interpreter& interp, const ParseNode* expr, int sub) {
     return n;
 }
 
-bool simple_name(std::string_view n) {
-    std::size_t d = n.find('.');
-    return d == std::string_view::npos;
+// The control variable's record cache, hung on the repetitor node.
+struct ControlCache : NodeCache {
+    bool simple = true;         // a simple symbol (compound ones go by name)
+    NodeCache* record = nullptr;
+    ~ControlCache() override { delete record; }
+};
+
+ControlCache& control_cache(const ParseNode* rep) {
+    auto* c = static_cast<ControlCache*>(rep->runtime_cache);
+    if (!c) {
+        c = new ControlCache;
+        c->simple = rep->name_view().find('.') == std::string_view::npos;
+        const_cast<ParseNode*>(rep)->runtime_cache = c;
+    }
+    return *c;
 }
 
 Value control_value(Interpreter& interp, const ParseNode* rep) {
-    std::string_view name = rep->name_view();
-    if (simple_name(name))
-        return var_record_value(var_record_cached(interp, name, const_cast<ParseNode*>(rep)->runtime_cache));
-    return var_exists_by_name(interp, name);
+    ControlCache& c = control_cache(rep);
+    if (c.simple) return var_record_value(var_record_cached(interp, rep->name_view(), c.record));
+    return var_exists_by_name(interp, rep->name_view());
 }
 
 void set_control(Interpreter& interp, const ParseNode* rep, Value v) {
-    std::string_view name = rep->name_view();
-    if (simple_name(name)) {
-        var_record_value(var_record_cached(interp, name, const_cast<ParseNode*>(rep)->runtime_cache)) = std::move(v);
+    ControlCache& c = control_cache(rep);
+    if (c.simple) {
+        var_record_value(var_record_cached(interp, rep->name_view(), c.record)) = std::move(v);
         return;
     }
-    var_set_by_name(interp, name, std::move(v));
+    var_set_by_name(interp, rep->name_view(), std::move(v));
 }
 
 // Whether a DO loop ends at its test (TO, then FOR, then WHILE).
@@ -716,9 +727,18 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_LABEL:
             break;
         case NK_ASSIGN:
-        case NK_ASSIGN_NUMERIC:
-            var_set(interp, *n.child[0], n.child[1] ? evaluate(interp, n.child[1]) : val_make(interp, ""));
+        case NK_ASSIGN_NUMERIC: {
+            Value v = n.child[1] ? evaluate(interp, n.child[1]) : val_make(interp, "");
+            const ParseNode& target = *n.child[0];
+            if (target.kind == NK_SYMBOL) {
+                if (Value* slot = var_cached_slot(target)) {
+                    *slot = std::move(v);
+                    break;
+                }
+            }
+            var_set(interp, target, std::move(v));
             break;
+        }
         case NK_SAY:
             if (n.child[0]) {
                 Value v = evaluate(interp, n.child[0]);

@@ -54,7 +54,7 @@ std::int64_t positional(Interpreter& interp, const ParseNode& p) {
 
 void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view piece) {
     if (target->kind == NK_TARGET && target->child[1])
-        var_set(interp, *target->child[1], val_make(interp, piece));
+        var_set(interp, *target->child[1], val_from_text(interp, piece));
 }
 
 // Splits the section into the targets' pieces (words, the last one the rest).

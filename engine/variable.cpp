@@ -62,6 +62,54 @@ Value val_make(Interpreter& interp, std::string_view bytes) {
 
 Value val_adopt(Interpreter&, StrPtr s) { return Value::adopt(new_cell(std::move(s))); }
 
+namespace {
+// A plainly written whole number of at most 18 digits.
+bool plain_int(std::string_view s, std::int64_t* out) {
+    std::size_t i = 0, n = s.size();
+    bool neg = false;
+    if (n && s[0] == '-') { neg = true; i = 1; }
+    if (i >= n || n - i > 18) return false;
+    if (s[i] == '0' && (n - i > 1 || neg)) return false;
+    std::int64_t v = 0;
+    for (; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    *out = neg ? -v : v;
+    return true;
+}
+
+constexpr int kSmallCells = 1024;
+ValueCell* g_small_cells[kSmallCells];
+}  // namespace
+
+Value val_from_text(Interpreter& interp, std::string_view bytes) {
+    std::int64_t v;
+    if (bytes.size() <= 18 && plain_int(bytes, &v)) return Value::of_int(v);
+    return val_make(interp, bytes);
+}
+
+Value val_as_cell(Interpreter& interp, const Value& v) {
+    if (!v.is_int()) return v.has_value() ? v : val_make(interp, "");
+    std::int64_t i = v.int_value();
+    if (i >= 0 && i < kSmallCells) {
+        ValueCell*& c = g_small_cells[i];
+        if (!c) {
+            IntText t(i);
+            c = new_cell(str_make(interp, t.view));
+            c->numstate = kNumInt;
+            c->ival = i;
+        }
+        ++c->refs;
+        return Value::adopt(c);
+    }
+    IntText t(i);
+    Value r = val_make(interp, t.view);
+    r.cell()->numstate = kNumInt;
+    r.cell()->ival = i;
+    return r;
+}
+
 std::string_view val_text(const Value& v, IntText& scratch) {
     switch (v.tag()) {
     case Value::kInt:
@@ -116,12 +164,7 @@ bool text_small_int(std::string_view s, int digits, std::int64_t* out) {
     return true;
 }
 
-bool val_small_int(const Value& v, int digits, std::int64_t* out) {
-    if (v.is_int()) {
-        if (int_digit_count(v.int_value()) > digits) return false;
-        *out = v.int_value();
-        return true;
-    }
+bool val_small_int_slow(const Value& v, int digits, std::int64_t* out) {
     ValueCell* c = v.cell();
     if (!c) return false;
     if (c->numstate == kNumUnknown) {
@@ -130,7 +173,7 @@ bool val_small_int(const Value& v, int digits, std::int64_t* out) {
         else c->numstate = kNumNot;
     }
     if (c->numstate != kNumInt) return false;
-    if (digits < 18 && int_digit_count(c->ival) > digits) return false;
+    if (digits < 18 && !int_fits_digits(c->ival, digits)) return false;
     *out = c->ival;
     return true;
 }
@@ -163,6 +206,7 @@ struct VarTable {
 struct VariablePool {
     VarTable table;
     std::uint64_t epoch = 0;
+    VariableRecord* plain[4] = {};  // records of RC, RESULT and SIGL once stored
 };
 
 namespace {
@@ -202,15 +246,23 @@ void table_init(VarTable& t, std::uint32_t size) {
     t.count = 0;
 }
 
-void free_table(VarTable& t) {
+// Releases every record; the bucket array stays, emptied.
+void clear_table(VarTable& t) {
     if (!t.buckets) return;
-    for (std::uint32_t i = 0; i <= t.mask; ++i) {
-        VariableRecord* r = t.buckets[i];
-        while (r) { VariableRecord* nx = r->next; free_record(r); r = nx; }
+    if (t.count) {
+        for (std::uint32_t i = 0; i <= t.mask; ++i) {
+            VariableRecord* r = t.buckets[i];
+            while (r) { VariableRecord* nx = r->next; free_record(r); r = nx; }
+            t.buckets[i] = nullptr;
+        }
     }
+    t.count = 0;
+}
+
+void free_table(VarTable& t) {
+    clear_table(t);
     delete[] t.buckets;
     t.buckets = nullptr;
-    t.count = 0;
 }
 
 // Digit runs hash to their value, so numeric tails 1, 2, 3 ... fill
@@ -289,12 +341,6 @@ VarTable* stem_tails(VariableRecord* stem) {
     return stem->tails;
 }
 
-// Cache of a symbol node: the record and the epoch of the pool it was
-// looked up in.
-struct SymCache : NodeCache {
-    VariableRecord* rec = nullptr;
-    std::uint64_t epoch = 0;
-};
 
 bool is_special_name(std::string_view n) { return !n.empty() && n[0] == '.'; }
 
@@ -310,9 +356,7 @@ struct VariablesState {
     NovalueHook novalue = nullptr;
     std::string tail;                    // buffer in which tails are built
     bool suppress_novalue = false;
-    // Plain RC, RESULT and SIGL of the current pool, by epoch.
-    VariableRecord* plain_rec[4] = {};
-    std::uint64_t plain_epoch[4] = {};
+    VariableRecord* special_rec[8] = {};  // records of the dotted variables
 };
 
 template <>
@@ -355,6 +399,7 @@ VariableRecord* slot_record(Interpreter& interp, std::string_view name, NodeCach
         slot = cache;
     }
     cache->rec = r;
+    cache->value = &r->value;
     cache->epoch = ep;
     return r;
 }
@@ -501,9 +546,20 @@ void var_init(Interpreter& interp) {
 
 void var_set_novalue_hook(Interpreter& interp, NovalueHook hook) { vs(interp).novalue = hook; }
 
+namespace {
+std::vector<VariablePool*> g_spare_pools;
+constexpr std::uint32_t kPoolBuckets = 8;
+}  // namespace
+
 VariablePool* var_new_pool(Interpreter& interp) {
-    auto* p = new VariablePool;
-    table_init(p->table, 64);
+    VariablePool* p;
+    if (!g_spare_pools.empty()) {
+        p = g_spare_pools.back();
+        g_spare_pools.pop_back();
+    } else {
+        p = new VariablePool;
+        table_init(p->table, kPoolBuckets);
+    }
     p->epoch = vs(interp).next_epoch++;
     return p;
 }
@@ -511,12 +567,26 @@ VariablePool* var_new_pool(Interpreter& interp) {
 void var_release_pool(Interpreter& interp, VariablePool* pool) {
     if (!pool) return;
     VariablesState& s = vs(interp);
-    if (s.current == pool) s.current = nullptr;
-    free_table(pool->table);
-    delete pool;
+    if (s.current == pool) {
+        s.current = nullptr;
+        g_var_epoch = 0;
+    }
+    for (VariableRecord*& r : pool->plain) r = nullptr;
+    if (pool->table.mask + 1 > 64 || g_spare_pools.size() >= 64) {
+        free_table(pool->table);
+        delete pool;
+        return;
+    }
+    clear_table(pool->table);
+    g_spare_pools.push_back(pool);
 }
 
-void var_set_current_pool(Interpreter& interp, VariablePool* pool) { vs(interp).current = pool; }
+std::uint64_t g_var_epoch = 0;
+
+void var_set_current_pool(Interpreter& interp, VariablePool* pool) {
+    vs(interp).current = pool;
+    g_var_epoch = pool ? pool->epoch : 0;
+}
 VariablePool* var_current_pool(Interpreter& interp) { return vs(interp).current; }
 
 VariableRecord* var_record(Interpreter& interp, const ParseNode& node) { return node_record(interp, node); }
@@ -735,18 +805,17 @@ const char* const kPlainNames[] = {"", "RC", "RESULT", "SIGL"};
 
 void store_special(Interpreter& interp, int which, const Value& v) {
     VariablesState& s = vs(interp);
-    std::string_view dn = kSpecialNames[which];
-    VariableRecord* d = table_get(s.special.table, dn, hash_name(dn), true);
+    VariableRecord*& d = s.special_rec[which];
+    if (!d) {
+        std::string_view dn = kSpecialNames[which];
+        d = table_get(s.special.table, dn, hash_name(dn), true);
+    }
     d->value = v;
     if (which <= kSpecialSigl && s.current) {
-        VariableRecord* r;
-        if (s.plain_epoch[which] == s.current->epoch && s.plain_rec[which]) {
-            r = s.plain_rec[which];
-        } else {
+        VariableRecord*& r = s.current->plain[which];
+        if (!r) {
             std::string_view pn = kPlainNames[which];
             r = follow(table_get(s.current->table, pn, hash_name(pn), true));
-            s.plain_rec[which] = r;
-            s.plain_epoch[which] = s.current->epoch;
         }
         r->value = v;
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/strings.h"
+#include "front/yaccsrc.h"
 
 struct Interpreter;
 struct ParseNode;
@@ -82,6 +83,12 @@ private:
 
 // A new value holding a copy of the bytes.
 Value val_make(Interpreter& interp, std::string_view bytes);
+// The same, but a whole number written plainly ("12", "-3", not "012" or
+// "+3") becomes a direct whole number with the same text.
+Value val_from_text(Interpreter& interp, std::string_view bytes);
+// A shared cell holding the text of a value (direct whole numbers of a small
+// range come from a table and cost nothing).
+Value val_as_cell(Interpreter& interp, const Value& v);
 // A new value taking over the string (which must not be null).
 Value val_adopt(Interpreter& interp, StrPtr s);
 
@@ -96,12 +103,30 @@ StrPtr val_to_str(Interpreter& interp, const Value& v);
 // Whether the value is a whole number of at most `digits` digits that fits
 // 64 bits, in the forms REXX accepts ("12", " -7 ", "+ 3", "007"); stores it.
 // Numbers written with a period or an exponent are not taken here.
-bool val_small_int(const Value& v, int digits, std::int64_t* out);
+bool val_small_int_slow(const Value& v, int digits, std::int64_t* out);
 // The same test on bytes.
 bool text_small_int(std::string_view s, int digits, std::int64_t* out);
 
 // Number of decimal digits of |v|.
 int int_digit_count(std::int64_t v);
+bool int_fits_digits(std::int64_t v, int digits);
+inline bool val_small_int(const Value& v, int digits, std::int64_t* out) {
+    if (v.is_int()) {
+        *out = v.int_value();
+        return int_fits_digits(*out, digits);
+    }
+    return val_small_int_slow(v, digits, out);
+}
+// Whether |v| has at most `digits` decimal digits.
+inline bool int_fits_digits(std::int64_t v, int digits) {
+    static constexpr std::uint64_t kPow10[19] = {
+        1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
+        1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+        100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+        1000000000000000000ull};
+    std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    return digits >= 19 || (digits > 0 && u < kPow10[digits]);
+}
 
 // ---- Pools ----
 
@@ -140,6 +165,21 @@ Value& var_record_value(VariableRecord* rec);
 
 // Releases the cache a symbol node holds (called when a tree is released).
 void var_release_node_cache(ParseNode& node);
+
+// The cache of a simple or stem symbol node: the record's value slot and
+// the epoch of the pool it was looked up in.
+struct SymCache : NodeCache {
+    VariableRecord* rec = nullptr;
+    Value* value = nullptr;
+    std::uint64_t epoch = 0;
+};
+// Epoch of the current pool (the single interpreter's).
+extern std::uint64_t g_var_epoch;
+// The value slot of a simple symbol node whose cache is valid, or null.
+inline Value* var_cached_slot(const ParseNode& node) {
+    auto* c = static_cast<SymCache*>(node.extra.cache);
+    return c && c->epoch == g_var_epoch ? c->value : nullptr;
+}
 
 // ---- By-name operations ----
 // Names are given as written; simple names and stems are upper-cased,

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/interp_state.h"
+#include "core/memory.h"
 
 // The arithmetic workspace of an interpreter.
 struct ArithmeticState {
@@ -412,8 +413,15 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
 
 // ---- Number to string ----
 
-// Writes the digits of x (already rounded, no leading zeros) under `form`.
-void layout(Interpreter& interp, const DecimalNumber& x, i64 prec, NumericForm form, std::string& out) {
+// The layout of a number that is already rounded (no leading zeros): the
+// exponent shown (0 for plain notation) and the length of its text.
+struct Layout {
+    i64 e;    // exponent written after "E", 0 for none
+    i64 i;    // digits before the point
+    i64 len;  // length of the text
+};
+
+Layout plan_layout(Interpreter& interp, const DecimalNumber& x, i64 prec, NumericForm form) {
     i64 exp = x.exponent, size = x.size;
     i64 e = exp - 1;
     if (e < -6 || e >= prec) {
@@ -423,21 +431,15 @@ void layout(Interpreter& interp, const DecimalNumber& x, i64 prec, NumericForm f
         e = 0;
     }
     i64 i = exp - e;
-    char etext[16];
-    int elen = 0;
-    if (e != 0) {
-        char tmp[16];
-        int k = 0;
-        u64 m = e < 0 ? static_cast<u64>(-e) : static_cast<u64>(e);
-        do { tmp[k++] = static_cast<char>('0' + m % 10); m /= 10; } while (m);
-        etext[elen++] = 'E';
-        etext[elen++] = e < 0 ? '-' : '+';
-        while (k) etext[elen++] = tmp[--k];
-    }
-    i64 len = (x.negative ? 1 : 0) + (i <= 0 ? 1 : i) + elen;
+    i64 len = (x.negative ? 1 : 0) + (i <= 0 ? 1 : i);
     if (size > i) len += 1 + (i < 0 ? -i + size : size - i);
-    out.resize(static_cast<std::size_t>(len));
-    char* p = out.data();
+    if (e != 0) len += 2 + count_digits(static_cast<u64>(e < 0 ? -e : e));
+    return {e, i, len};
+}
+
+// Writes the text planned by plan_layout into p (len bytes).
+void write_layout(const DecimalNumber& x, const Layout& l, char* p) {
+    i64 size = x.size, i = l.i, e = l.e;
     if (x.negative) *p++ = '-';
     if (i <= 0) {
         *p++ = '0';
@@ -461,8 +463,32 @@ void layout(Interpreter& interp, const DecimalNumber& x, i64 prec, NumericForm f
             p += size - i;
         }
     }
-    std::memcpy(p, etext, static_cast<std::size_t>(elen));
+    if (e != 0) {
+        *p++ = 'E';
+        *p++ = e < 0 ? '-' : '+';
+        u64 m = static_cast<u64>(e < 0 ? -e : e);
+        int n = count_digits(m);
+        write_digits(p, m, n);
+    }
 }
+
+// Rounds the number to its precision for showing it and plans the text.
+Layout prepare_text(Interpreter& interp, DecimalNumber& x, NumericForm form) {
+    num_normalise(x);
+    if (x.is_zero()) return {0, 1, 1};
+    i64 p = std::min<i64>(x.precision, std::llabs(x.exponent) + i64(x.size) + 10);
+    if (p < 1) p = 1;
+    if (x.size > p) {
+        i64 n = x.size, exp = x.exponent;
+        round_buf(x.digits, n, exp, p);
+        x.size = static_cast<std::int32_t>(n);
+        check_range(interp, exp);
+        x.exponent = static_cast<std::int32_t>(exp);
+    }
+    return plan_layout(interp, x, p, form);
+}
+
+NumericForm cur_form(Interpreter& interp) { return interp.numeric ? interp.numeric->form : kFormScientific; }
 
 // ---- LOSTDIGITS ----
 
@@ -554,8 +580,11 @@ void add_general(Interpreter& interp, const DecimalNumber& a, const DecimalNumbe
     i64 shift = L.exp - S.exp;
     i64 lL = std::min<i64>(L.n, i64(d) + 1);
     i64 lS = std::min<i64>(S.n, i64(d) + 1 - shift);
+    // The result spans L's window and S's digits, but never more than d+1
+    // positions: an S wholly below the guard digit contributes only zeros
+    // (1E+20 + 1 at DIGITS 9 keeps nine digits).
+    i64 len = std::max(lL, std::min(shift + S.n, i64(d) + 1));
     if (lS < 0) lS = 0;
-    i64 len = std::max(lL, shift + lS);
     ArithmeticState& st = ws(interp);
     char* buf = grow(st.add_buf, len + 1);
     buf[0] = '0';
@@ -985,23 +1014,31 @@ std::int32_t num_string_to_int(Interpreter& interp, std::string_view text, int& 
 
 // ---- To string ----
 
+void num_to_text(Interpreter& interp, DecimalNumber& x, NumericForm form, std::string& out) {
+    Layout l = prepare_text(interp, x, form);
+    out.resize(static_cast<std::size_t>(l.len));
+    if (x.is_zero()) out[0] = '0';
+    else write_layout(x, l, out.data());
+}
+
 void num_to_text(Interpreter& interp, DecimalNumber& x, std::string& out) {
-    num_normalise(x);
-    if (x.is_zero()) {
-        out.resize(1);
-        out[0] = '0';
-        return;
-    }
-    i64 p = std::min<i64>(x.precision, std::llabs(x.exponent) + i64(x.size) + 10);
-    if (p < 1) p = 1;
-    if (x.size > p) {
-        i64 n = x.size, exp = x.exponent;
-        round_buf(x.digits, n, exp, p);
-        x.size = static_cast<std::int32_t>(n);
-        check_range(interp, exp);
-        x.exponent = static_cast<std::int32_t>(exp);
-    }
-    layout(interp, x, p, interp.numeric ? interp.numeric->form : kFormScientific, out);
+    num_to_text(interp, x, cur_form(interp), out);
+}
+
+StrPtr num_to_string(Interpreter& interp, DecimalNumber& x, StrPtr reuse) {
+    Layout l = prepare_text(interp, x, cur_form(interp));
+    if (!reuse || reuse->max < l.len) reuse.reset(get_string(interp, l.len));
+    if (x.is_zero()) reuse->value[0] = '0';
+    else write_layout(x, l, reuse->value);
+    reuse->len = static_cast<std::int32_t>(l.len);
+    reuse->value[l.len] = '\0';
+    return reuse;
+}
+
+StrPtr num_canonical_string(Interpreter& interp, std::string_view text) {
+    DecimalNumber& x = ws(interp).scratch[1];
+    num_from_string_checked(interp, nullptr, 0, text, x);
+    return num_to_string(interp, x);
 }
 
 std::string num_to_text(Interpreter& interp, DecimalNumber& number) {

@@ -4,13 +4,13 @@
 // algorithms behind FORMAT, TRUNC, ABS and SIGN.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/error.h"
+#include "core/interp_state.h"
 #include "core/strings.h"
 
 struct Interpreter;
@@ -133,22 +133,15 @@ std::string num_plain_text(Interpreter& interp, const DecimalNumber& number);
 // text is not a number.
 std::string num_canonical_text(Interpreter& interp, std::string_view text);
 
-// The same as CountedStrings. With a reusable string of sufficient capacity
-// that string is filled and returned.
-inline StrPtr num_to_string(Interpreter& interp, DecimalNumber& number, StrPtr reuse = StrPtr()) {
-    std::string text;
-    num_to_text(interp, number, text);
-    if (reuse && reuse->max >= static_cast<std::int32_t>(text.size())) {
-        std::copy(text.begin(), text.end(), reuse->value);
-        reuse->len = static_cast<std::int32_t>(text.size());
-        reuse->value[reuse->len] = '\0';
-        return reuse;
-    }
-    return str_make(interp, text);
-}
-inline StrPtr num_canonical_string(Interpreter& interp, std::string_view text) {
-    return str_make(interp, num_canonical_text(interp, text));
-}
+// The same under a given FORM (a value laid out when it was stored).
+void num_to_text(Interpreter& interp, DecimalNumber& number, NumericForm form, std::string& out);
+
+// The same as a new CountedString owned by the caller. With a reusable
+// string of sufficient capacity that string is filled and returned instead
+// (otherwise it is released).
+StrPtr num_to_string(Interpreter& interp, DecimalNumber& number, StrPtr reuse = StrPtr());
+// num_canonical_text as a CountedString.
+StrPtr num_canonical_string(Interpreter& interp, std::string_view text);
 
 // ---- Representation ----
 

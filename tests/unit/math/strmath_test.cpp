@@ -35,8 +35,7 @@ void lost_hook(Interpreter&, const ParseNode* node, std::string_view text) {
 class Math : public ::testing::Test {
 protected:
     static Interpreter& interp() {
-        static Interpreter* p = new Interpreter();  // lives for the whole test run
-        return *p;
+        return interp_startup();  // lives for the whole test run
     }
     void SetUp() override {
         Interpreter& i = interp();
@@ -329,6 +328,56 @@ TEST_F(Math, IntegerOverflowInserts) {
         EXPECT_EQ(e.s, 11);
         EXPECT_EQ(e.inserts, (std::vector<std::string>{"1E+10", "3", "9"}));
     }
+}
+
+TEST_F(Math, ExponentRangeIsCheckedAfterEveryOperation) {
+    digits(9);
+    EXPECT_EQ(calc("1E999999999", "*", "1E999999999"), "E42.0");
+    EXPECT_EQ(calc("1E-999999999", "*", "1E-5"), "E42.0");
+    EXPECT_EQ(calc("1", "/", "1E-999999999"), "1E+999999999");
+    EXPECT_EQ(calc("1", "/", "1E-999999999"), "1E+999999999");
+    EXPECT_EQ(calc("1E-999999999", "/", "10"), "E42.0");
+    EXPECT_EQ(calc("1E999999999", "-", "1E-999999999"), "1.00000000E+999999999");
+}
+
+TEST_F(Math, ResultMayBeAnOperand) {
+    digits(20);
+    Interpreter& i = interp();
+    DecimalNumber x;
+    parse_to("12345678901234.5678", x);
+    num_add(i, x, x, x, nullptr, nullptr);
+    EXPECT_EQ(num_to_text(i, x), "24691357802469.1356");
+    num_multiply(i, x, x, x, nullptr, nullptr);
+    EXPECT_EQ(num_to_text(i, x), "6.0966315012955346112E+26");
+    num_divide(i, x, x, x, kDivQuotient, nullptr, nullptr);
+    EXPECT_EQ(num_to_text(i, x), "1");
+    parse_to("17.5", x);
+    DecimalNumber q;
+    DecimalNumber three;
+    parse_to("3", three);
+    num_divide(i, x, three, x, &q, kDivBoth, 20);
+    EXPECT_EQ(num_to_text(i, x), "2.5");
+    EXPECT_EQ(num_to_text(i, q), "5");
+}
+
+TEST_F(Math, CountedStringResults) {
+    digits(9);
+    Interpreter& i = interp();
+    DecimalNumber x;
+    parse_to("-1.25E+3", x);
+    StrPtr s = num_to_string(i, x);
+    EXPECT_EQ(s.view(), "-1250");
+    CountedString* before = s.get();
+    parse_to("7", x);
+    s = num_to_string(i, x, std::move(s));
+    EXPECT_EQ(s.view(), "7");
+    EXPECT_EQ(s.get(), before);  // reused
+    EXPECT_EQ(num_canonical_string(i, " 0012.50 ").view(), "12.50");
+    std::string out;
+    digits(5);
+    parse_to("1.2E+7", x);
+    num_to_text(i, x, kFormEngineering, out);
+    EXPECT_EQ(out, "12E+6");
 }
 
 TEST_F(Math, HighPrecision) {

@@ -1,0 +1,114 @@
+// Fuzz target: parses two strings as numbers and runs every operator on
+// them at a random NUMERIC DIGITS, once with the integer fast paths and once
+// with the general digit algorithms, which must agree exactly (result text,
+// digits, exponent, sign, or the same error). FORMAT and TRUNC run on the
+// first operand for memory safety.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/interp_state.h"
+#include "math/strmath.h"
+
+namespace {
+
+struct FuzzError {
+    int n, s;
+};
+
+void throwing_hook(Interpreter&, int n, int s, ErrorInserts) { throw FuzzError{n, s}; }
+
+Interpreter& fuzz_interp() {
+    static Interpreter* p = [] {
+        auto* i = new Interpreter();
+        num_set_error_hook(*i, throwing_hook);
+        return i;
+    }();
+    return *p;
+}
+
+struct Outcome {
+    std::string text;  // result text or "E<n>.<s>"
+    std::string digits;
+    int exponent = 0, negative = 0;
+};
+
+Outcome run(Interpreter& interp, int op, const DecimalNumber& a, const DecimalNumber& b, bool fast) {
+    num_set_fast_paths(fast);
+    Outcome o;
+    DecimalNumber r;
+    try {
+        switch (op) {
+            case 0: num_add(interp, a, b, r, nullptr, nullptr); break;
+            case 1: num_subtract(interp, a, b, r, nullptr, nullptr); break;
+            case 2: num_multiply(interp, a, b, r, nullptr, nullptr); break;
+            case 3: num_divide(interp, a, b, r, kDivQuotient, nullptr, nullptr); break;
+            case 4: num_divide(interp, a, b, r, kDivInteger, nullptr, nullptr); break;
+            case 5: num_divide(interp, a, b, r, kDivRemainder, nullptr, nullptr); break;
+            case 6: num_power(interp, a, b, r, nullptr, nullptr); break;
+            case 7: o.text = std::to_string(num_compare(interp, a, b)); return o;
+            default: {
+                num_copy(interp, a, r);
+                num_increment(interp, r, nullptr);
+                break;
+            }
+        }
+        o.digits.assign(r.digits, static_cast<std::size_t>(r.size));
+        o.exponent = r.exponent;
+        o.negative = r.negative;
+        o.text = num_to_text(interp, r);
+    } catch (const FuzzError& e) {
+        o = Outcome{};
+        o.text = "E" + std::to_string(e.n) + "." + std::to_string(e.s);
+    }
+    return o;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3 || size > 600) return 0;
+    Interpreter& interp = fuzz_interp();
+    NumericSettings settings;
+    settings.digits = 1 + data[0] % 40;
+    if (data[0] & 0x80) settings.digits = 1 + data[0] % 120;
+    settings.fuzz = (data[1] >> 4) % settings.digits;
+    settings.form = (data[1] & 8) ? kFormEngineering : kFormScientific;
+    interp.numeric = &settings;
+    int op = data[1] % 9;
+    std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
+    std::size_t cut = rest.find(',');
+    std::string_view sa = rest.substr(0, cut);
+    std::string_view sb = cut == std::string_view::npos ? std::string_view("1") : rest.substr(cut + 1);
+    DecimalNumber a, b;
+    if (num_from_string(interp, sa, a) != kNumOk || num_from_string(interp, sb, b) != kNumOk) return 0;
+    if (op == 6 && b.exponent > 4) return 0;  // keep powers cheap
+    Outcome fast = run(interp, op, a, b, true);
+    Outcome slow = run(interp, op, a, b, false);
+    num_set_fast_paths(true);
+    if (fast.text != slow.text || fast.digits != slow.digits || fast.exponent != slow.exponent ||
+        fast.negative != slow.negative) {
+        std::fprintf(stderr, "mismatch: op %d at %d: '%.*s' '%.*s': %s [%s e%d] vs %s [%s e%d]\n", op,
+                     settings.digits, static_cast<int>(sa.size()), sa.data(), static_cast<int>(sb.size()),
+                     sb.data(), fast.text.c_str(), fast.digits.c_str(), fast.exponent, slow.text.c_str(),
+                     slow.digits.c_str(), slow.exponent);
+        std::abort();
+    }
+    // Formatting, with small layout arguments.
+    try {
+        DecimalNumber x;
+        num_copy(interp, a, x);
+        NumFormatArgs args{static_cast<std::int64_t>(data[2] % 24) - 1, static_cast<std::int64_t>(data[0] % 24) - 1,
+                           static_cast<std::int64_t>(data[1] % 5) - 1, static_cast<std::int64_t>(data[size - 1] % 12) - 1};
+        if (x.exponent < 1000 && x.exponent > -1000) num_format(interp, x, args, data[1] & 1, sa);
+        num_copy(interp, a, x);
+        if (x.exponent < 1000) num_trunc(interp, x, data[2] % 30, data[1] & 2);
+        num_copy(interp, a, x);
+        num_abs(interp, x, data[1] & 4);
+    } catch (const FuzzError&) {
+    }
+    interp.numeric = &interp.default_numeric;
+    return 0;
+}

@@ -375,32 +375,23 @@ void note_novalue(Interpreter& interp, std::string_view name) {
     if (s.novalue && !s.suppress_novalue) s.novalue(interp, name);
 }
 
-// The table a name (simple or stem) lives in for the current level.
-VarTable& table_for(Interpreter& interp, std::string_view name) {
-    VariablesState& s = vs(interp);
-    if (is_special_name(name)) return s.special.table;
-    return s.current->table;
-}
 
-std::uint64_t epoch_for(Interpreter& interp, std::string_view name) {
-    VariablesState& s = vs(interp);
-    return is_special_name(name) ? 1 : s.current->epoch;
-}
 
 VariableRecord* slot_record(Interpreter& interp, std::string_view name, NodeCache*& slot) {
     auto* cache = static_cast<SymCache*>(slot);
-    std::uint64_t ep = epoch_for(interp, name);
-    if (cache && cache->epoch == ep) return cache->rec;
-    VarTable& t = table_for(interp, name);
-    std::uint32_t h = hash_name(name);
-    VariableRecord* r = follow(table_get(t, name, h, true));
+    if (cache && cache->epoch == g_var_epoch) return cache->rec;
     if (!cache) {
         cache = new SymCache;
+        cache->hash = hash_name(name);
+        cache->special = is_special_name(name);
         slot = cache;
     }
+    VariablesState& s = vs(interp);
+    VarTable& t = cache->special ? s.special.table : s.current->table;
+    VariableRecord* r = follow(table_get(t, name, cache->hash, true));
     cache->rec = r;
     cache->value = &r->value;
-    cache->epoch = ep;
+    cache->epoch = cache->special ? 1 : s.current->epoch;
     return r;
 }
 

@@ -23,7 +23,12 @@ namespace {
 
 using Bytes = std::string_view;
 
-bool is_white(unsigned char c) { return char_is(kCharSpace, c); }
+// White space of the character-set locale; printable ASCII other than the
+// blank is white space in no locale, which spares the table look-up.
+inline bool is_white(unsigned char c) {
+    if (c > ' ' && c < 0x7F) return false;
+    return c == ' ' || char_is(kCharSpace, c);
+}
 unsigned char byte_at(Bytes s, std::size_t k) { return static_cast<unsigned char>(s[k]); }
 
 StrPtr make(Interpreter& interp, Bytes s) { return str_make(interp, s.data(), static_cast<std::int64_t>(s.size())); }

@@ -9,6 +9,7 @@
 
 #include "bifs/builtin.h"
 #include "config/options.h"
+#include "config/registry.h"
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "core/memory.h"
@@ -115,10 +116,10 @@ constexpr BifEntry kBifTable[] = {
     {"READLN", bif_unavailable, OPT_AREXX_BIFS},
     {"REVERSE", bif_reverse, kBifAlways},
     {"RIGHT", bif_right, kBifAlways},
-    {"RXFUNCADD", bif_unavailable, kBifAlways},
-    {"RXFUNCDROP", bif_unavailable, kBifAlways},
-    {"RXFUNCERRMSG", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"RXFUNCQUERY", bif_unavailable, kBifAlways},
+    {"RXFUNCADD", bif_rxfuncadd, kBifAlways},
+    {"RXFUNCDROP", bif_rxfuncdrop, kBifAlways},
+    {"RXFUNCERRMSG", bif_rxfuncerrmsg, OPT_TOLMAR_BIFS},
+    {"RXFUNCQUERY", bif_rxfuncquery, kBifAlways},
     {"RXQUEUE", bif_unavailable, kBifAlways},
     {"SEEK", bif_unavailable, OPT_AREXX_BIFS},
     {"SHOW", bif_unavailable, OPT_AREXX_BIFS},
@@ -194,7 +195,12 @@ private:
     raise_error(interp, 40, sub, {args.name, i, args.view(i)});
 }
 
-bool is_white(unsigned char c) { return char_is(kCharSpace, c); }
+// White space of the character-set locale; printable ASCII other than the
+// blank is white space in no locale, which spares the table look-up.
+inline bool is_white(unsigned char c) {
+    if (c > ' ' && c < 0x7F) return false;
+    return c == ' ' || char_is(kCharSpace, c);
+}
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace

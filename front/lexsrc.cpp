@@ -44,10 +44,22 @@ const char* const kKeywordTexts[] = {
 #undef TOLMAR_KW_TEXT
 };
 
+// Keywords by first letter, for a lookup that compares few texts.
+struct KeywordIndex {
+    std::vector<std::pair<std::string_view, Keyword>> by_letter[26];
+    KeywordIndex() {
+        for (int k = 1; k < static_cast<int>(std::size(kKeywordTexts)); ++k) {
+            std::string_view t = kKeywordTexts[k];
+            by_letter[t[0] - 'A'].emplace_back(t, static_cast<Keyword>(k));
+        }
+    }
+};
+
 Keyword keyword_of(std::string_view upper) {
-    if (upper.size() < 2 || upper.size() > 11) return KW_NONE;
-    for (int k = 1; k < static_cast<int>(std::size(kKeywordTexts)); ++k)
-        if (upper == kKeywordTexts[k]) return static_cast<Keyword>(k);
+    static const KeywordIndex index;
+    if (upper.size() < 2 || upper.size() > 11 || upper[0] < 'A' || upper[0] > 'Z') return KW_NONE;
+    for (const auto& [text, kw] : index.by_letter[upper[0] - 'A'])
+        if (text == upper) return kw;
     return KW_NONE;
 }
 
@@ -649,21 +661,20 @@ bool Scanner::symbol_context_rules(Token& tok, std::string_view upper, std::size
         }
         return false;
     }
-    if (kw == KW_NONE) {
-        if (ctx_ == C_DO && next == '=' && peek(after + 1 - pos_) != '=') {
-            if (upper[0] == '.' && !is_reserved_name(upper)) fail(50, 1, upper);
-            if (!constant) {
-                tok.type = T_LOOP_VARIABLE;
-                tok.text.assign(upper);
-                pos_ = after;
-                do_state_ = 2;
-                ctx_ = C_CLAUSE;
-                prev_ends_term_ = false;
-                return true;
-            }
+    if (ctx_ == C_DO && next == '=' && peek(after + 1 - pos_) != '=') {
+        // the control variable (longer than any keyword match: "do to = 1")
+        if (upper[0] == '.' && !is_reserved_name(upper)) fail(50, 1, upper);
+        if (!constant) {
+            tok.type = T_LOOP_VARIABLE;
+            tok.text.assign(upper);
+            pos_ = after;
+            do_state_ = 2;
+            ctx_ = C_CLAUSE;
+            prev_ends_term_ = false;
+            return true;
         }
-        return false;
     }
+    if (kw == KW_NONE) return false;
     // sub-keywords of the context
     switch (ctx_) {
     case C_CALLSIG:
@@ -732,15 +743,6 @@ bool Scanner::symbol_context_rules(Token& tok, std::string_view upper, std::size
     if (kw == KW_WHILE || kw == KW_UNTIL) {
         if (do_state_ == 1 || do_state_ == 2) { do_state_ = 3; return keyword(kw, C_CLAUSE); }
         if (do_state_ == 3) fail(27, 1, upper);
-    }
-    if (ctx_ == C_DO && next == '=' && peek(after + 1 - pos_) != '=' && !constant) {
-        tok.type = T_LOOP_VARIABLE;
-        tok.text.assign(upper);
-        pos_ = after;
-        do_state_ = 2;
-        ctx_ = C_CLAUSE;
-        prev_ends_term_ = false;
-        return true;
     }
     return false;
 }

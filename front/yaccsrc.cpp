@@ -63,7 +63,7 @@ void node_clear_cache(ParseNode& node) {
 ParseNode* front_new_node(ParseResult& r, NodeKind kind) {
     NodeBlock* b = r.last_block;
     if (b == nullptr || b->used == b->capacity) {
-        NodeBlock* nb = new NodeBlock();
+        NodeBlock* nb = new NodeBlock;  // each node is cleared when it is handed out
         nb->first_number = r.node_count;
         if (b) b->next = nb; else r.first_block = nb;
         r.last_block = nb;

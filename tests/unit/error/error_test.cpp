@@ -420,6 +420,7 @@ TEST_F(Raise, LanguageSettingsWithoutFiles) {
         } else {
             EXPECT_EQ(got, c.want) << c.lang;
         }
+        EXPECT_EQ(message_string(I(), 41, 99, false, true), "") << c.lang;  // no such message
     }
 }
 
@@ -655,6 +656,7 @@ TEST_F(BrokenFile, TextMissing) {
     write(image());
     EXPECT_EQ(text_of(35, 0), "(Text fehlt in der sprachspezifischen Datei: de.mtb) Invalid expression");
     EXPECT_EQ(text_of(36, 0), "Unmatched \"(\" in expression");
+    EXPECT_EQ(text_of(41, 99), "");  // in no table: no text, and no complaint
 }
 
 }  // namespace

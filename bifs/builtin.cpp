@@ -1060,3 +1060,18 @@ StrPtr bif_trace(Interpreter& interp, const ArgumentList& args) {
     interp.trace_letter = c;
     return result;
 }
+
+StrPtr bif_address(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 1);
+    char option = bif_option_or(interp, args, 1, "EINO", "", 'N');
+    if (option == 'N') {
+        // A level without a name of its own uses its nearest caller's.
+        for (CallFrame* f = interp.frame; f; f = f->caller)
+            if (f->environment) return str_dup(interp, *f->environment);
+        if (interp.program && interp.program->environment) return str_dup(interp, *interp.program->environment);
+        return make(interp, "SYSTEM");
+    }
+    // No environment has redirections until ADDRESS ... WITH is available:
+    // every part is the normal one.
+    return make(interp, option == 'I' ? "INPUT NORMAL" : "REPLACE NORMAL");
+}

@@ -406,6 +406,33 @@ bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber,
 
 // ---- Calls ----
 
+namespace {
+// Argument lists are reused: building one for a call allocates nothing.
+std::vector<CallArguments*> g_spare_args;
+
+struct ArgsLease {
+    CallArguments* a;
+    ArgsLease() {
+        if (g_spare_args.empty()) {
+            a = new CallArguments;
+        } else {
+            a = g_spare_args.back();
+            g_spare_args.pop_back();
+        }
+    }
+    ~ArgsLease() {
+        a->list.clear();
+        for (int i = 0; i < a->count; ++i) a->held[i].reset();
+        a->count = 0;
+        a->more.clear();
+        if (g_spare_args.size() < 256) g_spare_args.push_back(a);
+        else delete a;
+    }
+    ArgsLease(const ArgsLease&) = delete;
+    ArgsLease& operator=(const ArgsLease&) = delete;
+};
+}  // namespace
+
 void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArguments& out) {
     for (const ParseNode* p = first; p; p = p->child[1]) {
         if (p->kind == NK_FOLDED) {
@@ -434,9 +461,9 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
     if (n.kind == NK_CALL_RESOLVED_1) {
         const ParseNode* cur = interp.current_node;
         set_special_number(interp, kSpecialSigl, cur ? cur->line : 0);
-        CallArguments args;
-        expr_build_arguments(interp, n.child[0], args);
-        Value r = run_routine(interp, n.extra.node, cur, &args.list);
+        ArgsLease lease;
+        expr_build_arguments(interp, n.child[0], *lease.a);
+        Value r = run_routine(interp, n.extra.node, cur, &lease.a->list);
         if (as_function && !r.has_value()) raise_error(interp, 44, 1, {n.name_view()});
         return r;
     }
@@ -455,9 +482,9 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
         }
     }
     if (entry) {
-        CallArguments args;
-        expr_build_arguments(interp, n.child[0], args);
-        StrPtr r = bif_call(interp, *entry, args.list, options);
+        ArgsLease lease;
+        expr_build_arguments(interp, n.child[0], *lease.a);
+        StrPtr r = bif_call(interp, *entry, lease.a->list, options);
         if (!r) {
             if (as_function) raise_error(interp, 44, 1, {n.name_view()});
             return Value();

@@ -501,7 +501,23 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
     if (s && !s->spare_frames.empty()) {
         f = std::move(s->spare_frames.back());
         s->spare_frames.pop_back();
-        *f = CallFrame();
+        // remove_frame left the names empty; reset the rest in place
+        f->clock_seconds = 0;
+        f->clock_microseconds = 0;
+        f->caller = f->callee = nullptr;
+        f->variables = nullptr;
+        f->arguments = nullptr;
+        f->owns_pool = false;
+        f->condition_info = nullptr;
+        f->traps = nullptr;
+        f->trap_owner = nullptr;
+        f->tree_depth = 0;
+        f->signal_target = nullptr;
+        f->numeric = NumericSettings();
+        f->trace_setting = 'N';
+        f->interactive_trace = false;
+        f->options = 0;
+        f->level = 1;
     } else {
         f = std::make_unique<CallFrame>();
     }
@@ -537,8 +553,8 @@ void remove_frame(Interpreter& interp, CallFrame& frame) {
     if (frame.owns_pool) var_release_pool(interp, frame.variables);
     frame.variables = nullptr;
     frame.owns_pool = false;
-    frame.environment.reset();
-    frame.previous_environment.reset();
+    if (frame.environment) frame.environment.reset();
+    if (frame.previous_environment) frame.previous_environment.reset();
     if (frame.caller) frame.caller->callee = nullptr;
 }
 

@@ -172,6 +172,8 @@ struct SymCache : NodeCache {
     VariableRecord* rec = nullptr;
     Value* value = nullptr;
     std::uint64_t epoch = 0;
+    std::uint32_t hash = 0;   // hash of the name
+    bool special = false;     // a dotted name (the special pool)
 };
 // Epoch of the current pool (the single interpreter's).
 extern std::uint64_t g_var_epoch;

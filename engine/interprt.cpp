@@ -239,8 +239,14 @@ std::string source_string(Interpreter& interp) {
     return s;
 }
 
+bool strict_ansi(Interpreter& interp) { return opt_is_set(interp.frame->options, OPT_STRICT_ANSI); }
+
 void exec_parse(Interpreter& interp, const ParseNode& n) {
     unsigned flags = static_cast<unsigned>(n.extra.bits);
+    if (strict_ansi(interp)) {
+        if (flags & kParseLower) raise_error(interp, 90, 2, {"PARSE LOWER"});
+        if (flags & kParseCaseless) raise_error(interp, 90, 2, {"PARSE CASELESS"});
+    }
     const ParseNode* src = n.child[0];
     const ParseNode* tmpl = n.child[1];
     if (src && src->kind == NK_SRC_ARG) {
@@ -329,6 +335,7 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
         f.environment = str_make(interp, n.name_view());
         break;
     case NK_ADDRESS_VALUE: {
+        if (n.extra.bits == 1 && strict_ansi(interp)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
         Value v = evaluate(interp, n.child[0]);
         IntText it(0);
         f.previous_environment = str_make(interp, current());
@@ -901,6 +908,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             exec_drop_upper(interp, n, true);
             break;
         case NK_UPPER:
+            if (strict_ansi(interp)) raise_error(interp, 90, 2, {"UPPER"});
             exec_drop_upper(interp, n, false);
             break;
         case NK_NUMERIC_DIGITS:

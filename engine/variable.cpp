@@ -24,7 +24,8 @@ namespace {
 
 // ---- Value cells, from a free list ----
 
-std::vector<ValueCell*> g_free_cells;
+// The free lists live as long as the process (no teardown at exit).
+std::vector<ValueCell*>& g_free_cells = *new std::vector<ValueCell*>;
 
 ValueCell* new_cell(StrPtr text) {
     ValueCell* c;
@@ -218,7 +219,7 @@ struct VariablePool {
 namespace {
 
 constexpr std::size_t kSlab = 512;
-std::vector<VariableRecord*> g_free_records;
+std::vector<VariableRecord*>& g_free_records = *new std::vector<VariableRecord*>;
 
 VariableRecord* new_record(std::string_view name, std::uint32_t hash) {
     if (g_free_records.empty()) {
@@ -607,7 +608,7 @@ void var_init(Interpreter& interp) {
 void var_set_novalue_hook(Interpreter& interp, NovalueHook hook) { vs(interp).novalue = hook; }
 
 namespace {
-std::vector<VariablePool*> g_spare_pools;
+std::vector<VariablePool*>& g_spare_pools = *new std::vector<VariablePool*>;
 constexpr std::uint32_t kPoolBuckets = 8;
 }  // namespace
 

@@ -24,7 +24,7 @@ const Value& constant_value(Interpreter& interp, const ParseNode& node) {
     auto* c = static_cast<ConstCache*>(node.extra.cache);
     if (!c) {
         c = new ConstCache;
-        c->v = val_make(interp, node.name_view());
+        c->v = val_from_text(interp, node.name_view());
         const_cast<ParseNode&>(node).extra.cache = c;
     }
     return c->v;
@@ -47,7 +47,7 @@ inline Value operand(Interpreter& interp, const ParseNode* n) {
     if (n) {
         if (n->kind == NK_SYMBOL) {
             if (Value* v = var_cached_slot(*n); v && v->has_value()) return *v;
-        } else if (n->kind == NK_CONSTANT && n->extra.cache) {
+        } else if ((n->kind == NK_CONSTANT || n->kind == NK_CONSTANT_NUM) && n->extra.cache) {
             return static_cast<ConstCache*>(n->extra.cache)->v;
         }
     }

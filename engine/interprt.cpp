@@ -406,14 +406,14 @@ ControlCache& control_cache(const ParseNode* rep) {
 
 Value control_value(Interpreter& interp, const ParseNode* rep) {
     ControlCache& c = control_cache(rep);
-    if (c.simple) return var_record_value(var_record_cached(interp, rep->name_view(), c.record));
+    if (c.simple) return var_slot_cached(interp, rep->name_view(), c.record);
     return var_exists_by_name(interp, rep->name_view());
 }
 
 void set_control(Interpreter& interp, const ParseNode* rep, Value v) {
     ControlCache& c = control_cache(rep);
     if (c.simple) {
-        var_record_value(var_record_cached(interp, rep->name_view(), c.record)) = std::move(v);
+        var_slot_cached(interp, rep->name_view(), c.record) = std::move(v);
         return;
     }
     var_set_by_name(interp, rep->name_view(), std::move(v));
@@ -704,9 +704,7 @@ Value interpret_tree(Interpreter& interp, const ParseNode* first) {
     const ParseNode* clause = first;
     for (;;) {
         try {
-            Value r = run_clauses(interp, clause, cont_base, loop_base);
-            trim_to(s, cont_base, loop_base);
-            return r;
+            return run_clauses(interp, clause, cont_base, loop_base);
         } catch (const SignalJump& j) {
             // A SIGNAL to this level: every construct of the routine ends.
             if (!outermost || j.frame != frame || !frame->signal_target) throw;
@@ -731,7 +729,10 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             raise_error_returning(interp, 4, 0);
         }
         while (!clause) {
-            if (cont.size() <= cont_base) return Value();
+            if (cont.size() <= cont_base) {
+                trim_to(s, cont_base, loop_base);
+                return Value();
+            }
             clause = cont.back();
             cont.pop_back();
         }

@@ -383,9 +383,8 @@ void note_novalue(Interpreter& interp, std::string_view name) {
 
 
 
-VariableRecord* slot_record(Interpreter& interp, std::string_view name, NodeCache*& slot) {
+__attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::string_view name, NodeCache*& slot) {
     auto* cache = static_cast<SymCache*>(slot);
-    if (cache && cache->epoch == g_var_epoch) return cache->rec;
     if (!cache) {
         cache = new SymCache;
         cache->hash = hash_name(name);
@@ -401,9 +400,17 @@ VariableRecord* slot_record(Interpreter& interp, std::string_view name, NodeCach
     return r;
 }
 
+inline VariableRecord* slot_record(Interpreter& interp, std::string_view name, NodeCache*& slot) {
+    auto* cache = static_cast<SymCache*>(slot);
+    if (cache && cache->epoch == g_var_epoch) [[likely]] return cache->rec;
+    return slot_lookup(interp, name, slot);
+}
+
 // Record of a simple or stem symbol node, through its cache.
-VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
-    return slot_record(interp, node.name_view(), const_cast<ParseNode&>(node).extra.cache);
+inline VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
+    auto* cache = static_cast<SymCache*>(node.extra.cache);
+    if (cache && cache->epoch == g_var_epoch) [[likely]] return cache->rec;
+    return slot_lookup(interp, node.name_view(), const_cast<ParseNode&>(node).extra.cache);
 }
 
 // The tail of a compound node built into the module buffer.
@@ -643,8 +650,8 @@ void var_set_current_pool(Interpreter& interp, VariablePool* pool) {
 VariablePool* var_current_pool(Interpreter& interp) { return vs(interp).current; }
 
 VariableRecord* var_record(Interpreter& interp, const ParseNode& node) { return node_record(interp, node); }
-VariableRecord* var_record_cached(Interpreter& interp, std::string_view name, NodeCache*& slot) {
-    return slot_record(interp, name, slot);
+Value& var_lookup_slot(Interpreter& interp, std::string_view name, NodeCache*& slot) {
+    return slot_lookup(interp, name, slot)->value;
 }
 Value& var_record_value(VariableRecord* rec) { return rec->value; }
 

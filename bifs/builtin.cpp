@@ -433,7 +433,7 @@ StrPtr bif_translate(Interpreter& interp, const ArgumentList& args) {
     Bytes s = args.view(1);
     StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
     if (!args.has(2) && !args.has(3)) {
-        if (args.count() >= 4) bif_char(interp, args, 4);  // the pad is still checked
+        if (args.has(4)) bif_char(interp, args, 4);  // the pad is still checked
         for (std::size_t k = 0; k < s.size(); ++k)
             r->value[k] = static_cast<char>(char_upper(byte_at(s, k)));
         return r;

@@ -239,8 +239,14 @@ std::string source_string(Interpreter& interp) {
     return s;
 }
 
+bool strict_ansi(Interpreter& interp) { return opt_is_set(interp.frame->options, OPT_STRICT_ANSI); }
+
 void exec_parse(Interpreter& interp, const ParseNode& n) {
     unsigned flags = static_cast<unsigned>(n.extra.bits);
+    if (strict_ansi(interp)) {
+        if (flags & kParseLower) raise_error(interp, 90, 2, {"PARSE LOWER"});
+        if (flags & kParseCaseless) raise_error(interp, 90, 2, {"PARSE CASELESS"});
+    }
     const ParseNode* src = n.child[0];
     const ParseNode* tmpl = n.child[1];
     if (src && src->kind == NK_SRC_ARG) {
@@ -329,6 +335,7 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
         f.environment = str_make(interp, n.name_view());
         break;
     case NK_ADDRESS_VALUE: {
+        if (n.extra.bits == 1 && strict_ansi(interp)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
         Value v = evaluate(interp, n.child[0]);
         IntText it(0);
         f.previous_environment = str_make(interp, current());
@@ -406,14 +413,14 @@ ControlCache& control_cache(const ParseNode* rep) {
 
 Value control_value(Interpreter& interp, const ParseNode* rep) {
     ControlCache& c = control_cache(rep);
-    if (c.simple) return var_record_value(var_record_cached(interp, rep->name_view(), c.record));
+    if (c.simple) return var_slot_cached(interp, rep->name_view(), c.record);
     return var_exists_by_name(interp, rep->name_view());
 }
 
 void set_control(Interpreter& interp, const ParseNode* rep, Value v) {
     ControlCache& c = control_cache(rep);
     if (c.simple) {
-        var_record_value(var_record_cached(interp, rep->name_view(), c.record)) = std::move(v);
+        var_slot_cached(interp, rep->name_view(), c.record) = std::move(v);
         return;
     }
     var_set_by_name(interp, rep->name_view(), std::move(v));
@@ -704,9 +711,7 @@ Value interpret_tree(Interpreter& interp, const ParseNode* first) {
     const ParseNode* clause = first;
     for (;;) {
         try {
-            Value r = run_clauses(interp, clause, cont_base, loop_base);
-            trim_to(s, cont_base, loop_base);
-            return r;
+            return run_clauses(interp, clause, cont_base, loop_base);
         } catch (const SignalJump& j) {
             // A SIGNAL to this level: every construct of the routine ends.
             if (!outermost || j.frame != frame || !frame->signal_target) throw;
@@ -731,7 +736,10 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             raise_error_returning(interp, 4, 0);
         }
         while (!clause) {
-            if (cont.size() <= cont_base) return Value();
+            if (cont.size() <= cont_base) {
+                trim_to(s, cont_base, loop_base);
+                return Value();
+            }
             clause = cont.back();
             cont.pop_back();
         }
@@ -900,6 +908,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             exec_drop_upper(interp, n, true);
             break;
         case NK_UPPER:
+            if (strict_ansi(interp)) raise_error(interp, 90, 2, {"UPPER"});
             exec_drop_upper(interp, n, false);
             break;
         case NK_NUMERIC_DIGITS:

@@ -24,7 +24,8 @@ namespace {
 
 // ---- Value cells, from a free list ----
 
-std::vector<ValueCell*> g_free_cells;
+// The free lists live as long as the process (no teardown at exit).
+std::vector<ValueCell*>& g_free_cells = *new std::vector<ValueCell*>;
 
 ValueCell* new_cell(StrPtr text) {
     ValueCell* c;
@@ -218,7 +219,7 @@ struct VariablePool {
 namespace {
 
 constexpr std::size_t kSlab = 512;
-std::vector<VariableRecord*> g_free_records;
+std::vector<VariableRecord*>& g_free_records = *new std::vector<VariableRecord*>;
 
 VariableRecord* new_record(std::string_view name, std::uint32_t hash) {
     if (g_free_records.empty()) {
@@ -383,9 +384,8 @@ void note_novalue(Interpreter& interp, std::string_view name) {
 
 
 
-VariableRecord* slot_record(Interpreter& interp, std::string_view name, NodeCache*& slot) {
+__attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::string_view name, NodeCache*& slot) {
     auto* cache = static_cast<SymCache*>(slot);
-    if (cache && cache->epoch == g_var_epoch) return cache->rec;
     if (!cache) {
         cache = new SymCache;
         cache->hash = hash_name(name);
@@ -401,9 +401,17 @@ VariableRecord* slot_record(Interpreter& interp, std::string_view name, NodeCach
     return r;
 }
 
+inline VariableRecord* slot_record(Interpreter& interp, std::string_view name, NodeCache*& slot) {
+    auto* cache = static_cast<SymCache*>(slot);
+    if (cache && cache->epoch == g_var_epoch) [[likely]] return cache->rec;
+    return slot_lookup(interp, name, slot);
+}
+
 // Record of a simple or stem symbol node, through its cache.
-VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
-    return slot_record(interp, node.name_view(), const_cast<ParseNode&>(node).extra.cache);
+inline VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
+    auto* cache = static_cast<SymCache*>(node.extra.cache);
+    if (cache && cache->epoch == g_var_epoch) [[likely]] return cache->rec;
+    return slot_lookup(interp, node.name_view(), const_cast<ParseNode&>(node).extra.cache);
 }
 
 // The tail of a compound node built into the module buffer.
@@ -600,7 +608,7 @@ void var_init(Interpreter& interp) {
 void var_set_novalue_hook(Interpreter& interp, NovalueHook hook) { vs(interp).novalue = hook; }
 
 namespace {
-std::vector<VariablePool*> g_spare_pools;
+std::vector<VariablePool*>& g_spare_pools = *new std::vector<VariablePool*>;
 constexpr std::uint32_t kPoolBuckets = 8;
 }  // namespace
 
@@ -643,8 +651,8 @@ void var_set_current_pool(Interpreter& interp, VariablePool* pool) {
 VariablePool* var_current_pool(Interpreter& interp) { return vs(interp).current; }
 
 VariableRecord* var_record(Interpreter& interp, const ParseNode& node) { return node_record(interp, node); }
-VariableRecord* var_record_cached(Interpreter& interp, std::string_view name, NodeCache*& slot) {
-    return slot_record(interp, name, slot);
+Value& var_lookup_slot(Interpreter& interp, std::string_view name, NodeCache*& slot) {
+    return slot_lookup(interp, name, slot)->value;
 }
 Value& var_record_value(VariableRecord* rec) { return rec->value; }
 

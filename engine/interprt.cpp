@@ -69,6 +69,7 @@ struct ClauseState {
     std::vector<std::unique_ptr<CallFrame>> spare_frames;
     std::vector<std::unique_ptr<CallFrame>> top_frames;  // first frames of programs
     int call_depth = 0;
+    int interpret_depth = 0;   // INTERPRET instructions running
 };
 
 template <>
@@ -76,7 +77,8 @@ void Owned<ClauseState>::operator()(ClauseState* p) const { delete p; }
 
 namespace {
 
-constexpr int kMaxCallDepth = 250000;  // internal call levels; deeper calls raise error 11
+constexpr int kMaxCallDepth = 250000;      // internal call levels; deeper calls raise error 11
+constexpr int kMaxInterpretDepth = 20000;  // nested INTERPRET instructions, likewise
 
 ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
 
@@ -677,6 +679,13 @@ void jump_to_exit(Interpreter& interp, const Value& result) {
 
 Value interpret_string(Interpreter& interp, std::string_view text) {
     check_stack(interp);
+    ClauseState& s = cs(interp);
+    if (s.interpret_depth >= kMaxInterpretDepth) raise_error(interp, 11, 0);
+    struct Depth {
+        int& d;
+        explicit Depth(int& x) : d(x) { ++d; }
+        ~Depth() { --d; }
+    } depth(s.interpret_depth);
     const ParseNode* cur = interp.current_node;
     int line = cur ? cur->line : 0;
     int column = cur ? cur->column : 0;

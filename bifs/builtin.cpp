@@ -433,7 +433,7 @@ StrPtr bif_translate(Interpreter& interp, const ArgumentList& args) {
     Bytes s = args.view(1);
     StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
     if (!args.has(2) && !args.has(3)) {
-        if (args.count() >= 4) bif_char(interp, args, 4);  // the pad is still checked
+        if (args.has(4)) bif_char(interp, args, 4);  // the pad is still checked
         for (std::size_t k = 0; k < s.size(); ++k)
             r->value[k] = static_cast<char>(char_upper(byte_at(s, k)));
         return r;
@@ -1059,4 +1059,19 @@ StrPtr bif_trace(Interpreter& interp, const ArgumentList& args) {
     }
     interp.trace_letter = c;
     return result;
+}
+
+StrPtr bif_address(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 1);
+    char option = bif_option_or(interp, args, 1, "EINO", "", 'N');
+    if (option == 'N') {
+        // A level without a name of its own uses its nearest caller's.
+        for (CallFrame* f = interp.frame; f; f = f->caller)
+            if (f->environment) return str_dup(interp, *f->environment);
+        if (interp.program && interp.program->environment) return str_dup(interp, *interp.program->environment);
+        return make(interp, "SYSTEM");
+    }
+    // No environment has redirections until ADDRESS ... WITH is available:
+    // every part is the normal one.
+    return make(interp, option == 'I' ? "INPUT NORMAL" : "REPLACE NORMAL");
 }

@@ -46,6 +46,7 @@
     X(WORDPOS, bif_wordpos)     \
     X(WORDS, bif_words)         \
     X(XRANGE, bif_xrange)       \
+    X(ADDRESS, bif_address)     \
     X(ARG, bif_arg)             \
     X(DATATYPE, bif_datatype)   \
     X(POOLID, bif_poolid)       \

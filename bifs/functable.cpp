@@ -29,7 +29,7 @@ namespace {
 constexpr BifEntry kBifTable[] = {
     {"ABBREV", bif_abbrev, kBifAlways},
     {"ABS", bif_abs, kBifAlways},
-    {"ADDRESS", bif_unavailable, kBifAlways},
+    {"ADDRESS", bif_address, kBifAlways},
     {"ARG", bif_arg, kBifAlways},
     {"B2C", bif_unavailable, OPT_AREXX_BIFS},
     {"B2X", bif_unavailable, kBifAlways},

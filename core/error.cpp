@@ -656,6 +656,7 @@ Message lookup(Interpreter& interp, int n, int s, bool standard) {
         m.prefix = "(" + problem + ") ";
     }
     m.text = std::string(english_text(n, s));
+    if (m.text.empty()) m.prefix.clear();  // no such message: no text at all, in any language
     return m;
 }
 

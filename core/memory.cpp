@@ -112,7 +112,9 @@ void Owned<MemoryPools>::operator()(MemoryPools* p) const {
 namespace {
 
 MemoryPools& pools_of(Interpreter& interp) {
-    if (!interp.pools) pool_init(interp);
+    // Without its tables not even error 5 can be reported: the last catch of
+    // the program entry turns this into the error's exit status.
+    if (!interp.pools && !pool_init(interp)) throw std::bad_alloc();
     return *interp.pools;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "config/options.h"
 #include "core/interp_state.h"
 #include "engine/interprt.h"
 #include "front/yaccsrc.h"
@@ -24,7 +25,7 @@ const Value& constant_value(Interpreter& interp, const ParseNode& node) {
     auto* c = static_cast<ConstCache*>(node.extra.cache);
     if (!c) {
         c = new ConstCache;
-        c->v = val_make(interp, node.name_view());
+        c->v = val_from_text(interp, node.name_view());
         const_cast<ParseNode&>(node).extra.cache = c;
     }
     return c->v;
@@ -47,7 +48,7 @@ inline Value operand(Interpreter& interp, const ParseNode* n) {
     if (n) {
         if (n->kind == NK_SYMBOL) {
             if (Value* v = var_cached_slot(*n); v && v->has_value()) return *v;
-        } else if (n->kind == NK_CONSTANT && n->extra.cache) {
+        } else if ((n->kind == NK_CONSTANT || n->kind == NK_CONSTANT_NUM) && n->extra.cache) {
             return static_cast<ConstCache*>(n->extra.cache)->v;
         }
     }
@@ -133,7 +134,13 @@ bool arith_int(Interpreter& interp, int kind, std::int64_t a, std::int64_t b, st
 
 int sign_of(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
 
-bool is_white(Interpreter&, unsigned char c) { return c == ' ' || char_is(kCharSpace, c); }
+// White space of the normal comparison: the blank alone under STRICT_ANSI
+// or STRICT_WHITE_SPACE_COMPARISONS, else every white-space byte.
+bool blank_only(Interpreter& interp) {
+    return interp.frame && (opt_is_set(interp.frame->options, OPT_STRICT_ANSI) ||
+                            opt_is_set(interp.frame->options, OPT_STRICT_WHITE_SPACE_COMPARISONS));
+}
+bool is_white(bool blank, unsigned char c) { return c == ' ' || (!blank && char_is(kCharSpace, c)); }
 
 // A strict comparison of bytes: -1, 0, 1.
 int compare_strict(std::string_view a, std::string_view b) {
@@ -248,32 +255,41 @@ bool truth_of_number_text(Interpreter& interp, std::string_view t, bool* ok) {
     return false;
 }
 
+bool strict_ansi(Interpreter& interp) {
+    return interp.frame && opt_is_set(interp.frame->options, OPT_STRICT_ANSI);
+}
+
+[[noreturn]] void raise_logical(Interpreter& interp, int sub, const char* op, std::string_view t) {
+    if (sub >= 5) raise_error(interp, 34, sub, {op ? op : "", t});
+    raise_error(interp, 34, sub, {t});
+}
+
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op) {
     if (!node) raise_error(interp, 34, 0);
     if (is_logical_kind(node->kind)) return eval_logical_op(interp, *node);
     Value v = evaluate(interp, node);
-    std::int64_t iv;
-    if (v.is_int()) {
-        if (v.int_value() == 0 || v.int_value() == 1) return v.int_value() == 1;
-        raise_error(interp, 34, 0);
-    }
     IntText it(0);
     std::string_view t = val_text(v, it);
     if (t.size() == 1 && (t[0] == '0' || t[0] == '1')) return t[0] == '1';
-    (void)sub;
-    (void)op;
-    (void)iv;
+    bool ok = false, r = false;
     switch (node->kind) {
-    case NK_SYMBOL: case NK_STEM: case NK_COMPOUND: case NK_CONSTANT: case NK_CONSTANT_NUM: {
-        bool ok;
-        bool r = truth_of_number_text(interp, t, &ok);
-        if (ok) return r;
-        if ((node->kind == NK_CONSTANT || node->kind == NK_CONSTANT_NUM) && !num_is_number(interp, t))
-            raise_error(interp, 41, 0);
-        raise_error(interp, 34, 0);
+    case NK_SYMBOL: case NK_STEM: case NK_COMPOUND:
+        if (strict_ansi(interp)) raise_logical(interp, sub, op, t);
+        r = truth_of_number_text(interp, t, &ok);
+        break;
+    case NK_CONSTANT: case NK_CONSTANT_NUM:
+        if (!num_is_number(interp, t)) raise_error(interp, 41, 0);
+        if (strict_ansi(interp)) raise_logical(interp, sub, op, t);
+        r = truth_of_number_text(interp, t, &ok);
+        break;
+    case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER:
+    case NK_POWER: case NK_NEGATE: case NK_PLUS:
+        r = truth_of_number_text(interp, t, &ok);
+        break;
+    default: break;
     }
-    default: raise_error(interp, 34, 0);
-    }
+    if (!ok) raise_error(interp, 34, 0);
+    return r;
 }
 
 Value concat(Interpreter& interp, const Value& a, const Value& b, bool blank) {
@@ -306,13 +322,14 @@ Value prefix_op(Interpreter& interp, const ParseNode& n) {
 }  // namespace
 
 int compare_normal(Interpreter& interp, std::string_view a, std::string_view b) {
+    const bool blank = blank_only(interp);
     std::size_t i = 0, j = 0;
-    while (i < a.size() && is_white(interp, static_cast<unsigned char>(a[i]))) ++i;
-    while (j < b.size() && is_white(interp, static_cast<unsigned char>(b[j]))) ++j;
+    while (i < a.size() && is_white(blank, static_cast<unsigned char>(a[i]))) ++i;
+    while (j < b.size() && is_white(blank, static_cast<unsigned char>(b[j]))) ++j;
     while (i < a.size() && j < b.size() && a[i] == b[j]) { ++i; ++j; }
     std::size_t ea = a.size(), eb = b.size();
-    while (ea > i && is_white(interp, static_cast<unsigned char>(a[ea - 1]))) --ea;
-    while (eb > j && is_white(interp, static_cast<unsigned char>(b[eb - 1]))) --eb;
+    while (ea > i && is_white(blank, static_cast<unsigned char>(a[ea - 1]))) --ea;
+    while (eb > j && is_white(blank, static_cast<unsigned char>(b[eb - 1]))) --eb;
     bool ra = ea > i, rb = eb > j;
     if (!ra && !rb) return 0;
     if (ra && rb) {
@@ -406,6 +423,34 @@ bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber,
 
 // ---- Calls ----
 
+namespace {
+// Argument lists are reused: building one for a call allocates nothing.
+// Process-lifetime lists (never destroyed: exit handlers may still run code).
+std::vector<CallArguments*>& g_spare_args = *new std::vector<CallArguments*>;
+
+struct ArgsLease {
+    CallArguments* a;
+    ArgsLease() {
+        if (g_spare_args.empty()) {
+            a = new CallArguments;
+        } else {
+            a = g_spare_args.back();
+            g_spare_args.pop_back();
+        }
+    }
+    ~ArgsLease() {
+        a->list.clear();
+        for (int i = 0; i < a->count; ++i) a->held[i].reset();
+        a->count = 0;
+        a->more.clear();
+        if (g_spare_args.size() < 256) g_spare_args.push_back(a);
+        else delete a;
+    }
+    ArgsLease(const ArgsLease&) = delete;
+    ArgsLease& operator=(const ArgsLease&) = delete;
+};
+}  // namespace
+
 void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArguments& out) {
     for (const ParseNode* p = first; p; p = p->child[1]) {
         if (p->kind == NK_FOLDED) {
@@ -423,6 +468,9 @@ void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArgum
 Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
     auto& n = const_cast<ParseNode&>(node);
     check_stack(interp);
+    if ((n.kind == NK_FUNCTION || n.kind == NK_CALL_RESOLVED_1) && strict_ansi(interp) &&
+        !n.name_view().empty() && n.name_view().back() == '.')
+        raise_error(interp, 51, 1, {n.name_view()});
     if (n.kind == NK_FUNCTION || n.kind == NK_CALL) {
         const ParseNode* label = find_label(interp, n.name_view());
         if (label) {
@@ -434,9 +482,9 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
     if (n.kind == NK_CALL_RESOLVED_1) {
         const ParseNode* cur = interp.current_node;
         set_special_number(interp, kSpecialSigl, cur ? cur->line : 0);
-        CallArguments args;
-        expr_build_arguments(interp, n.child[0], args);
-        Value r = run_routine(interp, n.extra.node, cur, &args.list);
+        ArgsLease lease;
+        expr_build_arguments(interp, n.child[0], *lease.a);
+        Value r = run_routine(interp, n.extra.node, cur, &lease.a->list);
         if (as_function && !r.has_value()) raise_error(interp, 44, 1, {n.name_view()});
         return r;
     }
@@ -455,9 +503,9 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
         }
     }
     if (entry) {
-        CallArguments args;
-        expr_build_arguments(interp, n.child[0], args);
-        StrPtr r = bif_call(interp, *entry, args.list, options);
+        ArgsLease lease;
+        expr_build_arguments(interp, n.child[0], *lease.a);
+        StrPtr r = bif_call(interp, *entry, lease.a->list, options);
         if (!r) {
             if (as_function) raise_error(interp, 44, 1, {n.name_view()});
             return Value();

@@ -69,6 +69,7 @@ struct ClauseState {
     std::vector<std::unique_ptr<CallFrame>> spare_frames;
     std::vector<std::unique_ptr<CallFrame>> top_frames;  // first frames of programs
     int call_depth = 0;
+    int interpret_depth = 0;   // INTERPRET instructions running
 };
 
 template <>
@@ -76,7 +77,8 @@ void Owned<ClauseState>::operator()(ClauseState* p) const { delete p; }
 
 namespace {
 
-constexpr int kMaxCallDepth = 250000;  // internal call levels; deeper calls raise error 11
+constexpr int kMaxCallDepth = 250000;      // internal call levels; deeper calls raise error 11
+constexpr int kMaxInterpretDepth = 20000;  // nested INTERPRET instructions, likewise
 
 ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
 
@@ -239,8 +241,14 @@ std::string source_string(Interpreter& interp) {
     return s;
 }
 
+bool strict_ansi(Interpreter& interp) { return opt_is_set(interp.frame->options, OPT_STRICT_ANSI); }
+
 void exec_parse(Interpreter& interp, const ParseNode& n) {
     unsigned flags = static_cast<unsigned>(n.extra.bits);
+    if (strict_ansi(interp)) {
+        if (flags & kParseLower) raise_error(interp, 90, 2, {"PARSE LOWER"});
+        if (flags & kParseCaseless) raise_error(interp, 90, 2, {"PARSE CASELESS"});
+    }
     const ParseNode* src = n.child[0];
     const ParseNode* tmpl = n.child[1];
     if (src && src->kind == NK_SRC_ARG) {
@@ -329,6 +337,7 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
         f.environment = str_make(interp, n.name_view());
         break;
     case NK_ADDRESS_VALUE: {
+        if (n.extra.bits == 1 && strict_ansi(interp)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
         Value v = evaluate(interp, n.child[0]);
         IntText it(0);
         f.previous_environment = str_make(interp, current());
@@ -406,14 +415,14 @@ ControlCache& control_cache(const ParseNode* rep) {
 
 Value control_value(Interpreter& interp, const ParseNode* rep) {
     ControlCache& c = control_cache(rep);
-    if (c.simple) return var_record_value(var_record_cached(interp, rep->name_view(), c.record));
+    if (c.simple) return var_slot_cached(interp, rep->name_view(), c.record);
     return var_exists_by_name(interp, rep->name_view());
 }
 
 void set_control(Interpreter& interp, const ParseNode* rep, Value v) {
     ControlCache& c = control_cache(rep);
     if (c.simple) {
-        var_record_value(var_record_cached(interp, rep->name_view(), c.record)) = std::move(v);
+        var_slot_cached(interp, rep->name_view(), c.record) = std::move(v);
         return;
     }
     var_set_by_name(interp, rep->name_view(), std::move(v));
@@ -501,7 +510,23 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
     if (s && !s->spare_frames.empty()) {
         f = std::move(s->spare_frames.back());
         s->spare_frames.pop_back();
-        *f = CallFrame();
+        // remove_frame left the names empty; reset the rest in place
+        f->clock_seconds = 0;
+        f->clock_microseconds = 0;
+        f->caller = f->callee = nullptr;
+        f->variables = nullptr;
+        f->arguments = nullptr;
+        f->owns_pool = false;
+        f->condition_info = nullptr;
+        f->traps = nullptr;
+        f->trap_owner = nullptr;
+        f->tree_depth = 0;
+        f->signal_target = nullptr;
+        f->numeric = NumericSettings();
+        f->trace_setting = 'N';
+        f->interactive_trace = false;
+        f->options = 0;
+        f->level = 1;
     } else {
         f = std::make_unique<CallFrame>();
     }
@@ -537,8 +562,8 @@ void remove_frame(Interpreter& interp, CallFrame& frame) {
     if (frame.owns_pool) var_release_pool(interp, frame.variables);
     frame.variables = nullptr;
     frame.owns_pool = false;
-    frame.environment.reset();
-    frame.previous_environment.reset();
+    if (frame.environment) frame.environment.reset();
+    if (frame.previous_environment) frame.previous_environment.reset();
     if (frame.caller) frame.caller->callee = nullptr;
 }
 
@@ -654,6 +679,13 @@ void jump_to_exit(Interpreter& interp, const Value& result) {
 
 Value interpret_string(Interpreter& interp, std::string_view text) {
     check_stack(interp);
+    ClauseState& s = cs(interp);
+    if (s.interpret_depth >= kMaxInterpretDepth) raise_error(interp, 11, 0);
+    struct Depth {
+        int& d;
+        explicit Depth(int& x) : d(x) { ++d; }
+        ~Depth() { --d; }
+    } depth(s.interpret_depth);
     const ParseNode* cur = interp.current_node;
     int line = cur ? cur->line : 0;
     int column = cur ? cur->column : 0;
@@ -688,9 +720,7 @@ Value interpret_tree(Interpreter& interp, const ParseNode* first) {
     const ParseNode* clause = first;
     for (;;) {
         try {
-            Value r = run_clauses(interp, clause, cont_base, loop_base);
-            trim_to(s, cont_base, loop_base);
-            return r;
+            return run_clauses(interp, clause, cont_base, loop_base);
         } catch (const SignalJump& j) {
             // A SIGNAL to this level: every construct of the routine ends.
             if (!outermost || j.frame != frame || !frame->signal_target) throw;
@@ -715,7 +745,10 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             raise_error_returning(interp, 4, 0);
         }
         while (!clause) {
-            if (cont.size() <= cont_base) return Value();
+            if (cont.size() <= cont_base) {
+                trim_to(s, cont_base, loop_base);
+                return Value();
+            }
             clause = cont.back();
             cont.pop_back();
         }
@@ -884,6 +917,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             exec_drop_upper(interp, n, true);
             break;
         case NK_UPPER:
+            if (strict_ansi(interp)) raise_error(interp, 90, 2, {"UPPER"});
             exec_drop_upper(interp, n, false);
             break;
         case NK_NUMERIC_DIGITS:

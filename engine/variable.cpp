@@ -24,7 +24,8 @@ namespace {
 
 // ---- Value cells, from a free list ----
 
-std::vector<ValueCell*> g_free_cells;
+// The free lists live as long as the process (no teardown at exit).
+std::vector<ValueCell*>& g_free_cells = *new std::vector<ValueCell*>;
 
 ValueCell* new_cell(StrPtr text) {
     ValueCell* c;
@@ -201,6 +202,12 @@ struct VarTable {
     VariableRecord** buckets = nullptr;
     std::uint32_t mask = 0;
     std::uint32_t count = 0;
+    // Tail tables only: values of the tails 0, 1, 2 ... written as plain
+    // whole numbers, kept in an array (an unset entry has no such tail). A
+    // tail lives either here or as a record, never in both; records are
+    // needed for dropped and exposed tails.
+    std::vector<Value> dense;
+    std::uint32_t int_records = 0;  // records whose name is such a tail
 };
 
 struct VariablePool {
@@ -212,7 +219,7 @@ struct VariablePool {
 namespace {
 
 constexpr std::size_t kSlab = 512;
-std::vector<VariableRecord*> g_free_records;
+std::vector<VariableRecord*>& g_free_records = *new std::vector<VariableRecord*>;
 
 VariableRecord* new_record(std::string_view name, std::uint32_t hash) {
     if (g_free_records.empty()) {
@@ -375,38 +382,36 @@ void note_novalue(Interpreter& interp, std::string_view name) {
     if (s.novalue && !s.suppress_novalue) s.novalue(interp, name);
 }
 
-// The table a name (simple or stem) lives in for the current level.
-VarTable& table_for(Interpreter& interp, std::string_view name) {
-    VariablesState& s = vs(interp);
-    if (is_special_name(name)) return s.special.table;
-    return s.current->table;
-}
 
-std::uint64_t epoch_for(Interpreter& interp, std::string_view name) {
-    VariablesState& s = vs(interp);
-    return is_special_name(name) ? 1 : s.current->epoch;
-}
 
-VariableRecord* slot_record(Interpreter& interp, std::string_view name, NodeCache*& slot) {
+__attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::string_view name, NodeCache*& slot) {
     auto* cache = static_cast<SymCache*>(slot);
-    std::uint64_t ep = epoch_for(interp, name);
-    if (cache && cache->epoch == ep) return cache->rec;
-    VarTable& t = table_for(interp, name);
-    std::uint32_t h = hash_name(name);
-    VariableRecord* r = follow(table_get(t, name, h, true));
     if (!cache) {
         cache = new SymCache;
+        cache->hash = hash_name(name);
+        cache->special = is_special_name(name);
         slot = cache;
     }
+    VariablesState& s = vs(interp);
+    VarTable& t = cache->special ? s.special.table : s.current->table;
+    VariableRecord* r = follow(table_get(t, name, cache->hash, true));
     cache->rec = r;
     cache->value = &r->value;
-    cache->epoch = ep;
+    cache->epoch = cache->special ? 1 : s.current->epoch;
     return r;
 }
 
+inline VariableRecord* slot_record(Interpreter& interp, std::string_view name, NodeCache*& slot) {
+    auto* cache = static_cast<SymCache*>(slot);
+    if (cache && cache->epoch == g_var_epoch) [[likely]] return cache->rec;
+    return slot_lookup(interp, name, slot);
+}
+
 // Record of a simple or stem symbol node, through its cache.
-VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
-    return slot_record(interp, node.name_view(), const_cast<ParseNode&>(node).extra.cache);
+inline VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
+    auto* cache = static_cast<SymCache*>(node.extra.cache);
+    if (cache && cache->epoch == g_var_epoch) [[likely]] return cache->rec;
+    return slot_lookup(interp, node.name_view(), const_cast<ParseNode&>(node).extra.cache);
 }
 
 // The tail of a compound node built into the module buffer.
@@ -432,25 +437,80 @@ std::string_view build_tail(Interpreter& interp, const ParseNode& node) {
     return s.tail;
 }
 
+constexpr std::uint32_t kDenseLimit = 1u << 28;
+
+// A tail written as a plain non-negative whole number below kDenseLimit.
+bool tail_index(std::string_view t, std::uint32_t* out) {
+    if (t.empty() || t.size() > 9 || (t[0] == '0' && t.size() > 1)) return false;
+    std::uint32_t v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (v >= kDenseLimit) return false;
+    *out = v;
+    return true;
+}
+
 // Reads a compound variable: the tail's value, else the stem's default.
 Value compound_read(VariableRecord* stem, std::string_view tail, bool* found) {
     if (stem->tails) {
-        VariableRecord* r = follow(table_find(*stem->tails, tail, hash_name(tail)));
-        if (r) {
-            *found = r->value.has_value();
-            return r->value;
+        VarTable& t = *stem->tails;
+        std::uint32_t i;
+        bool isint = tail_index(tail, &i);
+        if (isint && i < t.dense.size() && t.dense[i].has_value()) {
+            *found = true;
+            return t.dense[i];
+        }
+        if (!isint || t.int_records) {
+            VariableRecord* r = follow(table_find(t, tail, hash_name(tail)));
+            if (r) {
+                *found = r->value.has_value();
+                return r->value;
+            }
         }
     }
     *found = stem->value.has_value();
     return stem->value;
 }
 
-VariableRecord* compound_record(VariableRecord* stem, std::string_view tail) {
-    VarTable* t = stem_tails(stem);
+// The record of a tail (created when missing, with a value kept in the
+// dense array moved into it). `dflt` is the value a new record starts with.
+VariableRecord* tail_record(VarTable& t, std::string_view tail, const Value* dflt) {
     std::uint32_t h = hash_name(tail);
-    VariableRecord* r = table_find(*t, tail, h);
-    if (!r) r = table_insert(*t, tail, h);
-    return follow(r);
+    VariableRecord* r = table_find(t, tail, h);
+    if (r) return r;
+    r = table_insert(t, tail, h);
+    std::uint32_t i;
+    if (tail_index(tail, &i)) {
+        ++t.int_records;
+        if (i < t.dense.size() && t.dense[i].has_value()) {
+            r->value = std::move(t.dense[i]);
+            t.dense[i].reset();
+            return r;
+        }
+    }
+    if (dflt) r->value = *dflt;
+    return r;
+}
+
+VariableRecord* compound_record(VariableRecord* stem, std::string_view tail) {
+    return follow(tail_record(*stem_tails(stem), tail, nullptr));
+}
+
+// The slot a compound assignment stores into.
+Value& compound_slot(VariableRecord* stem, std::string_view tail) {
+    VarTable& t = *stem_tails(stem);
+    std::uint32_t i;
+    if (tail_index(tail, &i) && (!t.int_records || !table_find(t, tail, hash_name(tail)))) {
+        std::size_t n = t.dense.size();
+        if (i < n) return t.dense[i];
+        if (i <= n * 2 + 64) {
+            t.dense.resize(std::max<std::size_t>(i + 1, n * 2));
+            return t.dense[i];
+        }
+    }
+    return compound_record(stem, tail)->value;
 }
 
 // A = v for a stem: the stem's own value and every existing tail.
@@ -458,6 +518,7 @@ void assign_stem(VariableRecord* stem, const Value& v) {
     stem->value = v;
     if (!stem->tails) return;
     VarTable& t = *stem->tails;
+    for (Value& d : t.dense) d.reset();  // the tails there now read the stem's value
     for (std::uint32_t i = 0; i <= t.mask; ++i)
         for (VariableRecord* r = t.buckets[i]; r; r = r->next) follow(r)->value = v;
 }
@@ -547,7 +608,7 @@ void var_init(Interpreter& interp) {
 void var_set_novalue_hook(Interpreter& interp, NovalueHook hook) { vs(interp).novalue = hook; }
 
 namespace {
-std::vector<VariablePool*> g_spare_pools;
+std::vector<VariablePool*>& g_spare_pools = *new std::vector<VariablePool*>;
 constexpr std::uint32_t kPoolBuckets = 8;
 }  // namespace
 
@@ -590,8 +651,8 @@ void var_set_current_pool(Interpreter& interp, VariablePool* pool) {
 VariablePool* var_current_pool(Interpreter& interp) { return vs(interp).current; }
 
 VariableRecord* var_record(Interpreter& interp, const ParseNode& node) { return node_record(interp, node); }
-VariableRecord* var_record_cached(Interpreter& interp, std::string_view name, NodeCache*& slot) {
-    return slot_record(interp, name, slot);
+Value& var_lookup_slot(Interpreter& interp, std::string_view name, NodeCache*& slot) {
+    return slot_lookup(interp, name, slot)->value;
 }
 Value& var_record_value(VariableRecord* rec) { return rec->value; }
 
@@ -606,9 +667,35 @@ Value var_peek(Interpreter& interp, const ParseNode& node) {
     return node_record(interp, node)->value;
 }
 
+namespace {
+// The dense index of a compound node whose tail is one variable holding a
+// plain non-negative whole number, or -1.
+std::int64_t single_int_tail(Interpreter& interp, const ParseNode& node) {
+    const ParseNode* t = node.child[0];
+    if (!t || t->child[0] || t->kind != NK_TAIL_VAR) return -1;
+    const Value& v = node_record(interp, *t)->value;
+    if (!v.is_int() || v.int_value() < 0 || v.int_value() >= kDenseLimit) return -1;
+    return v.int_value();
+}
+}  // namespace
+
 Value var_get(Interpreter& interp, const ParseNode& node, bool* found) {
     if (node.kind == NK_COMPOUND) {
         VariableRecord* stem = node_record(interp, node);
+        if (stem->tails && !stem->tails->int_records) {
+            std::int64_t i = single_int_tail(interp, node);
+            if (i >= 0) {
+                VarTable& t = *stem->tails;
+                if (static_cast<std::size_t>(i) < t.dense.size() && t.dense[i].has_value()) {
+                    if (found) *found = true;
+                    return t.dense[i];
+                }
+                if (stem->value.has_value()) {
+                    if (found) *found = true;
+                    return stem->value;
+                }
+            }
+        }
         std::string_view tail = build_tail(interp, node);
         bool f;
         Value v = compound_read(stem, tail, &f);
@@ -629,8 +716,15 @@ void var_set(Interpreter& interp, const ParseNode& node, Value v) {
     switch (node.kind) {
     case NK_COMPOUND: {
         VariableRecord* stem = node_record(interp, node);
+        if (stem->tails && !stem->tails->int_records) {
+            std::int64_t i = single_int_tail(interp, node);
+            if (i >= 0 && static_cast<std::size_t>(i) < stem->tails->dense.size()) {
+                stem->tails->dense[i] = std::move(v);
+                break;
+            }
+        }
         std::string_view tail = build_tail(interp, node);
-        compound_record(stem, tail)->value = std::move(v);
+        compound_slot(stem, tail) = std::move(v);
         break;
     }
     case NK_STEM: assign_stem(node_record(interp, node), v); break;
@@ -667,7 +761,7 @@ void var_set_by_name(Interpreter& interp, std::string_view name, Value v, int le
     VarTable& t = table_at_level(interp, name, level);
     NameParts p = resolve_name(interp, name, t);
     VariableRecord* r = follow(table_get(t, p.stem, hash_name(p.stem), true));
-    if (p.compound) compound_record(r, p.tail)->value = std::move(v);
+    if (p.compound) compound_slot(r, p.tail) = std::move(v);
     else if (is_stem_name(p.stem)) assign_stem(r, v);
     else r->value = std::move(v);
 }
@@ -685,6 +779,8 @@ void var_drop_by_name(Interpreter& interp, std::string_view name) {
         // Exposed tails lose the value of the record they are linked to;
         // the others go.
         VarTable& tt = *r->tails;
+        tt.dense.clear();
+        tt.dense.shrink_to_fit();
         bool linked = false;
         for (std::uint32_t i = 0; i <= tt.mask; ++i)
             for (VariableRecord* x = tt.buckets[i]; x; x = x->next)
@@ -692,12 +788,19 @@ void var_drop_by_name(Interpreter& interp, std::string_view name) {
         if (!linked) {
             free_table(tt);
             table_init(tt, 16);
+            tt.int_records = 0;
         } else {
             for (std::uint32_t i = 0; i <= tt.mask; ++i) {
                 VariableRecord** pp = &tt.buckets[i];
                 while (*pp) {
                     VariableRecord* x = *pp;
-                    if (!x->real) { *pp = x->next; free_record(x); --tt.count; }
+                    std::uint32_t ix;
+                    if (!x->real) {
+                        if (tail_index(x->name(), &ix)) --tt.int_records;
+                        *pp = x->next;
+                        free_record(x);
+                        --tt.count;
+                    }
                     else pp = &x->next;
                 }
             }
@@ -775,17 +878,9 @@ void var_expose(Interpreter& interp, std::string_view name) {
     VariableRecord* lstem = follow(table_get(mine, p.stem, h, true));
     VariableRecord* cstem = follow(table_get(theirs, p.stem, h, true));
     if (lstem == cstem) return;  // the whole stem is exposed already
-    VarTable* ct = stem_tails(cstem);
-    std::uint32_t th = hash_name(p.tail);
-    VariableRecord* ctail = table_find(*ct, p.tail, th);
-    if (!ctail) {
-        ctail = table_insert(*ct, p.tail, th);
-        ctail->value = cstem->value;  // keeps the stem's default visible
-    }
-    ctail = follow(ctail);
-    VarTable* lt = stem_tails(lstem);
-    VariableRecord* ltail = table_find(*lt, p.tail, th);
-    if (!ltail) ltail = table_insert(*lt, p.tail, th);
+    // a new caller's tail starts with the stem's value, which it showed
+    VariableRecord* ctail = follow(tail_record(*stem_tails(cstem), p.tail, &cstem->value));
+    VariableRecord* ltail = tail_record(*stem_tails(lstem), p.tail, nullptr);
     if (ltail != ctail) { ltail->value.reset(); ltail->real = ctail; }
 }
 

@@ -158,9 +158,6 @@ void var_set(Interpreter& interp, const ParseNode& node, Value v);
 // The record a simple symbol node refers to in the current pool (created
 // when missing); stable while the pool lives.
 VariableRecord* var_record(Interpreter& interp, const ParseNode& node);
-// The record of the simple variable `name` in the current pool, cached in
-// `slot` (a node's runtime cache) by pool epoch.
-VariableRecord* var_record_cached(Interpreter& interp, std::string_view name, NodeCache*& slot);
 Value& var_record_value(VariableRecord* rec);
 
 // Releases the cache a symbol node holds (called when a tree is released).
@@ -172,9 +169,19 @@ struct SymCache : NodeCache {
     VariableRecord* rec = nullptr;
     Value* value = nullptr;
     std::uint64_t epoch = 0;
+    std::uint32_t hash = 0;   // hash of the name
+    bool special = false;     // a dotted name (the special pool)
 };
 // Epoch of the current pool (the single interpreter's).
 extern std::uint64_t g_var_epoch;
+// The value slot of the simple variable `name` in the current pool, cached
+// in `slot` (a node's runtime cache) by pool epoch.
+Value& var_lookup_slot(Interpreter& interp, std::string_view name, NodeCache*& slot);
+inline Value& var_slot_cached(Interpreter& interp, std::string_view name, NodeCache*& slot) {
+    auto* c = static_cast<SymCache*>(slot);
+    if (c && c->epoch == g_var_epoch) [[likely]] return *c->value;
+    return var_lookup_slot(interp, name, slot);
+}
 // The value slot of a simple symbol node whose cache is valid, or null.
 inline Value* var_cached_slot(const ParseNode& node) {
     auto* c = static_cast<SymCache*>(node.extra.cache);

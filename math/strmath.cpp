@@ -323,14 +323,18 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
         return;
     }
     if (v.size() == 1) {
+        // One-limb divisor: multiply by its reciprocal instead of dividing.
+        // cur < d x 10^9 < 2^60, so the estimate is at most 2 too small.
         u64 d = v[0];
+        u64 inv = ~u64(0) / d;
         q.assign(u.size(), 0);
         u64 r = 0;
         for (std::size_t i = u.size(); i-- > 0;) {
             u64 cur = r * kBase + u[i];
-            u64 qd = cur / d;
-            q[i] = static_cast<u32>(qd);
+            u64 qd = static_cast<u64>((static_cast<unsigned __int128>(cur) * inv) >> 64);
             r = cur - qd * d;
+            while (r >= d) { r -= d; ++qd; }
+            q[i] = static_cast<u32>(qd);
         }
         limbs_trim(q);
         rem.clear();
@@ -691,6 +695,7 @@ int span_cmp(const Span& a, const Span& b) {
 // gives "1" with the same exponent).
 i64 exact_length(const char* q, i64 n, const Span& a, const Span& b) {
     i64 lastnz = n;
+    while (lastnz > 9 && std::memcmp(q + lastnz - 8, "00000000", 8) == 0) lastnz -= 8;
     while (lastnz > 1 && q[lastnz - 1] == '0') --lastnz;
     // The first window holds b.n digits of a; one more when it is smaller than b.
     int c = 0;

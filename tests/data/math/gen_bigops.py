@@ -10,7 +10,11 @@ rng = random.Random(4242)
 
 def operand(d):
     n = rng.randint(1, d)
-    s = str(rng.randint(1, 9)) + ''.join(str(rng.randint(0, 9)) for _ in range(n - 1))
+    if rng.random() < 0.3:
+        # runs of 9s and 0s: the hard cases of quotient-digit estimation
+        s = '9' + ''.join(rng.choice('90') if rng.random() < 0.9 else str(rng.randint(0, 9)) for _ in range(n - 1))
+    else:
+        s = str(rng.randint(1, 9)) + ''.join(str(rng.randint(0, 9)) for _ in range(n - 1))
     if rng.random() < 0.5:
         p = rng.randint(0, n)
         s = s[:p] + '.' + s[p:] if p < n else s
@@ -29,7 +33,7 @@ def tup(x):
 
 out = []
 for d in (19, 20, 27, 50, 99, 150, 400, 1000):
-    for _ in range(25 if d < 1000 else 8):
+    for _ in range(40 if d < 1000 else 10):
         a, b = operand(d), operand(d)
         op = rng.choice(['+', '-', '*', '/', '%', '//'])
         A, B = Decimal(a), Decimal(b)

@@ -1,2 +1,2 @@
 parse arg one, two
-say "["one"]" "["two"]"
+say arg() "["one"]" "["two"]"

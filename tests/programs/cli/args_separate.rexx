@@ -1,4 +1,4 @@
 parse arg one, two
-say "["one"]" "["two"]"
+say arg() "["one"]" "["two"]"
 parse source . how .
 say how

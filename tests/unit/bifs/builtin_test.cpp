@@ -157,6 +157,7 @@ TEST(StringFunctions, Translate) {
         {"TRANSLATE", {"abc", "xy", "ab"}, "xyc"},
         {"TRANSLATE", {"abc", omitted, "b", "*"}, "a*c"},
         {"TRANSLATE", {"abc", omitted, omitted, "*"}, "ABC"},
+        {"TRANSLATE", {"abc", omitted, omitted, omitted}, "ABC"},
         {"TRANSLATE", {"abca", "xy", "aa"}, "xbcx"},
         {"TRANSLATE", {"abc", "x", "abc"}, "x  "},
         {"TRANSLATE", {"abc", "x", "abc", "."}, "x.."},

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bif_test_support.h"
+#include "bifs/builtin.h"
 
 using bif_test::call;
 using bif_test::omitted;
@@ -71,7 +72,12 @@ TEST(FunctionTable, RememberOnlyUngatedOrUnderCacheext) {
 }
 
 TEST(FunctionTable, FunctionsNotBuiltRaiseRoutineNotFound) {
-    EXPECT_EQ(call("DATE", {}), "error 43.1: Could not find routine \"DATE\"");
+    std::uint32_t all = ~0u & ~opt_bit(OPT_STRICT_ANSI);
+    for (int k = 0; k < bif_table_size(); ++k) {
+        const BifEntry& row = bif_table()[k];
+        if (row.handler != bif_unavailable) continue;
+        EXPECT_EQ(call(row.name, {"x"}, all), std::string("error 43.1: Could not find routine \"") + row.name + "\"");
+    }
 }
 
 TEST(FunctionTable, NameInProgress) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <set>
 #include <string>
@@ -207,18 +209,37 @@ TEST(CharTables, ClassesAndCaseInCLocale) {
     EXPECT_FALSE(char_set_locale("no-such-locale.XYZ"));
 }
 
+// A Latin-1 locale: an installed one, else one compiled with localedef into a
+// temporary directory named by LOCPATH. Returns false when neither works.
+bool set_latin1_locale(std::string& made_dir) {
+    for (const char* name : {"de_DE.ISO-8859-1", "de_DE.iso88591", "en_US.ISO-8859-1", "en_US.iso88591"})
+        if (char_set_locale(name)) return true;
+    char tmpl[] = "/tmp/tolmar-locale-XXXXXX";
+    if (!mkdtemp(tmpl)) return false;
+    made_dir = tmpl;
+    std::string cmd = "localedef -i de_DE -f ISO-8859-1 " + made_dir + "/de_DE.ISO-8859-1 >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return false;
+    setenv("LOCPATH", made_dir.c_str(), 1);
+    return char_set_locale("de_DE.ISO-8859-1");
+}
+
 // Under a single-byte Latin-1 locale the case tables keep only pairs that
-// round-trip: sharp s and y with diaeresis have no upper-case byte.
+// round-trip: sharp s, y with diaeresis and micro have no upper-case byte
+// and stay as they are (x - 32 would turn them into other characters).
 TEST(CharTables, LocaleChangeRebuildsAndKeepsOnlyRoundTrips) {
-    const char* latin1[] = {"de_DE.ISO-8859-1", "de_DE.iso88591", "en_US.ISO-8859-1", "en_US.iso88591"};
-    bool any = false;
-    for (const char* name : latin1) any = any || char_set_locale(name);
-    if (any) {
+    std::string made_dir;
+    bool latin1 = set_latin1_locale(made_dir);
+    if (latin1) {
+        EXPECT_TRUE(char_is(kCharAlpha, 0xe9));
         EXPECT_EQ(char_upper(0xe9), 0xc9);
         EXPECT_EQ(char_lower(0xc9), 0xe9);
+        EXPECT_TRUE(char_is(kCharLower, 0xdf));
         EXPECT_EQ(char_upper(0xdf), 0xdf);
         EXPECT_EQ(char_upper(0xff), 0xff);
         EXPECT_EQ(char_upper(0xb5), 0xb5);
+        StrPtr s = S("stra\xdf" "e \xe9t\xe9");
+        EXPECT_EQ(str_upper(*s).view(), "STRA\xdf" "E \xc9T\xc9");
+        EXPECT_EQ(mem_cmp_ci("\xc9", "\xe9", 1), 0);
     }
     for (int c = 0; c < 256; ++c) {
         unsigned char u = char_upper(static_cast<unsigned char>(c));
@@ -226,9 +247,15 @@ TEST(CharTables, LocaleChangeRebuildsAndKeepsOnlyRoundTrips) {
             EXPECT_EQ(char_lower(u), c) << c;
         }
     }
-    ASSERT_TRUE(char_set_locale("C"));
+    ASSERT_TRUE(char_set_locale("C"));  // back to the C tables
     EXPECT_EQ(char_upper(0xe9), 0xe9);
+    EXPECT_FALSE(char_is(kCharAlpha, 0xe9));
     EXPECT_EQ(char_upper('a'), 'A');
+    if (!made_dir.empty()) {
+        unsetenv("LOCPATH");
+        std::filesystem::remove_all(made_dir);
+    }
+    if (!latin1) GTEST_SKIP() << "no Latin-1 locale could be set";
 }
 
 TEST(SplitWords, Table) {

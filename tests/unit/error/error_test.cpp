@@ -420,6 +420,7 @@ TEST_F(Raise, LanguageSettingsWithoutFiles) {
         } else {
             EXPECT_EQ(got, c.want) << c.lang;
         }
+        EXPECT_EQ(message_string(I(), 41, 99, false, true), "") << c.lang;  // no such message
     }
 }
 
@@ -655,6 +656,7 @@ TEST_F(BrokenFile, TextMissing) {
     write(image());
     EXPECT_EQ(text_of(35, 0), "(Text fehlt in der sprachspezifischen Datei: de.mtb) Invalid expression");
     EXPECT_EQ(text_of(36, 0), "Unmatched \"(\" in expression");
+    EXPECT_EQ(text_of(41, 99), "");  // in no table: no text, and no complaint
 }
 
 }  // namespace
@@ -687,6 +689,60 @@ TEST_F(BrokenFile, ToolRoundTripAndChecks) {
     EXPECT_NE(std::system((tool + " " + bad + " " + out + " 2>/dev/null").c_str()), 0);
     std::remove(src.c_str());
     std::remove(bad.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged files of every kind: each lookup gives the file's text or the
+// English one with a prefix, never a crash or an overrun (run under the
+// sanitizers too). The generator is fixed, so every run sees the same files.
+TEST_F(BrokenFile, RandomDamageIsContained) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    const std::string sound = image();
+    for (int round = 0; round < 150; ++round) {
+        std::string bytes = sound;
+        int hits = 1 + static_cast<int>(next() % 4);
+        for (int h = 0; h < hits; ++h) {
+            // mostly the header and index, sometimes the texts
+            std::size_t at = next() % (next() % 4 ? 8 + 16 * 267 : bytes.size());
+            bytes[at] = static_cast<char>(next() % 3 ? next() : '%');
+        }
+        if (next() % 8 == 0) bytes.resize(next() % bytes.size());
+        write(bytes);
+        for (int i = 0; i < english_count(); i += 19) {
+            int n, s;
+            std::string_view text;
+            english_row(i, &n, &s, &text);
+            std::string got = text_of(n, s);
+            std::string english = english_template(n, s);
+            bool prefixed = got.size() > english.size() && got[0] == '(' &&
+                            got.compare(got.size() - english.size(), english.size(), english) == 0;
+            EXPECT_TRUE(prefixed || err_conversions(got) == err_conversions(english))
+                << "round " << round << ": " << got;
+        }
+    }
+}
+
+TEST(Substitute, RandomTemplatesAreHarmless) {
+    std::uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    const char alphabet[] = "%%%sdcx.*-5n ab";
+    std::vector<ErrorInsert> ins = {"one", 2, 'c'};
+    for (int round = 0; round < 2000; ++round) {
+        std::string tmpl;
+        for (std::size_t len = next() % 24; len > 0; --len) tmpl.push_back(alphabet[next() % (sizeof alphabet - 1)]);
+        std::string out = err_substitute(tmpl, ins);
+        EXPECT_LE(out.size(), tmpl.size() + 3 * 3) << tmpl;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// Every function of the table called with arbitrary arguments: each call
+// either returns a value or raises an error, and nothing reads or writes
+// outside its strings (run under the sanitizers).
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "bif_test_support.h"
+
+namespace {
+
+// Functions that take time, or that need a running program.
+bool skipped(std::string_view name) {
+    return name == "SLEEP" || name == "VALUE" || name == "SYMBOL" || name == "TRACE";
+}
+
+TEST(Robustness, ArbitraryArguments) {
+    static const char* const kPieces[] = {
+        "", " ", "a", "ab c", "  x  y  ", "0", "1", "2", "3", "-1", "5", "10", "99999", "2147483647",
+        "2147483648", "1.5", "1E3", "e", "N", "M", "L", "T", "B", "S", "x", "\t", "\x00", "\xff\x01",
+        "the quick brown fox", "12.0", ".", "?", "?R",
+    };
+    std::mt19937 rng(12345);
+    Interpreter& in = bif_test::interp();
+    (void)in;
+    std::uint32_t options = opt_builtin_word() | opt_bit(OPT_AREXX_BIFS);
+    int calls = 0;
+    for (int k = 0; k < bif_table_size(); ++k) {
+        const BifEntry& row = bif_table()[k];
+        if (skipped(row.name)) continue;
+        for (int round = 0; round < 150; ++round) {
+            bif_test::Args args;
+            int n = static_cast<int>(rng() % 6);
+            for (int a = 0; a < n; ++a) {
+                if (rng() % 7 == 0) {
+                    args.push_back(bif_test::omitted);
+                    continue;
+                }
+                std::string v = kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
+                if (rng() % 5 == 0) v += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
+                args.push_back(v);
+            }
+            std::string r = bif_test::call(row.name, args, options);
+            ++calls;
+            // Results of the arbitrary calls stay small: no runaway sizes.
+            EXPECT_LT(r.size(), 1u << 28) << row.name;
+        }
+    }
+    EXPECT_GT(calls, 10000);
+}
+
+}  // namespace

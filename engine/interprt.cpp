@@ -307,6 +307,7 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
 // Host commands until the command module exists: the system's command
 // interpreter runs the text and RC receives its exit status.
 void exec_command(Interpreter& interp, const ParseNode& n) {
+    if (interp.restricted) raise_error(interp, 95, 5);
     Value v = evaluate(interp, n.child[0]);
     IntText it(0);
     std::string cmd(text_of(v, it));

@@ -472,7 +472,9 @@ private:
             if (binary_level(tok_.type) != 0) error_tok(35, 1);
             return nullptr;
         }
-        return parse_binary(1, parse_unary());
+        ParseNode* e = parse_binary(1, parse_unary());
+        if (e->kind == NK_EXPR_LIST) error(37, 1);  // a parenthesised list where no list may stand
+        return e;
     }
     ParseNode* parse_expression_req() {
         ParseNode* e = parse_expression_opt();
@@ -489,10 +491,13 @@ private:
             }
             if (level == 0 || level < min_level) return lhs;
             TokenType op = tok_.type;
+            op_text_ = tok_.text;
+            if (lhs->kind == NK_EXPR_LIST) error_tok(35, 1);
             advance();
             if (tok_.type == T_BLANK) advance();
             if (!can_start_expression()) error_tok(35, 1);
             ParseNode* rhs = parse_binary(level + 1, parse_unary());
+            if (rhs->kind == NK_EXPR_LIST) error(35, 1, {std::string_view(op_text_)});
             lhs = binary(binary_kind(op), lhs, rhs);
         }
     }
@@ -506,10 +511,12 @@ private:
         default: return parse_primary();
         }
         Depth guard(depth_);
+        std::string op = tok_.text;
         advance();
         if (!can_start_expression()) error_tok(35, 1);
         ParseNode* n = make(k);
         n->child[0] = parse_unary();
+        if (n->child[0]->kind == NK_EXPR_LIST) error(35, 1, {std::string_view(op)});
         return n;
     }
 
@@ -534,11 +541,9 @@ private:
         case T_LPAREN: {
             List items;
             int count = parse_paren_list(items);
-            if (count > 1) {
-                // a list stands only as the arguments of CALL
-                error(37, 1);
-            }
-            return items.head->child[0];
+            // a list (its first entry stands for it) is an error wherever it
+            // ends up: as an operand (35.1) or as a whole expression (37.1)
+            return count > 1 ? items.head : items.head->child[0];
         }
         default:
             error_tok(35, 1);
@@ -1422,6 +1427,7 @@ private:
     int depth_ = 0;
     int group_depth_ = 0;
     bool call_lists_;
+    std::string op_text_;  // the operator being parsed, for errors
 };
 
 // Runs one parse; the result is discarded if anything is raised.

@@ -325,8 +325,11 @@ TEST(ParseSource, LineEndsCtrlZAndInterpreterLine) {
     EXPECT_EQ(r->line_text(1), "#!/usr/bin/rexx");
     EXPECT_EQ(r->line_text(3), "say 2");
     EXPECT_EQ(front_dump_compact(r->root), "[SAY('1'); SAY('2'); SAY('3')]");
+    Handle<ParseResult> z = parse_string(interp, "x = 1\n\x1A\r\n");
+    EXPECT_EQ(z->line_count(), 1u);
     // a Ctrl-Z anywhere else is an invalid character
     EXPECT_EQ(parse("say 1\n\x1A\nsay 2").tree, "error 13");
+    EXPECT_EQ(parse("say 1\n\x1A\r\n\nsay 2").tree, "error 13");
 }
 
 TEST(ParseSource, StreamInput) {

@@ -504,7 +504,7 @@ private:
         }
     }
 
-    // unary: (\\ | - | +) unary | primary
+    // unary: (not | - | +) unary | primary
     ParseNode* parse_unary() {
         NodeKind k;
         switch (tok_.type) {

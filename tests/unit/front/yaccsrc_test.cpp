@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/interp_state.h"
@@ -147,6 +150,8 @@ TEST(ParseAssign, TargetsAndNumericMarking) {
     static const Case cases[] = {
         {"x.1.2 = 5", "ASSIGN(COMPOUND\"X.\"(TAIL_CONST\"1.2\"),'5')"},
         {"a.b.1.2 = 5", "ASSIGN(COMPOUND\"A.\"(TAIL_VAR\"B\"(TAIL_CONST\"1.2\")),'5')"},
+        {"a.b.c = d.e", "ASSIGN(COMPOUND\"A.\"(TAIL_VAR\"B\"(TAIL_VAR\"C\")),COMPOUND\"D.\"(TAIL_VAR\"E\"))"},
+        {"a.b. = 1", "ASSIGN(COMPOUND\"A.\"(TAIL_VAR\"B\"(TAIL_CONST\"\")),'1')"},
         {"a..b = 5", "ASSIGN(COMPOUND\"A.\"(TAIL_CONST\"\"(TAIL_VAR\"B\")),'5')"},
         {"s. = 0", "ASSIGN(STEM\"S.\",'0')"},
         {"x =", "ASSIGN(X)"},
@@ -432,6 +437,23 @@ TEST(ParseLimits, DeepNestingEndsWithStatusTwo) {
     EXPECT_EQ(parse(ifs + "nop").tree, "status 2");
     std::string ok = "say " + std::string(500, '(') + "1" + std::string(500, ')');
     EXPECT_EQ(parse(ok).tree, "SAY('1')");
+}
+
+// The fuzzing corpus (and any input that once found a fault) must end in a
+// tree or a REXX error.
+TEST(ParseRegression, FuzzCorpusParses) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(TOLMAR_TEST_DATA) / ".." / ".." / "fuzz" / "corpus";
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        Outcome o = parse(text.str());
+        EXPECT_FALSE(o.tree.empty()) << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
 }
 
 }  // namespace

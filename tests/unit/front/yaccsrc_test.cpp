@@ -383,7 +383,7 @@ TEST(ParseErrors, NumbersOfEachClass) {
         {"do forever until a x; end", 0}, {"do forever 3", 25},
         {"do i = 1 to 3 to 4", 27}, {"do 3 to 4", 27}, {"do while a while b", 27},
         {"1 = 2", 31}, {".rc = 2", 31}, {".foo = 2", 50},
-        {"say 1 +", 35}, {"* 2", 35}, {"a == b", 35}, {"say - )", 35},
+        {"say 1 +", 35}, {"* 2", 35}, {"a == b", 35}, {"say - )", 35}, {"say a\\b", 35},
         {"say (1", 36}, {"say f(1", 36},
         {"say 1, 2", 37}, {"say (1, 2)", 37}, {"say 1)", 37}, {"call f 1)", 37},
         {"do 3\nend i", 10}, {"do i = 1\nend j", 10}, {"select; when 1 then nop; end x", 10},

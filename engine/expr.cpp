@@ -512,8 +512,9 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
         }
         return val_adopt(interp, std::move(r));
     }
-    // External routines are not available: the routine is not found.
-    CallArguments args;
-    expr_build_arguments(interp, n.child[0], args);
+    // External routines are not available yet: the routine is not found.
+    if (interp.restricted) raise_error(interp, 95, 5);
+    ArgsLease lease;
+    expr_build_arguments(interp, n.child[0], *lease.a);
     raise_error(interp, 43, 1, {n.name_view()});
 }

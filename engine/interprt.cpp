@@ -243,6 +243,14 @@ std::string source_string(Interpreter& interp) {
 
 bool strict_ansi(Interpreter& interp) { return opt_is_set(interp.frame->options, OPT_STRICT_ANSI); }
 
+// A simple variable name as the pools keep it (no period, no lower case).
+bool simple_upper_name(std::string_view n) {
+    if (n.empty() || n[0] == '.') return false;
+    for (char c : n)
+        if (c == '.' || (c >= 'a' && c <= 'z')) return false;
+    return true;
+}
+
 void exec_parse(Interpreter& interp, const ParseNode& n) {
     unsigned flags = static_cast<unsigned>(n.extra.bits);
     if (strict_ansi(interp)) {
@@ -264,10 +272,16 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     case NK_SRC_PULL: text = pull_line(interp); view = text; break;
     case NK_SRC_SOURCE: text = source_string(interp); view = text; break;
     case NK_SRC_VERSION: view = kVersionString; break;
-    case NK_SRC_VAR:
-        keep = var_get_by_name(interp, src->name_view());
+    case NK_SRC_VAR: {
+        std::string_view name = src->name_view();
+        if (simple_upper_name(name)) {
+            Value& slot = var_slot_cached(interp, name, const_cast<ParseNode*>(src)->runtime_cache);
+            if (slot.has_value()) keep = slot;
+        }
+        if (!keep.has_value()) keep = var_get_by_name(interp, name);
         view = text_of(keep, it);
         break;
+    }
     case NK_SRC_VALUE:
         if (src && src->child[0]) {
             keep = evaluate(interp, src->child[0]);
@@ -307,6 +321,7 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
 // Host commands until the command module exists: the system's command
 // interpreter runs the text and RC receives its exit status.
 void exec_command(Interpreter& interp, const ParseNode& n) {
+    if (interp.restricted) raise_error(interp, 95, 5);
     Value v = evaluate(interp, n.child[0]);
     IntText it(0);
     std::string cmd(text_of(v, it));

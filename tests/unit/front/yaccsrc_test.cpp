@@ -37,14 +37,15 @@ Outcome parse(const std::string& text, std::uint32_t options = 0) {
     return out;
 }
 
-// The message lines of the error a text raises.
-std::string error_message(const std::string& text) {
+// The message lines of the error a text raises (parsed as INTERPRET text
+// of a clause on line base + 1 when `base` is given).
+std::string error_message(const std::string& text, int base = 0) {
     Interpreter& interp = interp_startup();
     std::FILE* saved = interp.diagnostic;
     std::FILE* sink = std::tmpfile();
     interp.diagnostic = sink;
     try {
-        Handle<ParseResult> r = parse_string(interp, text);
+        Handle<ParseResult> r = parse_string(interp, text, base);
     } catch (const ProcessExit&) {
     }
     interp.diagnostic = saved;
@@ -325,8 +326,11 @@ TEST(ParseSource, LineEndsCtrlZAndInterpreterLine) {
     EXPECT_EQ(r->line_text(1), "#!/usr/bin/rexx");
     EXPECT_EQ(r->line_text(3), "say 2");
     EXPECT_EQ(front_dump_compact(r->root), "[SAY('1'); SAY('2'); SAY('3')]");
+    Handle<ParseResult> z = parse_string(interp, "x = 1\n\x1A\r\n");
+    EXPECT_EQ(z->line_count(), 1u);
     // a Ctrl-Z anywhere else is an invalid character
     EXPECT_EQ(parse("say 1\n\x1A\nsay 2").tree, "error 13");
+    EXPECT_EQ(parse("say 1\n\x1A\r\n\nsay 2").tree, "error 13");
 }
 
 TEST(ParseSource, StreamInput) {
@@ -402,6 +406,10 @@ TEST(ParseErrors, MessagesAndLines) {
     EXPECT_EQ(error_message("x = 1\nsay \x01"),
               "Error 13 running \"<name>\", line 2: Invalid character in program\n"
               "Error 13.1: Invalid character in program \"('1'X)\"\n");
+    // errors inside INTERPRET text count from the INTERPRET clause's line
+    EXPECT_EQ(error_message("nop\nsay (1", 9),
+              "Error 36 running \"<name>\", line 11: Unmatched \"(\" in expression\n");
+    EXPECT_EQ(front_parse_line(), 0);
     std::string long_line(1025, 'a');
     EXPECT_EQ(error_message("say 1\n" + long_line),
               "Error 12 running \"<name>\", line 2: [Clause > 1024 characters]\n");

@@ -482,6 +482,8 @@ private:
         return e;
     }
 
+    // expr: unary (binop unary)*, by precedence climbing: ** binds tightest,
+    // then * / % //, + -, concatenation (blank, ||, abuttal), comparisons, &, | &&
     ParseNode* parse_binary(int min_level, ParseNode* lhs) {
         for (;;) {
             int level = binary_level(tok_.type);
@@ -502,6 +504,7 @@ private:
         }
     }
 
+    // unary: (\\ | - | +) unary | primary
     ParseNode* parse_unary() {
         NodeKind k;
         switch (tok_.type) {
@@ -520,6 +523,7 @@ private:
         return n;
     }
 
+    // primary: symbol | constant | literal | call "(" arguments ")" | "(" expr ")"
     ParseNode* parse_primary() {
         switch (tok_.type) {
         case T_VARIABLE_SYMBOL: {
@@ -740,6 +744,7 @@ private:
         }
     }
 
+    // command: expression
     ParseNode* parse_command() {
         ParseNode* n = make_here(NK_COMMAND);
         n->child[0] = parse_expression_req();
@@ -747,6 +752,7 @@ private:
         return n;
     }
 
+    // assignment: ASSIGN_TARGET [expression] | ASSIGN_TARGET(op=) expression
     ParseNode* parse_assignment() {
         ParseNode* n = make_here(NK_ASSIGN);
         std::string target = tok_.text;
@@ -767,6 +773,7 @@ private:
         return n;
     }
 
+    // EXIT | RETURN | SAY | PUSH | QUEUE | OPTIONS [expression]
     ParseNode* parse_optional_expr(NodeKind k) {
         ParseNode* n = make_here(k);
         advance();
@@ -823,6 +830,9 @@ private:
         return true;
     }
 
+    // DO [repetitor] [conditional] clause_ends statement* END [symbol]
+    // repetitor: LOOP_VARIABLE = expr [TO|BY|FOR expr]* | FOREVER | expr
+    // conditional: WHILE expr | UNTIL expr
     ParseNode* parse_do() {
         ParseNode* n = make_here(NK_DO);
         group_depth_++;
@@ -892,6 +902,8 @@ private:
         return n;
     }
 
+    // SELECT clause_ends (WHEN expr [clause_ends] THEN [clause_ends] statement)+
+    //        [OTHERWISE [clause_ends] statement*] END
     ParseNode* parse_select() {
         ParseNode* n = make_here(NK_SELECT);
         group_depth_++;
@@ -1005,6 +1017,7 @@ private:
         expect_clause_end();
     }
 
+    // CALL name [arguments] | CALL string [arguments] | CALL ON|OFF condition [NAME name]
     ParseNode* parse_call() {
         ParseNode* n = make_here(NK_CALL);
         advance();
@@ -1052,6 +1065,7 @@ private:
         return n;
     }
 
+    // SIGNAL label | SIGNAL VALUE expr | SIGNAL ON|OFF condition [NAME name]
     ParseNode* parse_signal() {
         ParseNode* n = make_here(NK_SIGNAL);
         advance();
@@ -1073,6 +1087,7 @@ private:
         return n;
     }
 
+    // TRACE TRACE_WORD | TRACE VALUE expr | TRACE [expr]
     ParseNode* parse_trace() {
         ParseNode* n = make_here(NK_TRACE);
         advance();
@@ -1093,6 +1108,8 @@ private:
         return n;
     }
 
+    // NUMERIC DIGITS [expr] | NUMERIC FUZZ [expr]
+    //   | NUMERIC FORM [SCIENTIFIC | ENGINEERING | VALUE expr]
     ParseNode* parse_numeric() {
         ParseNode* n = make_here(NK_KEYWORD_PENDING);
         advance();
@@ -1132,6 +1149,8 @@ private:
         raise_error(interp_, 25, 15, {"DIGITS FORM FUZZ", std::string_view(tok_.text)});
     }
 
+    // PARSE [UPPER|LOWER] [CASELESS] source template_list
+    // source: ARG | LINEIN | EXTERNAL | PULL | SOURCE | VERSION | VAR name | VALUE [expr] WITH
     ParseNode* parse_parse() {
         ParseNode* n = make_here(NK_KEYWORD_PENDING);
         advance();
@@ -1184,6 +1203,7 @@ private:
         return n;
     }
 
+    // PROCEDURE [EXPOSE name_list]
     ParseNode* parse_procedure() {
         ParseNode* n = make_here(NK_PROCEDURE);
         advance();
@@ -1198,6 +1218,7 @@ private:
         return n;
     }
 
+    // DROP name_list | UPPER name_list
     ParseNode* parse_name_list_instr(NodeKind k) {
         ParseNode* n = make_here(k);
         advance();
@@ -1232,6 +1253,7 @@ private:
     }
 
     // ---- templates ----
+    // template_list: template ("," template)*
     ParseNode* parse_template_list(bool commas) {
         ParseNode* head = parse_template();
         ParseNode* last = head;
@@ -1295,6 +1317,7 @@ private:
         error_tok(38, 0);
     }
 
+    // pattern: literal | "(" symbol ")" | [+|-|=] number | [+|-|=] "(" symbol ")"
     ParseNode* parse_pattern() {
         switch (tok_.type) {
         case T_STRING_LITERAL: case T_HEX_LITERAL: case T_BIN_LITERAL: {
@@ -1322,6 +1345,7 @@ private:
     }
 
     // ---- ADDRESS ----
+    // ADDRESS [env [expr]] [with] | ADDRESS VALUE expr [with] | ADDRESS "(" expr ")" [with]
     ParseNode* parse_address() {
         ParseNode* n = make_here(NK_ADDRESS);
         advance();
@@ -1354,6 +1378,8 @@ private:
     }
 
     // WITH redirections
+    // with: WITH (INPUT (resource | NORMAL) | OUTPUT|ERROR ([APPEND|REPLACE] resource | NORMAL))+
+    // resource: STREAM name | STEM stem | LIFO name | FIFO name
     ParseNode* parse_with() {
         ParseNode* w = make_here(NK_REDIRECT);
         sc_.redirect_mask = kRwInput | kRwOutput | kRwError;
@@ -1450,6 +1476,7 @@ Handle<ParseResult> run_parse(Interpreter& interp, std::FILE* stream, const std:
         // too deeply nested: the nodes made so far are released with the tree
         r->status = 2;
         r->root = nullptr;
+        r->labels.clear();
     }
     return r;
 }

@@ -37,14 +37,15 @@ Outcome parse(const std::string& text, std::uint32_t options = 0) {
     return out;
 }
 
-// The message lines of the error a text raises.
-std::string error_message(const std::string& text) {
+// The message lines of the error a text raises (parsed as INTERPRET text
+// of a clause on line base + 1 when `base` is given).
+std::string error_message(const std::string& text, int base = 0) {
     Interpreter& interp = interp_startup();
     std::FILE* saved = interp.diagnostic;
     std::FILE* sink = std::tmpfile();
     interp.diagnostic = sink;
     try {
-        Handle<ParseResult> r = parse_string(interp, text);
+        Handle<ParseResult> r = parse_string(interp, text, base);
     } catch (const ProcessExit&) {
     }
     interp.diagnostic = saved;
@@ -405,6 +406,10 @@ TEST(ParseErrors, MessagesAndLines) {
     EXPECT_EQ(error_message("x = 1\nsay \x01"),
               "Error 13 running \"<name>\", line 2: Invalid character in program\n"
               "Error 13.1: Invalid character in program \"('1'X)\"\n");
+    // errors inside INTERPRET text count from the INTERPRET clause's line
+    EXPECT_EQ(error_message("nop\nsay (1", 9),
+              "Error 36 running \"<name>\", line 11: Unmatched \"(\" in expression\n");
+    EXPECT_EQ(front_parse_line(), 0);
     std::string long_line(1025, 'a');
     EXPECT_EQ(error_message("say 1\n" + long_line),
               "Error 12 running \"<name>\", line 2: [Clause > 1024 characters]\n");

@@ -442,6 +442,7 @@ struct ArgsLease {
         a->list.clear();
         for (int i = 0; i < a->count; ++i) a->held[i].reset();
         a->count = 0;
+        a->numbers_used = 0;
         a->more.clear();
         if (g_spare_args.size() < 256) g_spare_args.push_back(a);
         else delete a;
@@ -459,6 +460,16 @@ void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArgum
         }
         if (!p->child[0]) { out.list.push_omitted(); continue; }
         Value v = evaluate(interp, p->child[0]);
+        if (v.is_int() && (v.int_value() < 0 || v.int_value() >= 1024) && out.numbers_used < ArgumentList::kInline) {
+            StrPtr& buf = out.numbers[out.numbers_used++];
+            if (!buf) buf = str_ensure(interp, str_make(interp, std::string_view()), 24);
+            IntText t(v.int_value());
+            std::memcpy(buf->value, t.view.data(), t.view.size());
+            buf->len = static_cast<std::int32_t>(t.view.size());
+            buf->value[buf->len] = '\0';
+            out.list.push_borrowed(buf.get());
+            continue;
+        }
         if (v.is_int()) v = val_as_cell(interp, v);
         out.list.push_borrowed(v.cell()->text.get());
         out.keep(std::move(v));

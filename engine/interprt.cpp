@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -449,7 +450,14 @@ bool loop_ends(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
     if (rep && rep->kind == NK_DO_REP) {
         if (rec.to.has_value()) {
             Value cur = control_value(interp, rep);
-            if (expr_num_compare(interp, cur, rec.to) == rec.by_sign) return true;
+            if (cur.is_int() && rec.to.is_int() && interp.numeric->fuzz == 0 &&
+                int_fits_digits(cur.int_value(), interp.numeric->digits) &&
+                int_fits_digits(rec.to.int_value(), interp.numeric->digits)) {
+                std::int64_t c = cur.int_value(), t = rec.to.int_value();
+                if ((c > t ? 1 : c < t ? -1 : 0) == rec.by_sign) return true;
+            } else if (expr_num_compare(interp, cur, rec.to) == rec.by_sign) {
+                return true;
+            }
         }
         if (rec.for_count >= 0) {
             if (rec.for_count == 0) return true;
@@ -496,6 +504,21 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
     if (cond && cond->kind == NK_UNTIL && evaluate_logical(interp, cond->child[0], 4)) return true;
     const ParseNode* rep = doc.child[0];
     if (rep && rep->kind == NK_DO_REP && rep->name) {
+        ControlCache& c = control_cache(rep);
+        if (c.simple) {
+            // a whole number stepped by a whole number, in place
+            Value& slot = var_slot_cached(interp, rep->name_view(), c.record);
+            std::int64_t step = rec.by.has_value() ? (rec.by.is_int() ? rec.by.int_value() : INT64_MAX) : 1;
+            if (slot.is_int() && step != INT64_MAX) {
+                int digits = interp.numeric->digits;
+                std::int64_t r = slot.int_value() + step;
+                if (int_fits_digits(slot.int_value(), digits) && int_fits_digits(step, digits) &&
+                    int_fits_digits(r, digits)) {
+                    slot = Value::of_int(r);
+                    return false;
+                }
+            }
+        }
         Value cur = control_value(interp, rep);
         if (!cur.has_value()) raise_error(interp, 41, 0);
         Value next;

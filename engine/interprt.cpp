@@ -168,7 +168,7 @@ void exec_numeric(Interpreter& interp, const ParseNode& n) {
     switch (n.kind) {
     case NK_NUMERIC_DIGITS: {
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         std::string_view t = text_of(v, it);
         int status = 0;
         std::int32_t d = num_string_to_int(interp, t, status);
@@ -184,7 +184,7 @@ void exec_numeric(Interpreter& interp, const ParseNode& n) {
         break;
     case NK_NUMERIC_FUZZ: {
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         std::string_view t = text_of(v, it);
         int status = 0;
         std::int32_t f = num_string_to_int(interp, t, status);
@@ -200,7 +200,7 @@ void exec_numeric(Interpreter& interp, const ParseNode& n) {
     case NK_NUMERIC_FORM_DEFAULT: num.form = kFormScientific; break;
     case NK_NUMERIC_FORM_VALUE: {
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         std::string u = upper_of(text_of(v, it));
         if (u == "SCIENTIFIC" || u == "S") num.form = kFormScientific;
         else if (u == "ENGINEERING" || u == "E") num.form = kFormEngineering;
@@ -216,7 +216,7 @@ void exec_drop_upper(Interpreter& interp, const ParseNode& n, bool drop) {
         std::string_view name = item->name_view();
         if (item->kind == NK_NAME_INDIRECT) {
             Value v = var_get_by_name(interp, name);
-            IntText it(0);
+            IntText it;
             std::string words(text_of(v, it));
             for_each_word(words, [&](std::string_view w) {
                 std::string u = upper_of(w);
@@ -266,7 +266,7 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     Value keep;
     std::string text;
     std::string_view view;
-    IntText it(0);
+    IntText it;
     switch (src ? src->kind : NK_SRC_VALUE) {
     case NK_SRC_LINEIN: read_stdin_line(text); view = text; break;
     case NK_SRC_PULL: text = pull_line(interp); view = text; break;
@@ -304,7 +304,7 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
         setting.assign(n.name_view());
     } else if (n.child[0]) {
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         setting.assign(text_of(v, it));
     } else {
         internal_fault(interp, "");
@@ -323,7 +323,7 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
 void exec_command(Interpreter& interp, const ParseNode& n) {
     if (interp.restricted) raise_error(interp, 95, 5);
     Value v = evaluate(interp, n.child[0]);
-    IntText it(0);
+    IntText it;
     std::string cmd(text_of(v, it));
     std::fflush(stdout);
     int rc = std::system(cmd.c_str());
@@ -354,7 +354,7 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
     case NK_ADDRESS_VALUE: {
         if (n.extra.bits == 1 && strict_ansi(interp)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         f.previous_environment = str_make(interp, current());
         f.environment = str_make(interp, text_of(v, it));
         break;
@@ -377,7 +377,7 @@ void exec_procedure(Interpreter& interp, const ParseNode& n) {
         var_expose(interp, item->name_view());
         if (item->kind == NK_NAME_INDIRECT) {
             Value v = var_get_by_name(interp, item->name_view());
-            IntText it(0);
+            IntText it;
             std::string words(text_of(v, it));
             for_each_word(words, [&](std::string_view w) {
                 if (w.size() > 63) raise_error(interp, 30, 0);
@@ -394,7 +394,7 @@ void exec_procedure(Interpreter& interp, const ParseNode& n) {
 
 bool value_negative(Interpreter& interp, const Value& v) {
     if (v.is_int()) return v.int_value() < 0;
-    IntText it(0);
+    IntText it;
     DecimalNumber d;
     num_from_string_checked(interp, nullptr, 0, text_of(v, it), d);
     return d.negative && !d.is_zero();
@@ -402,7 +402,7 @@ bool value_negative(Interpreter& interp, const Value& v) {
 
 std::int64_t count_value(Interpreter& interp, const ParseNode* expr, int sub) {
     Value v = evaluate(interp, expr);
-    IntText it(0);
+    IntText it;
     std::string_view t = text_of(v, it);
     int status = 0;
     std::int32_t n = num_string_to_int(interp, t, status);
@@ -790,7 +790,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_SAY:
             if (n.child[0]) {
                 Value v = evaluate(interp, n.child[0]);
-                IntText it(0);
+                IntText it;
                 say(interp, val_text(v, it));
             } else {
                 say(interp, std::string_view());
@@ -889,7 +889,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 name.assign(n.name_view());
             } else {
                 Value v = evaluate(interp, n.child[0]);
-                IntText it(0);
+                IntText it;
                 name.assign(val_text(v, it));
             }
             const ParseNode* label = label_named(interp, name, 2);
@@ -916,7 +916,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         }
         case NK_INTERPRET: {
             Value v = evaluate(interp, n.child[0]);
-            IntText it(0);
+            IntText it;
             std::string text(val_text(v, it));
             Value r = interpret_string(interp, text);
             if (r.has_value()) {
@@ -955,7 +955,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_PUSH:
         case NK_QUEUE: {
             Value v = evaluate(interp, n.child[0]);
-            IntText it(0);
+            IntText it;
             std::string t(val_text(v, it));
             if (n.kind == NK_PUSH) s.queue.push_front(std::move(t));
             else s.queue.push_back(std::move(t));
@@ -971,7 +971,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             break;
         case NK_OPTIONS: {
             Value v = n.child[0] ? evaluate(interp, n.child[0]) : Value();
-            IntText scratch(0);
+            IntText scratch;
             opt_apply(interp, interp.frame->options, val_text(v, scratch));
             break;
         }

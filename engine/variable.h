@@ -35,6 +35,7 @@ enum : std::uint8_t { kNumUnknown = 0, kNumNot = 1, kNumInt = 2 };
 struct IntText {
     char buf[24];
     std::string_view view;
+    IntText() = default;  // scratch for val_text
     explicit IntText(std::int64_t v);
     IntText(const IntText&) = delete;
     IntText& operator=(const IntText&) = delete;

@@ -365,6 +365,7 @@ private:
     [[noreturn]] void error_junk() {
         if (tok_.type == T_RPAREN) error(37, 2);
         if (tok_.type == T_COMMA) error(37, 1);
+        if (tok_.type == T_NOT) error_tok(35, 1);  // a prefix operator right after a term
         error_tok(21, 1);
     }
     void expect_clause_end() {
@@ -504,7 +505,7 @@ private:
         }
     }
 
-    // unary: (\\ | - | +) unary | primary
+    // unary: (not | - | +) unary | primary
     ParseNode* parse_unary() {
         NodeKind k;
         switch (tok_.type) {

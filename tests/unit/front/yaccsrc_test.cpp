@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/interp_state.h"
@@ -147,6 +150,8 @@ TEST(ParseAssign, TargetsAndNumericMarking) {
     static const Case cases[] = {
         {"x.1.2 = 5", "ASSIGN(COMPOUND\"X.\"(TAIL_CONST\"1.2\"),'5')"},
         {"a.b.1.2 = 5", "ASSIGN(COMPOUND\"A.\"(TAIL_VAR\"B\"(TAIL_CONST\"1.2\")),'5')"},
+        {"a.b.c = d.e", "ASSIGN(COMPOUND\"A.\"(TAIL_VAR\"B\"(TAIL_VAR\"C\")),COMPOUND\"D.\"(TAIL_VAR\"E\"))"},
+        {"a.b. = 1", "ASSIGN(COMPOUND\"A.\"(TAIL_VAR\"B\"(TAIL_CONST\"\")),'1')"},
         {"a..b = 5", "ASSIGN(COMPOUND\"A.\"(TAIL_CONST\"\"(TAIL_VAR\"B\")),'5')"},
         {"s. = 0", "ASSIGN(STEM\"S.\",'0')"},
         {"x =", "ASSIGN(X)"},
@@ -378,7 +383,7 @@ TEST(ParseErrors, NumbersOfEachClass) {
         {"do forever until a x; end", 0}, {"do forever 3", 25},
         {"do i = 1 to 3 to 4", 27}, {"do 3 to 4", 27}, {"do while a while b", 27},
         {"1 = 2", 31}, {".rc = 2", 31}, {".foo = 2", 50},
-        {"say 1 +", 35}, {"* 2", 35}, {"a == b", 35}, {"say - )", 35},
+        {"say 1 +", 35}, {"* 2", 35}, {"a == b", 35}, {"say - )", 35}, {"say a\\b", 35},
         {"say (1", 36}, {"say f(1", 36},
         {"say 1, 2", 37}, {"say (1, 2)", 37}, {"say 1)", 37}, {"call f 1)", 37},
         {"do 3\nend i", 10}, {"do i = 1\nend j", 10}, {"select; when 1 then nop; end x", 10},
@@ -432,6 +437,23 @@ TEST(ParseLimits, DeepNestingEndsWithStatusTwo) {
     EXPECT_EQ(parse(ifs + "nop").tree, "status 2");
     std::string ok = "say " + std::string(500, '(') + "1" + std::string(500, ')');
     EXPECT_EQ(parse(ok).tree, "SAY('1')");
+}
+
+// The fuzzing corpus (and any input that once found a fault) must end in a
+// tree or a REXX error.
+TEST(ParseRegression, FuzzCorpusParses) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(TOLMAR_TEST_DATA) / ".." / ".." / "fuzz" / "corpus";
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        Outcome o = parse(text.str());
+        EXPECT_FALSE(o.tree.empty()) << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
 }
 
 }  // namespace

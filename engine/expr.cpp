@@ -60,7 +60,7 @@ bool fits(Interpreter& interp, std::int64_t r) { return int_fits_digits(r, digit
 
 // Operand as a decimal number; not a number: 41.0.
 void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out) {
-    IntText it(0);
+    IntText it;
     std::string_view t = val_text(v, it);
     num_from_string_checked(interp, nullptr, 0, t, out);
 }
@@ -173,7 +173,7 @@ int compare_values(Interpreter& interp, const Value& a, const Value& b) {
     int digits = digits_now(interp);
     if (interp.numeric->fuzz == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
         return x < y ? -1 : x > y ? 1 : 0;
-    IntText ta(0), tb(0);
+    IntText ta, tb;
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
     DecimalNumber& na = scratch_left();
     DecimalNumber& nb = scratch_right();
@@ -203,7 +203,7 @@ bool eval_compare(Interpreter& interp, const ParseNode& n) {
     int c;
     switch (n.kind) {
     case NK_STR_EQ: case NK_STR_NE: case NK_STR_GT: case NK_STR_GE: case NK_STR_LT: case NK_STR_LE: {
-        IntText ta(0), tb(0);
+        IntText ta, tb;
         c = compare_normal(interp, val_text(a, ta), val_text(b, tb));
         break;
     }
@@ -212,7 +212,7 @@ bool eval_compare(Interpreter& interp, const ParseNode& n) {
         break;
     case NK_STRICT_EQ: case NK_STRICT_NE: case NK_STRICT_GT: case NK_STRICT_GE: case NK_STRICT_LT:
     case NK_STRICT_LE: case NK_STRICT_NGT: case NK_STRICT_NLT: {
-        IntText ta(0), tb(0);
+        IntText ta, tb;
         c = compare_strict(val_text(a, ta), val_text(b, tb));
         break;
     }
@@ -273,7 +273,7 @@ bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const 
         return r;
     }
     Value v = evaluate(interp, node);
-    IntText it(0);
+    IntText it;
     std::string_view t = val_text(v, it);
     if (t.size() == 1 && (t[0] == '0' || t[0] == '1')) return t[0] == '1';
     bool ok = false, r = false;
@@ -298,7 +298,7 @@ bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const 
 }
 
 Value concat(Interpreter& interp, const Value& a, const Value& b, bool blank) {
-    IntText ta(0), tb(0);
+    IntText ta, tb;
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
     std::int64_t n = static_cast<std::int64_t>(sa.size()) + static_cast<std::int64_t>(sb.size()) + (blank ? 1 : 0);
     if (n > kMaxStringLength) raise_error(interp, 5, 0);
@@ -448,6 +448,7 @@ struct ArgsLease {
         a->list.clear();
         for (int i = 0; i < a->count; ++i) a->held[i].reset();
         a->count = 0;
+        a->numbers_used = 0;
         a->more.clear();
         if (g_spare_args.size() < 256) g_spare_args.push_back(a);
         else delete a;
@@ -465,6 +466,16 @@ void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArgum
         }
         if (!p->child[0]) { out.list.push_omitted(); continue; }
         Value v = evaluate(interp, p->child[0]);
+        if (v.is_int() && (v.int_value() < 0 || v.int_value() >= 1024) && out.numbers_used < ArgumentList::kInline) {
+            StrPtr& buf = out.numbers[out.numbers_used++];
+            if (!buf) buf = str_ensure(interp, str_make(interp, std::string_view()), 24);
+            IntText t(v.int_value());
+            std::memcpy(buf->value, t.view.data(), t.view.size());
+            buf->len = static_cast<std::int32_t>(t.view.size());
+            buf->value[buf->len] = '\0';
+            out.list.push_borrowed(buf.get());
+            continue;
+        }
         if (v.is_int()) v = val_as_cell(interp, v);
         out.list.push_borrowed(v.cell()->text.get());
         out.keep(std::move(v));
@@ -518,8 +529,9 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
         }
         return val_adopt(interp, std::move(r));
     }
-    // External routines are not available: the routine is not found.
-    CallArguments args;
-    expr_build_arguments(interp, n.child[0], args);
+    // External routines are not available yet: the routine is not found.
+    if (interp.restricted) raise_error(interp, 95, 5);
+    ArgsLease lease;
+    expr_build_arguments(interp, n.child[0], *lease.a);
     raise_error(interp, 43, 1, {n.name_view()});
 }

@@ -33,6 +33,8 @@ struct CallArguments {
     Value held[ArgumentList::kInline];
     std::vector<Value> more;
     int count = 0;
+    StrPtr numbers[ArgumentList::kInline];  // texts of whole-number arguments, reused
+    int numbers_used = 0;
     void keep(Value v) {
         if (count < ArgumentList::kInline) held[count++] = std::move(v);
         else more.push_back(std::move(v));

@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +72,7 @@ struct ClauseState {
     std::vector<std::unique_ptr<CallFrame>> spare_frames;
     std::vector<std::unique_ptr<CallFrame>> top_frames;  // first frames of programs
     int call_depth = 0;
+    int interpret_depth = 0;   // INTERPRET instructions running
 };
 
 template <>
@@ -78,7 +80,8 @@ void Owned<ClauseState>::operator()(ClauseState* p) const { delete p; }
 
 namespace {
 
-constexpr int kMaxCallDepth = 250000;  // internal call levels; deeper calls raise error 11
+constexpr int kMaxCallDepth = 250000;      // internal call levels; deeper calls raise error 11
+constexpr int kMaxInterpretDepth = 20000;  // nested INTERPRET instructions, likewise
 
 ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
 
@@ -168,7 +171,7 @@ void exec_numeric(Interpreter& interp, const ParseNode& n) {
     switch (n.kind) {
     case NK_NUMERIC_DIGITS: {
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         std::string_view t = text_of(v, it);
         int status = 0;
         std::int32_t d = num_string_to_int(interp, t, status);
@@ -184,7 +187,7 @@ void exec_numeric(Interpreter& interp, const ParseNode& n) {
         break;
     case NK_NUMERIC_FUZZ: {
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         std::string_view t = text_of(v, it);
         int status = 0;
         std::int32_t f = num_string_to_int(interp, t, status);
@@ -200,7 +203,7 @@ void exec_numeric(Interpreter& interp, const ParseNode& n) {
     case NK_NUMERIC_FORM_DEFAULT: num.form = kFormScientific; break;
     case NK_NUMERIC_FORM_VALUE: {
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         std::string u = upper_of(text_of(v, it));
         if (u == "SCIENTIFIC" || u == "S") num.form = kFormScientific;
         else if (u == "ENGINEERING" || u == "E") num.form = kFormEngineering;
@@ -216,7 +219,7 @@ void exec_drop_upper(Interpreter& interp, const ParseNode& n, bool drop) {
         std::string_view name = item->name_view();
         if (item->kind == NK_NAME_INDIRECT) {
             Value v = var_get_by_name(interp, name);
-            IntText it(0);
+            IntText it;
             std::string words(text_of(v, it));
             for_each_word(words, [&](std::string_view w) {
                 std::string u = upper_of(w);
@@ -243,6 +246,14 @@ std::string source_string(Interpreter& interp) {
 
 bool strict_ansi(Interpreter& interp) { return opt_is_set(interp.frame->options, OPT_STRICT_ANSI); }
 
+// A simple variable name as the pools keep it (no period, no lower case).
+bool simple_upper_name(std::string_view n) {
+    if (n.empty() || n[0] == '.') return false;
+    for (char c : n)
+        if (c == '.' || (c >= 'a' && c <= 'z')) return false;
+    return true;
+}
+
 void exec_parse(Interpreter& interp, const ParseNode& n) {
     unsigned flags = static_cast<unsigned>(n.extra.bits);
     if (strict_ansi(interp)) {
@@ -258,16 +269,22 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     Value keep;
     std::string text;
     std::string_view view;
-    IntText it(0);
+    IntText it;
     switch (src ? src->kind : NK_SRC_VALUE) {
     case NK_SRC_LINEIN: read_stdin_line(text); view = text; break;
     case NK_SRC_PULL: text = pull_line(interp); view = text; break;
     case NK_SRC_SOURCE: text = source_string(interp); view = text; break;
     case NK_SRC_VERSION: view = kVersionString; break;
-    case NK_SRC_VAR:
-        keep = var_get_by_name(interp, src->name_view());
+    case NK_SRC_VAR: {
+        std::string_view name = src->name_view();
+        if (simple_upper_name(name)) {
+            Value& slot = var_slot_cached(interp, name, const_cast<ParseNode*>(src)->runtime_cache);
+            if (slot.has_value()) keep = slot;
+        }
+        if (!keep.has_value()) keep = var_get_by_name(interp, name);
         view = text_of(keep, it);
         break;
+    }
     case NK_SRC_VALUE:
         if (src && src->child[0]) {
             keep = evaluate(interp, src->child[0]);
@@ -290,7 +307,7 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
         setting.assign(n.name_view());
     } else if (n.child[0]) {
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         setting.assign(text_of(v, it));
     } else {
         internal_fault(interp, "");
@@ -301,8 +318,9 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
 // Host commands until the command module exists: the system's command
 // interpreter runs the text and RC receives its exit status.
 void exec_command(Interpreter& interp, const ParseNode& n) {
+    if (interp.restricted) raise_error(interp, 95, 5);
     Value v = evaluate(interp, n.child[0]);
-    IntText it(0);
+    IntText it;
     std::string cmd(text_of(v, it));
     std::fflush(stdout);
     int rc = std::system(cmd.c_str());
@@ -334,7 +352,7 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
     case NK_ADDRESS_VALUE: {
         if (n.extra.bits == 1 && strict_ansi(interp)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         f.previous_environment = str_make(interp, current());
         f.environment = str_make(interp, text_of(v, it));
         break;
@@ -357,7 +375,7 @@ void exec_procedure(Interpreter& interp, const ParseNode& n) {
         var_expose(interp, item->name_view());
         if (item->kind == NK_NAME_INDIRECT) {
             Value v = var_get_by_name(interp, item->name_view());
-            IntText it(0);
+            IntText it;
             std::string words(text_of(v, it));
             for_each_word(words, [&](std::string_view w) {
                 if (w.size() > 63) raise_error(interp, 30, 0);
@@ -374,7 +392,7 @@ void exec_procedure(Interpreter& interp, const ParseNode& n) {
 
 bool value_negative(Interpreter& interp, const Value& v) {
     if (v.is_int()) return v.int_value() < 0;
-    IntText it(0);
+    IntText it;
     DecimalNumber d;
     num_from_string_checked(interp, nullptr, 0, text_of(v, it), d);
     return d.negative && !d.is_zero();
@@ -382,7 +400,7 @@ bool value_negative(Interpreter& interp, const Value& v) {
 
 std::int64_t count_value(Interpreter& interp, const ParseNode* expr, int sub) {
     Value v = evaluate(interp, expr);
-    IntText it(0);
+    IntText it;
     std::string_view t = text_of(v, it);
     int status = 0;
     std::int32_t n = num_string_to_int(interp, t, status);
@@ -429,7 +447,14 @@ bool loop_ends(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
     if (rep && rep->kind == NK_DO_REP) {
         if (rec.to.has_value()) {
             Value cur = control_value(interp, rep);
-            if (expr_num_compare(interp, cur, rec.to) == rec.by_sign) return true;
+            if (cur.is_int() && rec.to.is_int() && interp.numeric->fuzz == 0 &&
+                int_fits_digits(cur.int_value(), interp.numeric->digits) &&
+                int_fits_digits(rec.to.int_value(), interp.numeric->digits)) {
+                std::int64_t c = cur.int_value(), t = rec.to.int_value();
+                if ((c > t ? 1 : c < t ? -1 : 0) == rec.by_sign) return true;
+            } else if (expr_num_compare(interp, cur, rec.to) == rec.by_sign) {
+                return true;
+            }
         }
         if (rec.for_count >= 0) {
             if (rec.for_count == 0) return true;
@@ -476,6 +501,21 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
     if (cond && cond->kind == NK_UNTIL && evaluate_logical(interp, cond->child[0], 4)) return true;
     const ParseNode* rep = doc.child[0];
     if (rep && rep->kind == NK_DO_REP && rep->name) {
+        ControlCache& c = control_cache(rep);
+        if (c.simple) {
+            // a whole number stepped by a whole number, in place
+            Value& slot = var_slot_cached(interp, rep->name_view(), c.record);
+            std::int64_t step = rec.by.has_value() ? (rec.by.is_int() ? rec.by.int_value() : INT64_MAX) : 1;
+            if (slot.is_int() && step != INT64_MAX) {
+                int digits = interp.numeric->digits;
+                std::int64_t r = slot.int_value() + step;
+                if (int_fits_digits(slot.int_value(), digits) && int_fits_digits(step, digits) &&
+                    int_fits_digits(r, digits)) {
+                    slot = Value::of_int(r);
+                    return false;
+                }
+            }
+        }
         Value cur = control_value(interp, rep);
         if (!cur.has_value()) raise_error(interp, 41, 0);
         Value next;
@@ -677,6 +717,13 @@ void jump_to_exit(Interpreter& interp, const Value& result) {
 
 Value interpret_string(Interpreter& interp, std::string_view text) {
     check_stack(interp);
+    ClauseState& s = cs(interp);
+    if (s.interpret_depth >= kMaxInterpretDepth) raise_error(interp, 11, 0);
+    struct Depth {
+        int& d;
+        explicit Depth(int& x) : d(x) { ++d; }
+        ~Depth() { --d; }
+    } depth(s.interpret_depth);
     const ParseNode* cur = interp.current_node;
     int line = cur ? cur->line : 0;
     int column = cur ? cur->column : 0;
@@ -764,7 +811,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_SAY:
             if (n.child[0]) {
                 Value v = evaluate(interp, n.child[0]);
-                IntText it(0);
+                IntText it;
                 say(interp, val_text(v, it));
             } else {
                 say(interp, std::string_view());
@@ -864,7 +911,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 name.assign(n.name_view());
             } else {
                 Value v = evaluate(interp, n.child[0]);
-                IntText it(0);
+                IntText it;
                 name.assign(val_text(v, it));
             }
             const ParseNode* label = label_named(interp, name, 2);
@@ -892,7 +939,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         }
         case NK_INTERPRET: {
             Value v = evaluate(interp, n.child[0]);
-            IntText it(0);
+            IntText it;
             std::string text(val_text(v, it));
             Value r = interpret_string(interp, text);
             if (r.has_value()) {
@@ -931,7 +978,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_PUSH:
         case NK_QUEUE: {
             Value v = evaluate(interp, n.child[0]);
-            IntText it(0);
+            IntText it;
             std::string t(val_text(v, it));
             if (n.kind == NK_PUSH) s.queue.push_front(std::move(t));
             else s.queue.push_back(std::move(t));
@@ -947,7 +994,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             break;
         case NK_OPTIONS: {
             Value v = n.child[0] ? evaluate(interp, n.child[0]) : Value();
-            IntText scratch(0);
+            IntText scratch;
             opt_apply(interp, interp.frame->options, val_text(v, scratch));
             break;
         }

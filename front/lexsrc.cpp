@@ -165,14 +165,16 @@ bool Scanner::read_physical_line(std::string& line) {
         line.push_back(static_cast<char>(c));
         c = get();
     }
-    // the second byte of a CR LF / LF CR pair is taken with the next read;
+    // the second byte of a CR LF / LF CR pair is skipped by the next read;
     // a lone Ctrl-Z as the last line ends the text
     if (line.size() == 1 && line[0] == '\x1A') {
         int d = get();
-        if ((pending_cr_ && d == '\n') || (pending_lf_ && d == '\r')) d = get();
+        if ((pending_cr_ && d == '\n') || (pending_lf_ && d == '\r')) {
+            pending_cr_ = pending_lf_ = false;
+            d = get();
+        }
         if (d < 0) return false;
         unget();
-        if ((pending_cr_ && d == '\n') || (pending_lf_ && d == '\r')) {}
     }
     (void)terminated;
     lines_read_++;

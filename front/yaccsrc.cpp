@@ -365,6 +365,7 @@ private:
     [[noreturn]] void error_junk() {
         if (tok_.type == T_RPAREN) error(37, 2);
         if (tok_.type == T_COMMA) error(37, 1);
+        if (tok_.type == T_NOT) error_tok(35, 1);  // a prefix operator right after a term
         error_tok(21, 1);
     }
     void expect_clause_end() {
@@ -472,7 +473,9 @@ private:
             if (binary_level(tok_.type) != 0) error_tok(35, 1);
             return nullptr;
         }
-        return parse_binary(1, parse_unary());
+        ParseNode* e = parse_binary(1, parse_unary());
+        if (e->kind == NK_EXPR_LIST) error(37, 1);  // a parenthesised list where no list may stand
+        return e;
     }
     ParseNode* parse_expression_req() {
         ParseNode* e = parse_expression_opt();
@@ -480,6 +483,8 @@ private:
         return e;
     }
 
+    // expr: unary (binop unary)*, by precedence climbing: ** binds tightest,
+    // then * / % //, + -, concatenation (blank, ||, abuttal), comparisons, &, | &&
     ParseNode* parse_binary(int min_level, ParseNode* lhs) {
         for (;;) {
             int level = binary_level(tok_.type);
@@ -489,14 +494,18 @@ private:
             }
             if (level == 0 || level < min_level) return lhs;
             TokenType op = tok_.type;
+            op_text_ = tok_.text;
+            if (lhs->kind == NK_EXPR_LIST) error_tok(35, 1);
             advance();
             if (tok_.type == T_BLANK) advance();
             if (!can_start_expression()) error_tok(35, 1);
             ParseNode* rhs = parse_binary(level + 1, parse_unary());
+            if (rhs->kind == NK_EXPR_LIST) error(35, 1, {std::string_view(op_text_)});
             lhs = binary(binary_kind(op), lhs, rhs);
         }
     }
 
+    // unary: (not | - | +) unary | primary
     ParseNode* parse_unary() {
         NodeKind k;
         switch (tok_.type) {
@@ -506,13 +515,16 @@ private:
         default: return parse_primary();
         }
         Depth guard(depth_);
+        std::string op = tok_.text;
         advance();
         if (!can_start_expression()) error_tok(35, 1);
         ParseNode* n = make(k);
         n->child[0] = parse_unary();
+        if (n->child[0]->kind == NK_EXPR_LIST) error(35, 1, {std::string_view(op)});
         return n;
     }
 
+    // primary: symbol | constant | literal | call "(" arguments ")" | "(" expr ")"
     ParseNode* parse_primary() {
         switch (tok_.type) {
         case T_VARIABLE_SYMBOL: {
@@ -534,11 +546,9 @@ private:
         case T_LPAREN: {
             List items;
             int count = parse_paren_list(items);
-            if (count > 1) {
-                // a list stands only as the arguments of CALL
-                error(37, 1);
-            }
-            return items.head->child[0];
+            // a list (its first entry stands for it) is an error wherever it
+            // ends up: as an operand (35.1) or as a whole expression (37.1)
+            return count > 1 ? items.head : items.head->child[0];
         }
         default:
             error_tok(35, 1);
@@ -735,6 +745,7 @@ private:
         }
     }
 
+    // command: expression
     ParseNode* parse_command() {
         ParseNode* n = make_here(NK_COMMAND);
         n->child[0] = parse_expression_req();
@@ -742,6 +753,7 @@ private:
         return n;
     }
 
+    // assignment: ASSIGN_TARGET [expression] | ASSIGN_TARGET(op=) expression
     ParseNode* parse_assignment() {
         ParseNode* n = make_here(NK_ASSIGN);
         std::string target = tok_.text;
@@ -762,6 +774,7 @@ private:
         return n;
     }
 
+    // EXIT | RETURN | SAY | PUSH | QUEUE | OPTIONS [expression]
     ParseNode* parse_optional_expr(NodeKind k) {
         ParseNode* n = make_here(k);
         advance();
@@ -818,6 +831,9 @@ private:
         return true;
     }
 
+    // DO [repetitor] [conditional] clause_ends statement* END [symbol]
+    // repetitor: LOOP_VARIABLE = expr [TO|BY|FOR expr]* | FOREVER | expr
+    // conditional: WHILE expr | UNTIL expr
     ParseNode* parse_do() {
         ParseNode* n = make_here(NK_DO);
         group_depth_++;
@@ -887,6 +903,8 @@ private:
         return n;
     }
 
+    // SELECT clause_ends (WHEN expr [clause_ends] THEN [clause_ends] statement)+
+    //        [OTHERWISE [clause_ends] statement*] END
     ParseNode* parse_select() {
         ParseNode* n = make_here(NK_SELECT);
         group_depth_++;
@@ -1000,6 +1018,7 @@ private:
         expect_clause_end();
     }
 
+    // CALL name [arguments] | CALL string [arguments] | CALL ON|OFF condition [NAME name]
     ParseNode* parse_call() {
         ParseNode* n = make_here(NK_CALL);
         advance();
@@ -1047,6 +1066,7 @@ private:
         return n;
     }
 
+    // SIGNAL label | SIGNAL VALUE expr | SIGNAL ON|OFF condition [NAME name]
     ParseNode* parse_signal() {
         ParseNode* n = make_here(NK_SIGNAL);
         advance();
@@ -1068,6 +1088,7 @@ private:
         return n;
     }
 
+    // TRACE TRACE_WORD | TRACE VALUE expr | TRACE [expr]
     ParseNode* parse_trace() {
         ParseNode* n = make_here(NK_TRACE);
         advance();
@@ -1088,6 +1109,8 @@ private:
         return n;
     }
 
+    // NUMERIC DIGITS [expr] | NUMERIC FUZZ [expr]
+    //   | NUMERIC FORM [SCIENTIFIC | ENGINEERING | VALUE expr]
     ParseNode* parse_numeric() {
         ParseNode* n = make_here(NK_KEYWORD_PENDING);
         advance();
@@ -1127,6 +1150,8 @@ private:
         raise_error(interp_, 25, 15, {"DIGITS FORM FUZZ", std::string_view(tok_.text)});
     }
 
+    // PARSE [UPPER|LOWER] [CASELESS] source template_list
+    // source: ARG | LINEIN | EXTERNAL | PULL | SOURCE | VERSION | VAR name | VALUE [expr] WITH
     ParseNode* parse_parse() {
         ParseNode* n = make_here(NK_KEYWORD_PENDING);
         advance();
@@ -1179,6 +1204,7 @@ private:
         return n;
     }
 
+    // PROCEDURE [EXPOSE name_list]
     ParseNode* parse_procedure() {
         ParseNode* n = make_here(NK_PROCEDURE);
         advance();
@@ -1193,6 +1219,7 @@ private:
         return n;
     }
 
+    // DROP name_list | UPPER name_list
     ParseNode* parse_name_list_instr(NodeKind k) {
         ParseNode* n = make_here(k);
         advance();
@@ -1227,6 +1254,7 @@ private:
     }
 
     // ---- templates ----
+    // template_list: template ("," template)*
     ParseNode* parse_template_list(bool commas) {
         ParseNode* head = parse_template();
         ParseNode* last = head;
@@ -1290,6 +1318,7 @@ private:
         error_tok(38, 0);
     }
 
+    // pattern: literal | "(" symbol ")" | [+|-|=] number | [+|-|=] "(" symbol ")"
     ParseNode* parse_pattern() {
         switch (tok_.type) {
         case T_STRING_LITERAL: case T_HEX_LITERAL: case T_BIN_LITERAL: {
@@ -1317,6 +1346,7 @@ private:
     }
 
     // ---- ADDRESS ----
+    // ADDRESS [env [expr]] [with] | ADDRESS VALUE expr [with] | ADDRESS "(" expr ")" [with]
     ParseNode* parse_address() {
         ParseNode* n = make_here(NK_ADDRESS);
         advance();
@@ -1349,6 +1379,8 @@ private:
     }
 
     // WITH redirections
+    // with: WITH (INPUT (resource | NORMAL) | OUTPUT|ERROR ([APPEND|REPLACE] resource | NORMAL))+
+    // resource: STREAM name | STEM stem | LIFO name | FIFO name
     ParseNode* parse_with() {
         ParseNode* w = make_here(NK_REDIRECT);
         sc_.redirect_mask = kRwInput | kRwOutput | kRwError;
@@ -1422,6 +1454,7 @@ private:
     int depth_ = 0;
     int group_depth_ = 0;
     bool call_lists_;
+    std::string op_text_;  // the operator being parsed, for errors
 };
 
 // Runs one parse; the result is discarded if anything is raised.
@@ -1444,6 +1477,7 @@ Handle<ParseResult> run_parse(Interpreter& interp, std::FILE* stream, const std:
         // too deeply nested: the nodes made so far are released with the tree
         r->status = 2;
         r->root = nullptr;
+        r->labels.clear();
     }
     return r;
 }

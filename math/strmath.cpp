@@ -92,7 +92,8 @@ int cur_digits(Interpreter& interp) { return interp.numeric ? interp.numeric->di
 // Number of decimal digits of v (v >= 0).
 int count_digits(u64 v) {
     int n = 1;
-    while (v >= 10) { v /= 10; ++n; }
+    while (n < 19 && v >= static_cast<u64>(kPow10[n])) ++n;
+    if (n == 19 && v >= 10000000000000000000ULL) ++n;
     return n;
 }
 
@@ -691,8 +692,8 @@ int span_cmp(const Span& a, const Span& b) {
 // Digits that long division produces for an exact quotient q[0..n) of the
 // truncated operands a / b: it stops once the remainder is zero and every
 // dividend digit has been brought down, so trailing zeros are kept only as
-// far as the dividend's own digits reach (1000 / 1 gives "1000", 1E3 / 1
-// gives "1" with the same exponent).
+// far as the dividend's own digits reach (1E3 / 1 gives the digit "1" with
+// the exponent of 1000; 1E+10 / 1 is shown as 1E+10).
 i64 exact_length(const char* q, i64 n, const Span& a, const Span& b) {
     i64 lastnz = n;
     while (lastnz > 9 && std::memcmp(q + lastnz - 8, "00000000", 8) == 0) lastnz -= 8;
@@ -703,7 +704,7 @@ i64 exact_length(const char* q, i64 n, const Span& a, const Span& b) {
         char x = i < a.n ? a.d[i] : '0';
         if (x != b.d[i]) c = x < b.d[i] ? -1 : 1;
     }
-    i64 used = a.n - b.n - (c < 0 ? 1 : 0) + 1;
+    i64 used = a.n - b.n - (c < 0 ? 1 : 0);
     return std::min(n, std::max({lastnz, used, i64(1)}));
 }
 
@@ -752,14 +753,28 @@ void div_general(Interpreter& interp, const DecimalNumber& A, const DecimalNumbe
             store_buf(interp, first, "0", 1, 1, false, 0, d);
             return;
         }
-        store_buf(interp, first, ta.d, wa, ta.exp, ta.neg, d, d);
+        // Long division's window holds the divisor's length of dividend
+        // digits (one more when they compare lower), padded with zeros.
+        int c = 0;
+        for (i64 i = 0; i < wb && !c; ++i) {
+            char x = i < wa ? ta.d[i] : '0';
+            if (x != tb.d[i]) c = x < tb.d[i] ? -1 : 1;
+        }
+        i64 n = std::min(std::max(wa, wb + (c < 0 ? 1 : 0)), i64(d) + 1);
+        char* buf = grow(st.add_buf, n);
+        std::memcpy(buf, ta.d, static_cast<std::size_t>(wa));
+        std::memset(buf + wa, '0', static_cast<std::size_t>(n - wa));
+        store_buf(interp, first, buf, n, ta.exp, ta.neg, d, d);
         strip_fraction_zeros(first);
         if (second) store_buf(interp, *second, "0", 1, 1, false, 0, d);
         return;
     }
     if (ta.exp - tb.exp > d) integer_overflow(interp, A, B, mode, d);
+    // The remainder is what long division leaves in its window: it reaches
+    // one position below the divisor's last digit (or further, to the
+    // dividend's last digit); fraction zeros are dropped afterwards.
     i64 ea = ta.exp - wa, eb = tb.exp - wb;  // scales of the digit strings
-    i64 m = std::min(ea, eb);
+    i64 m = std::min(ea, eb - 1);
     limbs_from(st.la, ta.d, wa, ea - m);
     limbs_from(st.lb, tb.d, wb, eb - m);
     limbs_divmod(st, st.la, st.lb, st.lq, st.lr);
@@ -813,6 +828,14 @@ bool mul_fast(const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& r, 
     return true;
 }
 
+// An exact integer quotient with the digits long division gives it.
+void store_exact_quotient(DecimalNumber& r, i64 q, const DecimalNumber& a, const DecimalNumber& b, int d) {
+    store_int(r, q, d);
+    if (q == 0) return;
+    i64 keep = exact_length(r.digits, r.size, span_of(a), span_of(b));
+    r.size = static_cast<std::int32_t>(keep);
+}
+
 bool div_fast(const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& first,
               DecimalNumber* second, NumDivMode mode, int d) {
     i64 x, y;
@@ -821,9 +844,12 @@ bool div_fast(const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& fir
     switch (mode) {
         case kDivQuotient:
             if (rem != 0) return false;
-            store_int(first, q, d);
+            store_exact_quotient(first, q, a, b, d);
             return true;
-        case kDivInteger: store_int(first, q, d); return true;
+        case kDivInteger:
+            if (rem == 0) store_exact_quotient(first, q, a, b, d);
+            else store_int(first, q, d);
+            return true;
         case kDivRemainder: store_int(first, rem, d); return true;
         case kDivBoth:
             store_int(first, rem, d);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/interp_state.h"
@@ -37,14 +40,15 @@ Outcome parse(const std::string& text, std::uint32_t options = 0) {
     return out;
 }
 
-// The message lines of the error a text raises.
-std::string error_message(const std::string& text) {
+// The message lines of the error a text raises (parsed as INTERPRET text
+// of a clause on line base + 1 when `base` is given).
+std::string error_message(const std::string& text, int base = 0) {
     Interpreter& interp = interp_startup();
     std::FILE* saved = interp.diagnostic;
     std::FILE* sink = std::tmpfile();
     interp.diagnostic = sink;
     try {
-        Handle<ParseResult> r = parse_string(interp, text);
+        Handle<ParseResult> r = parse_string(interp, text, base);
     } catch (const ProcessExit&) {
     }
     interp.diagnostic = saved;
@@ -146,6 +150,8 @@ TEST(ParseAssign, TargetsAndNumericMarking) {
     static const Case cases[] = {
         {"x.1.2 = 5", "ASSIGN(COMPOUND\"X.\"(TAIL_CONST\"1.2\"),'5')"},
         {"a.b.1.2 = 5", "ASSIGN(COMPOUND\"A.\"(TAIL_VAR\"B\"(TAIL_CONST\"1.2\")),'5')"},
+        {"a.b.c = d.e", "ASSIGN(COMPOUND\"A.\"(TAIL_VAR\"B\"(TAIL_VAR\"C\")),COMPOUND\"D.\"(TAIL_VAR\"E\"))"},
+        {"a.b. = 1", "ASSIGN(COMPOUND\"A.\"(TAIL_VAR\"B\"(TAIL_CONST\"\")),'1')"},
         {"a..b = 5", "ASSIGN(COMPOUND\"A.\"(TAIL_CONST\"\"(TAIL_VAR\"B\")),'5')"},
         {"s. = 0", "ASSIGN(STEM\"S.\",'0')"},
         {"x =", "ASSIGN(X)"},
@@ -325,8 +331,11 @@ TEST(ParseSource, LineEndsCtrlZAndInterpreterLine) {
     EXPECT_EQ(r->line_text(1), "#!/usr/bin/rexx");
     EXPECT_EQ(r->line_text(3), "say 2");
     EXPECT_EQ(front_dump_compact(r->root), "[SAY('1'); SAY('2'); SAY('3')]");
+    Handle<ParseResult> z = parse_string(interp, "x = 1\n\x1A\r\n");
+    EXPECT_EQ(z->line_count(), 1u);
     // a Ctrl-Z anywhere else is an invalid character
     EXPECT_EQ(parse("say 1\n\x1A\nsay 2").tree, "error 13");
+    EXPECT_EQ(parse("say 1\n\x1A\r\n\nsay 2").tree, "error 13");
 }
 
 TEST(ParseSource, StreamInput) {
@@ -374,7 +383,7 @@ TEST(ParseErrors, NumbersOfEachClass) {
         {"do forever until a x; end", 0}, {"do forever 3", 25},
         {"do i = 1 to 3 to 4", 27}, {"do 3 to 4", 27}, {"do while a while b", 27},
         {"1 = 2", 31}, {".rc = 2", 31}, {".foo = 2", 50},
-        {"say 1 +", 35}, {"* 2", 35}, {"a == b", 35}, {"say - )", 35},
+        {"say 1 +", 35}, {"* 2", 35}, {"a == b", 35}, {"say - )", 35}, {"say a\\b", 35},
         {"say (1", 36}, {"say f(1", 36},
         {"say 1, 2", 37}, {"say (1, 2)", 37}, {"say 1)", 37}, {"call f 1)", 37},
         {"do 3\nend i", 10}, {"do i = 1\nend j", 10}, {"select; when 1 then nop; end x", 10},
@@ -402,6 +411,10 @@ TEST(ParseErrors, MessagesAndLines) {
     EXPECT_EQ(error_message("x = 1\nsay \x01"),
               "Error 13 running \"<name>\", line 2: Invalid character in program\n"
               "Error 13.1: Invalid character in program \"('1'X)\"\n");
+    // errors inside INTERPRET text count from the INTERPRET clause's line
+    EXPECT_EQ(error_message("nop\nsay (1", 9),
+              "Error 36 running \"<name>\", line 11: Unmatched \"(\" in expression\n");
+    EXPECT_EQ(front_parse_line(), 0);
     std::string long_line(1025, 'a');
     EXPECT_EQ(error_message("say 1\n" + long_line),
               "Error 12 running \"<name>\", line 2: [Clause > 1024 characters]\n");
@@ -424,6 +437,23 @@ TEST(ParseLimits, DeepNestingEndsWithStatusTwo) {
     EXPECT_EQ(parse(ifs + "nop").tree, "status 2");
     std::string ok = "say " + std::string(500, '(') + "1" + std::string(500, ')');
     EXPECT_EQ(parse(ok).tree, "SAY('1')");
+}
+
+// The fuzzing corpus (and any input that once found a fault) must end in a
+// tree or a REXX error.
+TEST(ParseRegression, FuzzCorpusParses) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(TOLMAR_TEST_DATA) / ".." / ".." / "fuzz" / "corpus";
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        Outcome o = parse(text.str());
+        EXPECT_FALSE(o.tree.empty()) << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
 }
 
 }  // namespace

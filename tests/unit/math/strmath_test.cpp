@@ -185,7 +185,7 @@ TEST_F(Math, Operators) {
         {9, "10", "/", "4", "2.5"}, {9, "1", "/", "0.001", "1000"}, {9, "10", "/", "0.01", "1000"},
         {9, "2.50", "/", "1", "2.5"}, {9, "-1", "/", "3", "-0.333333333"}, {9, "6", "/", "-2", "-3"},
         {9, "1E+10", "/", "1", "1E+10"}, {9, "10000000000", "/", "1", "1.00000000E+10"},
-        {9, "1E+10", "/", "2", "5E+9"}, {9, "1.20E+12", "/", "1", "1.20E+12"}, {9, "1", "/", "7E+10", "1.42857143E-11"},
+        {9, "1E+10", "/", "2", "5E+9"}, {9, "1.20E+12", "/", "1", "1.2E+12"}, {2, "-2E3", "//", "900E3", "-2.0E+3"}, {9, "1", "/", "7E+10", "1.42857143E-11"},
         {9, "0", "/", "5", "0"}, {9, "5", "/", "0", "E42.3"}, {9, "123456789", "/", "1", "123456789"},
         {9, "1000", "/", "8", "125"}, {9, "100", "/", "3", "33.3333333"},
         // integer division and remainder
@@ -196,7 +196,8 @@ TEST_F(Math, Operators) {
         {9, "1E+10", "%", "3", "E26.11"}, {9, "1E+10", "//", "3", "E26.12"},
         {9, "999999999", "%", "1", "999999999"}, {9, "1E+9", "%", "1", "E26.11"},
         {9, "100", "%", "0.1", "1000"}, {9, "12", "//", "0.5", "0"}, {9, "3.6", "//", "1.2", "0"},
-        {9, "10", "//", "3.3", "0.1"}, {9, "5", "%", "0", "E42.3"}, {9, "5", "//", "0", "E42.3"},
+        {9, "10", "//", "3.3", "0.1"}, {3, "2E5", "//", "1.5E5", "5.0E+4"},
+        {9, "2000", "//", "1500", "500"}, {9, "5", "%", "0", "E42.3"}, {9, "5", "//", "0", "E42.3"},
         // power
         {9, "2", "**", "-1", "0.5"}, {9, "2", "**", "0.5", "E26.0"}, {9, "0", "**", "0", "1"},
         {9, "10", "**", "3", "1000"}, {9, "2", "**", "10", "1024"}, {9, "2", "**", "-2", "0.25"},
@@ -425,6 +426,44 @@ TEST_F(Math, LongOperandsMatchReference) {
         ++cases;
     }
     EXPECT_GT(cases, 100);
+}
+
+// Quotients and remainders carry exactly the digits that long division
+// leaves (which decides their exponential layout: 1E+10 / 1 is 1E+10), as a
+// digit-by-digit model computes them (tests/data/math/gen_divisions.py).
+TEST_F(Math, DivisionDigitsMatchLongDivision) {
+    std::ifstream in(TOLMAR_TEST_DATA "/math/divisions.txt");
+    ASSERT_TRUE(in) << "missing divisions.txt";
+    std::string line;
+    int cases = 0;
+    Interpreter& i = interp();
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        int d;
+        std::string op, a, b, want;
+        f >> d >> op >> a >> b;
+        std::getline(f, want);
+        want.erase(0, want.find_first_not_of(' '));
+        digits(d);
+        for (int pass = 0; pass < 2; ++pass) {
+            num_set_fast_paths(pass == 0);
+            DecimalNumber x, y, r;
+            ASSERT_EQ(parse_to(a, x), "");
+            ASSERT_EQ(parse_to(b, y), "");
+            std::string got;
+            try {
+                num_divide(i, x, y, r, op == "/" ? kDivQuotient : op == "%" ? kDivInteger : kDivRemainder,
+                           nullptr, nullptr);
+                got = std::string(r.negative ? "1 " : "0 ") + std::string(r.digit_view()) + " " +
+                      std::to_string(r.exponent);
+            } catch (const MathError&) {
+                got = "E";
+            }
+            EXPECT_EQ(got, want) << line << (pass ? " (general path)" : "");
+        }
+        ++cases;
+    }
+    EXPECT_GT(cases, 300);
 }
 
 // The integer fast paths give exactly the digits, exponent and sign of the

@@ -1,0 +1,91 @@
+// The normal string comparison, whole-number arithmetic against the decimal
+// arithmetic, and pattern search of PARSE.
+#include "engine/expr.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/interp_state.h"
+#include "engine/interprt.h"
+#include "engine/parsing.h"
+#include "front/yaccsrc.h"
+#include "math/strmath.h"
+
+namespace {
+
+Interpreter& I() {
+    static Interpreter& interp = []() -> Interpreter& {
+        Interpreter& i = interp_startup();
+        clause_init(i);
+        return i;
+    }();
+    return interp;
+}
+
+std::string text(const Value& v) {
+    IntText it;
+    return std::string(val_text(v, it));
+}
+
+TEST(CompareNormal, WhiteSpaceAndRemainders) {
+    struct Case { const char* a; const char* b; int want; } cases[] = {
+        {"abc ", "  abc", 0}, {"a", "b", -1}, {"ab", "a", 1}, {"a", "ab", -1},
+        {"", "   ", 0},       {"a\t", "a", 0}, {"a\x01", "a", 1}, {"\xff", "a", 1},
+        {" x y ", "x y", 0},  {"x  y", "x y", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(compare_normal(I(), c.a, c.b), c.want) << c.a << "|" << c.b;
+}
+
+// The whole-number fast path must give exactly what the decimal arithmetic
+// gives, including where results stop fitting NUMERIC DIGITS.
+TEST(Arithmetic, FastPathMatchesDecimal) {
+    const long long values[] = {0, 1, -1, 7, -7, 12, 999, 31622, 99999, 999999999, -999999999, 123456789, 1000003};
+    const int kinds[] = {NK_ADD, NK_SUB, NK_MUL, NK_DIV, NK_INTDIV, NK_REMAINDER};
+    for (long long a : values)
+        for (long long b : values)
+            for (int k : kinds) {
+                if (b == 0 && (k == NK_DIV || k == NK_INTDIV || k == NK_REMAINDER)) continue;
+                Value fast = expr_arith(I(), k, Value::of_int(a), Value::of_int(b), nullptr, nullptr);
+                std::string ta = std::to_string(a) + ".0", tb = std::to_string(b) + ".0";
+                // the same operation through the decimal path (operands written with a fraction)
+                DecimalNumber x, y, r;
+                num_from_string(I(), std::to_string(a), x);
+                num_from_string(I(), std::to_string(b), y);
+                NumDivMode mode = k == NK_DIV ? kDivQuotient : k == NK_INTDIV ? kDivInteger : kDivRemainder;
+                bool integer_overflow = false;
+                switch (k) {
+                case NK_ADD: num_add(I(), x, y, r, nullptr, nullptr); break;
+                case NK_SUB: num_subtract(I(), x, y, r, nullptr, nullptr); break;
+                case NK_MUL: num_multiply(I(), x, y, r, nullptr, nullptr); break;
+                default:
+                    // % and // that would need exponential notation are errors either way
+                    if (k != NK_DIV && (a / b >= 1000000000LL || a / b <= -1000000000LL)) integer_overflow = true;
+                    if (!integer_overflow) num_divide(I(), x, y, r, mode, nullptr, nullptr);
+                }
+                if (integer_overflow) continue;
+                EXPECT_EQ(text(fast), num_to_text(I(), r)) << a << " op" << k << " " << b;
+            }
+}
+
+TEST(Arithmetic, PowerAndDigits) {
+    EXPECT_EQ(text(expr_arith(I(), NK_POWER, Value::of_int(2), Value::of_int(10), nullptr, nullptr)), "1024");
+    EXPECT_EQ(text(expr_arith(I(), NK_POWER, Value::of_int(2), Value::of_int(40), nullptr, nullptr)),
+              "1.09951163E+12");
+    EXPECT_EQ(text(expr_arith(I(), NK_POWER, Value::of_int(2), Value::of_int(-1), nullptr, nullptr)), "0.5");
+    EXPECT_EQ(text(expr_arith(I(), NK_ADD, Value::of_int(999999999), Value::of_int(1), nullptr, nullptr)),
+              "1.00000000E+9");
+    EXPECT_EQ(text(expr_arith(I(), NK_ADD, val_make(I(), " 1.5 "), Value::of_int(1), nullptr, nullptr)), "2.5");
+}
+
+TEST(FindPattern, CaseAndBounds) {
+    struct Case { const char* src; long long from; const char* pat; bool caseless; long long want; } cases[] = {
+        {"abcabc", 0, "bc", false, 1}, {"abcabc", 2, "bc", false, 4}, {"abcabc", 5, "bc", false, -1},
+        {"abc", 0, "", false, -1},     {"ab", 0, "abc", false, -1},   {"KeY=1", 0, "key=", true, 0},
+        {"KeY=1", 0, "key=", false, -1}, {"xAx", 0, "a", true, 1},    {"abc", -5, "a", false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(find_pattern(c.src, c.from, c.pat, c.caseless), c.want) << c.src << " " << c.pat;
+}
+
+}  // namespace

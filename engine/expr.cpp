@@ -11,6 +11,7 @@
 #include "config/options.h"
 #include "core/interp_state.h"
 #include "engine/interprt.h"
+#include "engine/tracing.h"
 #include "front/yaccsrc.h"
 #include "math/strmath.h"
 
@@ -45,7 +46,7 @@ int digits_now(Interpreter& interp) { return interp.numeric->digits; }
 
 // An operand: variables with a valid cache and literals without a call.
 inline Value operand(Interpreter& interp, const ParseNode* n) {
-    if (n) {
+    if (n && !trace_intermediates_on(interp)) {
         if (n->kind == NK_SYMBOL) {
             if (Value* v = var_cached_slot(*n); v && v->has_value()) return *v;
         } else if ((n->kind == NK_CONSTANT || n->kind == NK_CONSTANT_NUM) && n->extra.cache) {
@@ -266,7 +267,11 @@ bool strict_ansi(Interpreter& interp) {
 
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op) {
     if (!node) raise_error(interp, 34, 0);
-    if (is_logical_kind(node->kind)) return eval_logical_op(interp, *node);
+    if (is_logical_kind(node->kind)) {
+        bool r = eval_logical_op(interp, *node);
+        if (trace_intermediates_on(interp)) [[unlikely]] trace_node_logical(interp, *node, r);
+        return r;
+    }
     Value v = evaluate(interp, node);
     IntText it;
     std::string_view t = val_text(v, it);
@@ -371,6 +376,7 @@ Value expr_canonical_number(Interpreter& interp, const Value& v) {
 
 Value evaluate(Interpreter& interp, const ParseNode* node) {
     if (!node) return val_make(interp, "");
+    if (trace_intermediates_on(interp) && trace_wants(interp, node)) [[unlikely]] return trace_evaluate(interp, node);
     const ParseNode& n = *node;
     switch (n.kind) {
     case NK_CONSTANT:
@@ -454,7 +460,7 @@ struct ArgsLease {
 
 void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArguments& out) {
     for (const ParseNode* p = first; p; p = p->child[1]) {
-        if (p->kind == NK_FOLDED) {
+        if (p->kind == NK_FOLDED && !(p->child[0] && trace_intermediates_on(interp))) {
             out.list.push_borrowed(p->extra.value);
             continue;
         }

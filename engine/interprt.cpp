@@ -39,6 +39,8 @@
 #include "core/main.h"
 #include "engine/expr.h"
 #include "engine/parsing.h"
+#include "engine/signals.h"
+#include "engine/tracing.h"
 #include "engine/variable.h"
 #include "front/yaccsrc.h"
 #include "math/strmath.h"
@@ -310,13 +312,7 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
     } else {
         internal_fault(interp, "");
     }
-    std::size_t i = 0;
-    while (i < setting.size() && setting[i] == '?') ++i;
-    if (i < setting.size()) {
-        char c = static_cast<char>(char_upper(static_cast<unsigned char>(setting[i])));
-        interp.frame->trace_setting = c;
-        interp.trace_letter = c;
-    }
+    set_trace(interp, setting);
 }
 
 // Host commands until the command module exists: the system's command
@@ -331,6 +327,7 @@ void exec_command(Interpreter& interp, const ParseNode& n) {
     if (rc != -1 && WIFEXITED(rc)) rc = WEXITSTATUS(rc);
     else if (rc != -1 && WIFSIGNALED(rc)) rc = 128 + WTERMSIG(rc);
     set_special_number(interp, kSpecialRC, rc);
+    cond_command_completed(interp, cmd, rc, &n);
 }
 
 void exec_address(Interpreter& interp, const ParseNode& n) {
@@ -603,6 +600,7 @@ void remove_frame(Interpreter& interp, CallFrame& frame) {
     if (frame.environment) frame.environment.reset();
     if (frame.previous_environment) frame.previous_environment.reset();
     if (frame.caller) frame.caller->callee = nullptr;
+    cond_release_frame(interp, frame);
 }
 
 void frame_make_current(Interpreter& interp, CallFrame* frame) {
@@ -655,6 +653,8 @@ void clause_init(Interpreter& interp) {
     }
     g_stack_limit = stack_floor();
 }
+
+int clause_loop_depth(Interpreter& interp) { return interp.clauses ? static_cast<int>(cs(interp).loops.size()) : 0; }
 
 void check_stack(Interpreter& interp) {
     if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < g_stack_limit) raise_error(interp, 11, 0);
@@ -778,10 +778,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
     ClauseState& s = cs(interp);
     std::vector<const ParseNode*>& cont = s.cont;
     for (;;) {
-        if (g_noted_signal) {
-            g_noted_signal = 0;
-            raise_error_returning(interp, 4, 0);
-        }
+        cond_clause_boundary(interp);
         while (!clause) {
             if (cont.size() <= cont_base) {
                 trim_to(s, cont_base, loop_base);
@@ -792,6 +789,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         }
         const ParseNode& n = *clause;
         interp.current_node = clause;
+        if (trace_clauses_on(interp) && n.kind != NK_DO) [[unlikely]] trace_clause(interp, clause, 0);
         if (n.runtime_cache) node_clear_cache(const_cast<ParseNode&>(n));
         switch (n.kind) {
         case NK_NOP:
@@ -845,6 +843,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             raise_error(interp, 7, 3, {static_cast<int>(n.extra.bits)});
         case NK_DO: {
             const bool again = s.loops.size() > loop_base && s.loops.back().loop == clause;
+            if (trace_clauses_on(interp)) [[unlikely]] trace_do(interp, n, again);
             if (!again) {
                 if (!n.child[0] && !n.child[1]) {  // a plain group
                     cont.push_back(n.next);
@@ -927,7 +926,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         }
         case NK_SIGNAL_TRAP:
         case NK_CALL_TRAP:
-            break;  // condition traps are set by the conditions module
+            set_trap(interp, n);
+            break;
         case NK_RETURN: {
             Value r = n.child[0] ? evaluate(interp, n.child[0]) : Value();
             trim_to(s, cont_base, loop_base);
@@ -1004,6 +1004,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         default:
             internal_fault(interp, "");
         }
+        if (interp.frame->interactive_trace && n.kind != NK_CALL_RESOLVED_1) [[unlikely]]
+            if (interactive_pause(interp)) continue;  // "=": the clause again
         clause = n.next;
     }
 }

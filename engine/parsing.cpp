@@ -21,6 +21,7 @@
 #include "core/interp_state.h"
 #include "core/strings.h"
 #include "engine/expr.h"
+#include "engine/tracing.h"
 #include "engine/variable.h"
 #include "front/yaccsrc.h"
 #include "math/strmath.h"
@@ -53,6 +54,7 @@ std::int64_t positional(Interpreter& interp, const ParseNode& p) {
 }
 
 void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view piece) {
+    if (trace_results_on(interp)) [[unlikely]] trace_value(interp, piece, target->kind == NK_TARGET ? '>' : '.');
     if (target->kind == NK_TARGET && target->child[1])
         var_set(interp, *target->child[1], val_from_text(interp, piece));
 }

@@ -13,6 +13,8 @@
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "core/memory.h"
+#include "engine/signals.h"
+#include "engine/tracing.h"
 
 // The built-in functions' state: the call in progress.
 struct BifState {
@@ -57,7 +59,7 @@ constexpr BifEntry kBifTable[] = {
     {"CLOSE", bif_unavailable, OPT_TOLMAR_BIFS},
     {"COMPARE", bif_compare, kBifAlways},
     {"COMPRESS", bif_unavailable, OPT_AREXX_BIFS},
-    {"CONDITION", bif_unavailable, kBifAlways},
+    {"CONDITION", bif_condition, kBifAlways},
     {"COPIES", bif_copies, kBifAlways},
     {"COUNTSTR", bif_countstr, kBifAlways},
     {"CRYPT", bif_unavailable, OPT_TOLMAR_BIFS},
@@ -135,8 +137,8 @@ constexpr BifEntry kBifTable[] = {
     {"SUBWORD", bif_subword, kBifAlways},
     {"SYMBOL", bif_symbol, kBifAlways},
     {"TIME", bif_unavailable, kBifAlways},
-    {"TRACE", bif_trace, kBifAlways},
-    {"TRACEBACK", bif_unavailable, OPT_TOLMAR_BIFS},
+    {"TRACE", bif_trace_function, kBifAlways},
+    {"TRACEBACK", bif_traceback, OPT_TOLMAR_BIFS},
     {"TRANSLATE", bif_translate, kBifAlways},
     {"TRIM", bif_unavailable, OPT_AREXX_BIFS},
     {"TRUNC", bif_trunc, kBifAlways},

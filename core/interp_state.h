@@ -13,6 +13,7 @@
 #include "core/strings.h"
 
 struct CallFrame;
+struct ConditionInfo;
 struct ParseNode;
 struct ParseResult;
 struct OsOperations;
@@ -150,6 +151,7 @@ struct Interpreter {
     bool default_options_ready = false;
     const ParseNode* current_node = nullptr;  // the clause being executed
     bool exiting = false;                     // EXIT is on its way to the exit point
+    ConditionInfo* pending_condition = nullptr;  // raised, waiting for dispatch (the conditions code's)
 
     std::string own_executable;  // the interpreter's own path, for restarting it
 };

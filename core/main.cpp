@@ -34,6 +34,8 @@
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "engine/interprt.h"
+#include "engine/signals.h"
+#include "engine/tracing.h"
 #include "front/yaccsrc.h"
 
 namespace {
@@ -254,19 +256,19 @@ void seam_create_first_frame(Interpreter& interp, ProgramInfo& program) {
 // seam: -i: TRACE A at once and the interactive pause before the program
 // is read.
 void seam_interactive_start(Interpreter& interp, ProgramInfo& program) {
-    (void)interp;
-    program.interactive = true;
+    (void)program;
+    trace_interactive_start(interp);
 }
 
 // seam: apply the letters queued by -t to the first frame.
 void seam_apply_trace_letters(Interpreter& interp, ProgramInfo& program, const std::string& letters) {
-    (void)interp;
     (void)program;
-    (void)letters;
+    for (char c : letters) queue_trace_letter(interp, c);
+    apply_queued_letters(interp);
 }
 
 // seam: the interrupt handlers (SIGINT, SIGTERM, SIGHUP note the signal).
-void seam_install_interrupt_handlers(Interpreter& interp) { (void)interp; }
+void seam_install_interrupt_handlers(Interpreter& interp) { install_signal_handlers(interp); }
 
 // seam: the tokenised form of a program text; empty when none was made.
 std::string seam_tokenise(Interpreter& interp, const std::string& text) {

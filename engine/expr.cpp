@@ -11,6 +11,7 @@
 #include "config/options.h"
 #include "core/interp_state.h"
 #include "engine/interprt.h"
+#include "engine/tracing.h"
 #include "front/yaccsrc.h"
 #include "math/strmath.h"
 
@@ -45,7 +46,7 @@ int digits_now(Interpreter& interp) { return interp.numeric->digits; }
 
 // An operand: variables with a valid cache and literals without a call.
 inline Value operand(Interpreter& interp, const ParseNode* n) {
-    if (n) {
+    if (n && !trace_intermediates_on(interp)) {
         if (n->kind == NK_SYMBOL) {
             if (Value* v = var_cached_slot(*n); v && v->has_value()) return *v;
         } else if ((n->kind == NK_CONSTANT || n->kind == NK_CONSTANT_NUM) && n->extra.cache) {
@@ -59,7 +60,7 @@ bool fits(Interpreter& interp, std::int64_t r) { return int_fits_digits(r, digit
 
 // Operand as a decimal number; not a number: 41.0.
 void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out) {
-    IntText it(0);
+    IntText it;
     std::string_view t = val_text(v, it);
     num_from_string_checked(interp, nullptr, 0, t, out);
 }
@@ -72,7 +73,7 @@ Value from_decimal(Interpreter& interp, DecimalNumber& n) {
     return val_make(interp, text);
 }
 
-Value arith_decimal(Interpreter& interp, int kind, const Value& a, const Value& b,
+[[gnu::noinline]] Value arith_decimal(Interpreter& interp, int kind, const Value& a, const Value& b,
                     const ParseNode* ln, const ParseNode* rn) {
     DecimalNumber x, y, r;
     to_decimal(interp, a, x);
@@ -172,7 +173,7 @@ int compare_values(Interpreter& interp, const Value& a, const Value& b) {
     int digits = digits_now(interp);
     if (interp.numeric->fuzz == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
         return x < y ? -1 : x > y ? 1 : 0;
-    IntText ta(0), tb(0);
+    IntText ta, tb;
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
     DecimalNumber& na = scratch_left();
     DecimalNumber& nb = scratch_right();
@@ -202,7 +203,7 @@ bool eval_compare(Interpreter& interp, const ParseNode& n) {
     int c;
     switch (n.kind) {
     case NK_STR_EQ: case NK_STR_NE: case NK_STR_GT: case NK_STR_GE: case NK_STR_LT: case NK_STR_LE: {
-        IntText ta(0), tb(0);
+        IntText ta, tb;
         c = compare_normal(interp, val_text(a, ta), val_text(b, tb));
         break;
     }
@@ -211,7 +212,7 @@ bool eval_compare(Interpreter& interp, const ParseNode& n) {
         break;
     case NK_STRICT_EQ: case NK_STRICT_NE: case NK_STRICT_GT: case NK_STRICT_GE: case NK_STRICT_LT:
     case NK_STRICT_LE: case NK_STRICT_NGT: case NK_STRICT_NLT: {
-        IntText ta(0), tb(0);
+        IntText ta, tb;
         c = compare_strict(val_text(a, ta), val_text(b, tb));
         break;
     }
@@ -220,7 +221,7 @@ bool eval_compare(Interpreter& interp, const ParseNode& n) {
     return map_compare(n.kind, c);
 }
 
-bool eval_logical_op(Interpreter& interp, const ParseNode& n) {
+[[gnu::noinline]] bool eval_logical_op(Interpreter& interp, const ParseNode& n) {
     switch (n.kind) {
     case NK_NOT: return !logical_operand(interp, n.child[0], 6, "\\");
     case NK_AND: {
@@ -266,9 +267,13 @@ bool strict_ansi(Interpreter& interp) {
 
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op) {
     if (!node) raise_error(interp, 34, 0);
-    if (is_logical_kind(node->kind)) return eval_logical_op(interp, *node);
+    if (is_logical_kind(node->kind)) {
+        bool r = eval_logical_op(interp, *node);
+        if (trace_intermediates_on(interp)) [[unlikely]] trace_node_logical(interp, *node, r);
+        return r;
+    }
     Value v = evaluate(interp, node);
-    IntText it(0);
+    IntText it;
     std::string_view t = val_text(v, it);
     if (t.size() == 1 && (t[0] == '0' || t[0] == '1')) return t[0] == '1';
     bool ok = false, r = false;
@@ -292,8 +297,8 @@ bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const 
     return r;
 }
 
-Value concat(Interpreter& interp, const Value& a, const Value& b, bool blank) {
-    IntText ta(0), tb(0);
+[[gnu::noinline]] Value concat(Interpreter& interp, const Value& a, const Value& b, bool blank) {
+    IntText ta, tb;
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
     std::int64_t n = static_cast<std::int64_t>(sa.size()) + static_cast<std::int64_t>(sb.size()) + (blank ? 1 : 0);
     if (n > kMaxStringLength) raise_error(interp, 5, 0);
@@ -308,7 +313,7 @@ Value concat(Interpreter& interp, const Value& a, const Value& b, bool blank) {
     return val_adopt(interp, std::move(s));
 }
 
-Value prefix_op(Interpreter& interp, const ParseNode& n) {
+[[gnu::noinline]] Value prefix_op(Interpreter& interp, const ParseNode& n) {
     Value v = evaluate(interp, n.child[0]);
     std::int64_t iv;
     if (val_small_int(v, digits_now(interp), &iv)) return Value::of_int(n.kind == NK_NEGATE ? -iv : iv);
@@ -371,6 +376,7 @@ Value expr_canonical_number(Interpreter& interp, const Value& v) {
 
 Value evaluate(Interpreter& interp, const ParseNode* node) {
     if (!node) return val_make(interp, "");
+    if (trace_intermediates_on(interp) && trace_wants(interp, node)) [[unlikely]] return trace_evaluate(interp, node);
     const ParseNode& n = *node;
     switch (n.kind) {
     case NK_CONSTANT:
@@ -454,7 +460,7 @@ struct ArgsLease {
 
 void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArguments& out) {
     for (const ParseNode* p = first; p; p = p->child[1]) {
-        if (p->kind == NK_FOLDED) {
+        if (p->kind == NK_FOLDED && !(p->child[0] && trace_intermediates_on(interp))) {
             out.list.push_borrowed(p->extra.value);
             continue;
         }

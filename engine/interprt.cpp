@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,8 @@
 #include "core/main.h"
 #include "engine/expr.h"
 #include "engine/parsing.h"
+#include "engine/signals.h"
+#include "engine/tracing.h"
 #include "engine/variable.h"
 #include "front/yaccsrc.h"
 #include "math/strmath.h"
@@ -168,7 +171,7 @@ void exec_numeric(Interpreter& interp, const ParseNode& n) {
     switch (n.kind) {
     case NK_NUMERIC_DIGITS: {
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         std::string_view t = text_of(v, it);
         int status = 0;
         std::int32_t d = num_string_to_int(interp, t, status);
@@ -184,7 +187,7 @@ void exec_numeric(Interpreter& interp, const ParseNode& n) {
         break;
     case NK_NUMERIC_FUZZ: {
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         std::string_view t = text_of(v, it);
         int status = 0;
         std::int32_t f = num_string_to_int(interp, t, status);
@@ -200,7 +203,7 @@ void exec_numeric(Interpreter& interp, const ParseNode& n) {
     case NK_NUMERIC_FORM_DEFAULT: num.form = kFormScientific; break;
     case NK_NUMERIC_FORM_VALUE: {
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         std::string u = upper_of(text_of(v, it));
         if (u == "SCIENTIFIC" || u == "S") num.form = kFormScientific;
         else if (u == "ENGINEERING" || u == "E") num.form = kFormEngineering;
@@ -216,7 +219,7 @@ void exec_drop_upper(Interpreter& interp, const ParseNode& n, bool drop) {
         std::string_view name = item->name_view();
         if (item->kind == NK_NAME_INDIRECT) {
             Value v = var_get_by_name(interp, name);
-            IntText it(0);
+            IntText it;
             std::string words(text_of(v, it));
             for_each_word(words, [&](std::string_view w) {
                 std::string u = upper_of(w);
@@ -266,7 +269,7 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     Value keep;
     std::string text;
     std::string_view view;
-    IntText it(0);
+    IntText it;
     switch (src ? src->kind : NK_SRC_VALUE) {
     case NK_SRC_LINEIN: read_stdin_line(text); view = text; break;
     case NK_SRC_PULL: text = pull_line(interp); view = text; break;
@@ -304,18 +307,12 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
         setting.assign(n.name_view());
     } else if (n.child[0]) {
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         setting.assign(text_of(v, it));
     } else {
         internal_fault(interp, "");
     }
-    std::size_t i = 0;
-    while (i < setting.size() && setting[i] == '?') ++i;
-    if (i < setting.size()) {
-        char c = static_cast<char>(char_upper(static_cast<unsigned char>(setting[i])));
-        interp.frame->trace_setting = c;
-        interp.trace_letter = c;
-    }
+    set_trace(interp, setting);
 }
 
 // Host commands until the command module exists: the system's command
@@ -323,13 +320,14 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
 void exec_command(Interpreter& interp, const ParseNode& n) {
     if (interp.restricted) raise_error(interp, 95, 5);
     Value v = evaluate(interp, n.child[0]);
-    IntText it(0);
+    IntText it;
     std::string cmd(text_of(v, it));
     std::fflush(stdout);
     int rc = std::system(cmd.c_str());
     if (rc != -1 && WIFEXITED(rc)) rc = WEXITSTATUS(rc);
     else if (rc != -1 && WIFSIGNALED(rc)) rc = 128 + WTERMSIG(rc);
     set_special_number(interp, kSpecialRC, rc);
+    cond_command_completed(interp, cmd, rc, &n);
 }
 
 void exec_address(Interpreter& interp, const ParseNode& n) {
@@ -354,7 +352,7 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
     case NK_ADDRESS_VALUE: {
         if (n.extra.bits == 1 && strict_ansi(interp)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
         Value v = evaluate(interp, n.child[0]);
-        IntText it(0);
+        IntText it;
         f.previous_environment = str_make(interp, current());
         f.environment = str_make(interp, text_of(v, it));
         break;
@@ -377,7 +375,7 @@ void exec_procedure(Interpreter& interp, const ParseNode& n) {
         var_expose(interp, item->name_view());
         if (item->kind == NK_NAME_INDIRECT) {
             Value v = var_get_by_name(interp, item->name_view());
-            IntText it(0);
+            IntText it;
             std::string words(text_of(v, it));
             for_each_word(words, [&](std::string_view w) {
                 if (w.size() > 63) raise_error(interp, 30, 0);
@@ -394,7 +392,7 @@ void exec_procedure(Interpreter& interp, const ParseNode& n) {
 
 bool value_negative(Interpreter& interp, const Value& v) {
     if (v.is_int()) return v.int_value() < 0;
-    IntText it(0);
+    IntText it;
     DecimalNumber d;
     num_from_string_checked(interp, nullptr, 0, text_of(v, it), d);
     return d.negative && !d.is_zero();
@@ -402,7 +400,7 @@ bool value_negative(Interpreter& interp, const Value& v) {
 
 std::int64_t count_value(Interpreter& interp, const ParseNode* expr, int sub) {
     Value v = evaluate(interp, expr);
-    IntText it(0);
+    IntText it;
     std::string_view t = text_of(v, it);
     int status = 0;
     std::int32_t n = num_string_to_int(interp, t, status);
@@ -449,7 +447,14 @@ bool loop_ends(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
     if (rep && rep->kind == NK_DO_REP) {
         if (rec.to.has_value()) {
             Value cur = control_value(interp, rep);
-            if (expr_num_compare(interp, cur, rec.to) == rec.by_sign) return true;
+            if (cur.is_int() && rec.to.is_int() && interp.numeric->fuzz == 0 &&
+                int_fits_digits(cur.int_value(), interp.numeric->digits) &&
+                int_fits_digits(rec.to.int_value(), interp.numeric->digits)) {
+                std::int64_t c = cur.int_value(), t = rec.to.int_value();
+                if ((c > t ? 1 : c < t ? -1 : 0) == rec.by_sign) return true;
+            } else if (expr_num_compare(interp, cur, rec.to) == rec.by_sign) {
+                return true;
+            }
         }
         if (rec.for_count >= 0) {
             if (rec.for_count == 0) return true;
@@ -496,6 +501,21 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
     if (cond && cond->kind == NK_UNTIL && evaluate_logical(interp, cond->child[0], 4)) return true;
     const ParseNode* rep = doc.child[0];
     if (rep && rep->kind == NK_DO_REP && rep->name) {
+        ControlCache& c = control_cache(rep);
+        if (c.simple) {
+            // a whole number stepped by a whole number, in place
+            Value& slot = var_slot_cached(interp, rep->name_view(), c.record);
+            std::int64_t step = rec.by.has_value() ? (rec.by.is_int() ? rec.by.int_value() : INT64_MAX) : 1;
+            if (slot.is_int() && step != INT64_MAX) {
+                int digits = interp.numeric->digits;
+                std::int64_t r = slot.int_value() + step;
+                if (int_fits_digits(slot.int_value(), digits) && int_fits_digits(step, digits) &&
+                    int_fits_digits(r, digits)) {
+                    slot = Value::of_int(r);
+                    return false;
+                }
+            }
+        }
         Value cur = control_value(interp, rep);
         if (!cur.has_value()) raise_error(interp, 41, 0);
         Value next;
@@ -580,6 +600,7 @@ void remove_frame(Interpreter& interp, CallFrame& frame) {
     if (frame.environment) frame.environment.reset();
     if (frame.previous_environment) frame.previous_environment.reset();
     if (frame.caller) frame.caller->callee = nullptr;
+    cond_release_frame(interp, frame);
 }
 
 void frame_make_current(Interpreter& interp, CallFrame* frame) {
@@ -632,6 +653,8 @@ void clause_init(Interpreter& interp) {
     }
     g_stack_limit = stack_floor();
 }
+
+int clause_loop_depth(Interpreter& interp) { return interp.clauses ? static_cast<int>(cs(interp).loops.size()) : 0; }
 
 void check_stack(Interpreter& interp) {
     if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < g_stack_limit) raise_error(interp, 11, 0);
@@ -755,10 +778,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
     ClauseState& s = cs(interp);
     std::vector<const ParseNode*>& cont = s.cont;
     for (;;) {
-        if (g_noted_signal) {
-            g_noted_signal = 0;
-            raise_error_returning(interp, 4, 0);
-        }
+        cond_clause_boundary(interp);
         while (!clause) {
             if (cont.size() <= cont_base) {
                 trim_to(s, cont_base, loop_base);
@@ -769,6 +789,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         }
         const ParseNode& n = *clause;
         interp.current_node = clause;
+        if (trace_clauses_on(interp) && n.kind != NK_DO) [[unlikely]] trace_clause(interp, clause, 0);
         if (n.runtime_cache) node_clear_cache(const_cast<ParseNode&>(n));
         switch (n.kind) {
         case NK_NOP:
@@ -790,7 +811,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_SAY:
             if (n.child[0]) {
                 Value v = evaluate(interp, n.child[0]);
-                IntText it(0);
+                IntText it;
                 say(interp, val_text(v, it));
             } else {
                 say(interp, std::string_view());
@@ -822,6 +843,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             raise_error(interp, 7, 3, {static_cast<int>(n.extra.bits)});
         case NK_DO: {
             const bool again = s.loops.size() > loop_base && s.loops.back().loop == clause;
+            if (trace_clauses_on(interp)) [[unlikely]] trace_do(interp, n, again);
             if (!again) {
                 if (!n.child[0] && !n.child[1]) {  // a plain group
                     cont.push_back(n.next);
@@ -889,7 +911,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 name.assign(n.name_view());
             } else {
                 Value v = evaluate(interp, n.child[0]);
-                IntText it(0);
+                IntText it;
                 name.assign(val_text(v, it));
             }
             const ParseNode* label = label_named(interp, name, 2);
@@ -904,7 +926,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         }
         case NK_SIGNAL_TRAP:
         case NK_CALL_TRAP:
-            break;  // condition traps are set by the conditions module
+            set_trap(interp, n);
+            break;
         case NK_RETURN: {
             Value r = n.child[0] ? evaluate(interp, n.child[0]) : Value();
             trim_to(s, cont_base, loop_base);
@@ -916,7 +939,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         }
         case NK_INTERPRET: {
             Value v = evaluate(interp, n.child[0]);
-            IntText it(0);
+            IntText it;
             std::string text(val_text(v, it));
             Value r = interpret_string(interp, text);
             if (r.has_value()) {
@@ -955,7 +978,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_PUSH:
         case NK_QUEUE: {
             Value v = evaluate(interp, n.child[0]);
-            IntText it(0);
+            IntText it;
             std::string t(val_text(v, it));
             if (n.kind == NK_PUSH) s.queue.push_front(std::move(t));
             else s.queue.push_back(std::move(t));
@@ -971,7 +994,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             break;
         case NK_OPTIONS: {
             Value v = n.child[0] ? evaluate(interp, n.child[0]) : Value();
-            IntText scratch(0);
+            IntText scratch;
             opt_apply(interp, interp.frame->options, val_text(v, scratch));
             break;
         }
@@ -981,6 +1004,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         default:
             internal_fault(interp, "");
         }
+        if (interp.frame->interactive_trace && n.kind != NK_CALL_RESOLVED_1) [[unlikely]]
+            if (interactive_pause(interp)) continue;  // "=": the clause again
         clause = n.next;
     }
 }

@@ -84,6 +84,10 @@ CallFrame* engine_create_first_frame(Interpreter& interp, ProgramInfo& program);
 // EXIT and untrapped errors leave by ExitJump to the caller's exit point.
 StrPtr engine_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& args);
 
+// Number of active repetitive DO loops (all levels): part of the trace
+// indentation.
+int clause_loop_depth(Interpreter& interp);
+
 // Raises error 11.0 when the native stack is nearly used up.
 void check_stack(Interpreter& interp);
 

@@ -21,6 +21,7 @@
 #include "core/interp_state.h"
 #include "core/strings.h"
 #include "engine/expr.h"
+#include "engine/tracing.h"
 #include "engine/variable.h"
 #include "front/yaccsrc.h"
 #include "math/strmath.h"
@@ -42,7 +43,7 @@ std::string_view pattern_text(Interpreter& interp, const ParseNode& p, Value& ke
 
 std::int64_t positional(Interpreter& interp, const ParseNode& p) {
     Value keep;
-    IntText it(0);
+    IntText it;
     std::string_view t = pattern_text(interp, p, keep, it);
     std::int64_t n;
     if (text_small_int(t, 18, &n)) return n;
@@ -53,6 +54,7 @@ std::int64_t positional(Interpreter& interp, const ParseNode& p) {
 }
 
 void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view piece) {
+    if (trace_results_on(interp)) [[unlikely]] trace_value(interp, piece, target->kind == NK_TARGET ? '>' : '.');
     if (target->kind == NK_TARGET && target->child[1])
         var_set(interp, *target->child[1], val_from_text(interp, piece));
 }
@@ -102,7 +104,7 @@ void parse_template(Interpreter& interp, std::string_view source, const ParseNod
             next = L;
         } else if (pat->kind == NK_PATTERN_STRING || pat->kind == NK_PATTERN_VAR) {
             Value keep;
-            IntText it(0);
+            IntText it;
             std::string_view p = pattern_text(interp, *pat, keep, it);
             std::int64_t m = p.empty() ? -1 : find_pattern(source, start, p, caseless);
             if (m >= 0) {

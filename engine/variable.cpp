@@ -401,11 +401,6 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
     return r;
 }
 
-inline VariableRecord* slot_record(Interpreter& interp, std::string_view name, NodeCache*& slot) {
-    auto* cache = static_cast<SymCache*>(slot);
-    if (cache && cache->epoch == g_var_epoch) [[likely]] return cache->rec;
-    return slot_lookup(interp, name, slot);
-}
 
 // Record of a simple or stem symbol node, through its cache.
 inline VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
@@ -425,7 +420,7 @@ std::string_view build_tail(Interpreter& interp, const ParseNode& node) {
         if (p->kind == NK_TAIL_VAR) {
             VariableRecord* r = node_record(interp, *p);
             if (r->value.has_value()) {
-                IntText it(0);
+                IntText it;
                 s.tail.append(val_text(r->value, it));
             } else {
                 s.tail.append(p->name_view());
@@ -529,11 +524,7 @@ Value derived_name(Interpreter& interp, std::string_view stem, std::string_view 
     return val_adopt(interp, std::move(s));
 }
 
-Value name_value(Interpreter& interp, const ParseNode& node) {
-    auto* cache = static_cast<NodeCache*>(nullptr);
-    (void)cache;
-    return val_make(interp, node.name_view());
-}
+Value name_value(Interpreter& interp, const ParseNode& node) { return val_make(interp, node.name_view()); }
 
 // ---- By-name resolution ----
 
@@ -571,7 +562,7 @@ NameParts resolve_name(Interpreter& interp, std::string_view name, VarTable& tab
         bool constant = comp.empty() || (comp[0] >= '0' && comp[0] <= '9');
         VariableRecord* r = constant ? nullptr : follow(table_find(table, up, hash_name(up)));
         if (r && r->value.has_value()) {
-            IntText it(0);
+            IntText it;
             p.tail.append(val_text(r->value, it));
         } else {
             p.tail.append(up);
@@ -820,7 +811,7 @@ void var_upper_by_name(Interpreter& interp, std::string_view name) {
         r = compound_record(r, p.tail);
     }
     if (!r->value.has_value()) return;
-    IntText it(0);
+    IntText it;
     std::string up = upper_copy(val_text(r->value, it));
     r->value = val_make(interp, up);
 }

@@ -35,6 +35,7 @@ enum : std::uint8_t { kNumUnknown = 0, kNumNot = 1, kNumInt = 2 };
 struct IntText {
     char buf[24];
     std::string_view view;
+    IntText() = default;  // scratch for val_text
     explicit IntText(std::int64_t v);
     IntText(const IntText&) = delete;
     IntText& operator=(const IntText&) = delete;
@@ -124,8 +125,9 @@ inline bool int_fits_digits(std::int64_t v, int digits) {
         1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
         100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
         1000000000000000000ull};
+    // Direct whole numbers never exceed 18 digits, so sums of two never overflow.
     std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    return digits >= 19 || (digits > 0 && u < kPow10[digits]);
+    return digits > 0 && u < kPow10[digits > 18 ? 18 : digits];
 }
 
 // ---- Pools ----

@@ -92,7 +92,8 @@ int cur_digits(Interpreter& interp) { return interp.numeric ? interp.numeric->di
 // Number of decimal digits of v (v >= 0).
 int count_digits(u64 v) {
     int n = 1;
-    while (v >= 10) { v /= 10; ++n; }
+    while (n < 19 && v >= static_cast<u64>(kPow10[n])) ++n;
+    if (n == 19 && v >= 10000000000000000000ULL) ++n;
     return n;
 }
 

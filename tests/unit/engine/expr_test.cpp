@@ -24,7 +24,7 @@ Interpreter& I() {
 }
 
 std::string text(const Value& v) {
-    IntText it(0);
+    IntText it;
     return std::string(val_text(v, it));
 }
 

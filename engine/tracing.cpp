@@ -1,0 +1,521 @@
+// Tracing.
+//
+// Every trace line is built in a reusable buffer from pieces (line number,
+// prefix, indentation, clause text or value) and written by
+// write_trace_line; no program text or value ever becomes a format string.
+// The indentation depth is the number of pending routine calls (the
+// traceback stack) plus the number of active DO loops, counted on from the
+// calling program's depth.
+#include "engine/tracing.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "bifs/functable.h"
+#include "config/options.h"
+#include "core/error.h"
+#include "core/interp_state.h"
+#include "engine/expr.h"
+#include "engine/interprt.h"
+#include "engine/signals.h"
+#include "engine/variable.h"
+#include "front/yaccsrc.h"
+#include "math/strmath.h"
+
+struct TraceState {
+    bool pausing = false;   // an interactive pause reads or runs debug input
+    int last_line = -1;     // line of the last traced clause
+    int skip = 0;           // pauses still to pass over (TRACE n)
+    bool silent = false;    // tracing suppressed while the skip count runs (TRACE -n)
+    int banner = 0;         // 1 just switched on, 2 first pause passed over
+    std::string queued;     // letters from the command line
+    std::string line;       // the line being built
+    std::string html;       // the HTML form of a line
+    const ParseNode* bypass = nullptr;  // the node trace_evaluate is evaluating itself
+};
+
+template <>
+void Owned<TraceState>::operator()(TraceState* p) const { delete p; }
+
+namespace {
+
+constexpr std::size_t kMaxClauseText = 1024;
+constexpr std::size_t kMaxQueuedLetters = 32;
+
+TraceState& ts(Interpreter& interp) {
+    if (!interp.tracing) interp.tracing.reset(new TraceState);
+    return *interp.tracing;
+}
+
+bool frame_option(Interpreter& interp, int option) {
+    return interp.frame && opt_is_set(interp.frame->options, option);
+}
+
+int indent_depth(Interpreter& interp) {
+    ProgramInfo* p = interp.program;
+    int d = clause_loop_depth(interp);
+    if (p) d += static_cast<int>(p->call_stack.size()) + p->trace_indent;
+    return d;
+}
+
+void append_number(std::string& out, long long v, int width) {
+    std::string digits = std::to_string(v);
+    if (static_cast<int>(digits.size()) < width) out.append(static_cast<std::size_t>(width) - digits.size(), ' ');
+    out += digits;
+}
+
+bool is_white(char c) { return c == ' ' || c == '\t'; }
+bool is_white_at(std::string_view text, std::size_t i) { return i < text.size() && is_white(text[i]); }
+
+// The source text of a clause: from its position to the end of the clause
+// (";" not copied, ":" of a label copied), continuation commas joining lines.
+void clause_text(Interpreter& interp, const ParseNode& clause, std::string& out) {
+    ProgramInfo* p = interp.program;
+    const ParseResult* tree = p && p->tree ? p->tree.get() : nullptr;
+    if (!tree || clause.line <= 0) return;
+    std::size_t ln = static_cast<std::size_t>(clause.line);
+    std::string_view text = tree->line_text(ln);
+    std::size_t i = clause.column <= 0 ? 0 : static_cast<std::size_t>(clause.column) - 1;
+    if (ln > tree->line_count() || i > text.size()) return;
+    char quote = 0;
+    std::size_t copied = 0;
+    while (is_white_at(text, i)) ++i;
+    for (;;) {
+        if (i >= text.size()) return;
+        char c = text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == ';') {
+            return;
+        } else if (c == ':') {
+            out.push_back(c);
+            return;
+        } else if (c == ',') {
+            std::size_t j = i + 1;
+            while (j < text.size() && is_white(text[j])) ++j;
+            if (j >= text.size() && ln < tree->line_count()) {
+                out.push_back(' ');
+                if (++copied >= kMaxClauseText) return;
+                text = tree->line_text(++ln);
+                i = 0;
+                while (i < text.size() && is_white(text[i])) ++i;
+                continue;
+            }
+        }
+        out.push_back(c);
+        ++i;
+        if (++copied >= kMaxClauseText) return;
+    }
+}
+
+void escape_html(std::string_view in, std::string& out) {
+    for (char c : in) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out.push_back(c);
+        }
+    }
+}
+
+bool is_command_clause(const ParseNode& n) {
+    return n.kind == NK_COMMAND || (n.kind == NK_ADDRESS && n.child[0]);
+}
+
+// One line of standard input (LF, CR LF or CR end it); false at end of input.
+// A read interrupted by a signal gives up so that HALT is delivered.
+bool read_debug_line(std::string& line) {
+    line.clear();
+    std::fflush(stdout);
+    for (;;) {
+        errno = 0;
+        int c = std::getc(stdin);
+        if (c == EOF) {
+            if (errno == EINTR) {
+                std::clearerr(stdin);
+                if (g_noted_signal) return !line.empty();
+                continue;
+            }
+            return !line.empty();
+        }
+        if (c == '\n') return true;
+        if (c == '\r') {
+            int d = std::getc(stdin);
+            if (d != '\n' && d != EOF) std::ungetc(d, stdin);
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+void write_value_line(Interpreter& interp, char tag, std::string_view a, std::string_view b = {},
+                      bool dotted = false) {
+    TraceState& t = ts(interp);
+    std::string& l = t.line;
+    l.assign(7, ' ');
+    l.push_back('>');
+    l.push_back(tag);
+    l.push_back('>');
+    l.push_back(' ');
+    l.append(static_cast<std::size_t>(std::max(0, indent_depth(interp))), ' ');
+    l += "  \"";
+    l += a;
+    if (dotted) {
+        l.push_back('.');
+        l += b;
+    }
+    l.push_back('"');
+    write_trace_line(interp, l);
+}
+
+char node_tag(const ParseNode& n) {
+    switch (n.kind) {
+    case NK_CONSTANT: case NK_CONSTANT_NUM: case NK_FOLDED: return 'L';
+    case NK_SYMBOL: case NK_STEM: case NK_COMPOUND: return 'V';
+    case NK_NEGATE: case NK_PLUS: return 'P';
+    case NK_NOT: case NK_AND: case NK_OR: case NK_XOR: return 'U';
+    case NK_FUNCTION: case NK_CALL_STRING: case NK_CALL_RESOLVED_1: case NK_CALL_RESOLVED_2:
+    case NK_CALL_RESOLVED_3: return 'F';
+    default: return 'O';
+    }
+}
+
+// The tail of a compound symbol as derived now, and whether a variable
+// contributed to it.
+bool derived_tail(Interpreter& interp, const ParseNode& n, std::string& tail) {
+    bool used_variable = false;
+    for (const ParseNode* p = n.child[0]; p; p = p->child[0]) {
+        if (p != n.child[0]) tail.push_back('.');
+        if (p->kind == NK_TAIL_VAR) {
+            used_variable = true;
+            Value v = var_exists_by_name(interp, p->name_view());
+            IntText it(0);
+            if (v.has_value()) tail += val_text(v, it);
+            else tail += p->name_view();
+        } else {
+            tail += p->name_view();
+        }
+    }
+    return used_variable;
+}
+
+}  // namespace
+
+void trace_init(Interpreter& interp) {
+    ts(interp);
+    cond_init(interp);
+    error_hooks().traceback = &print_traceback;
+}
+
+void write_trace_line(Interpreter& interp, std::string_view line) {
+    std::FILE* out = frame_option(interp, OPT_STDOUT_FOR_STDERR) ? stdout : (interp.diagnostic ? interp.diagnostic : stderr);
+    if (frame_option(interp, OPT_TRACE_HTML)) {
+        TraceState& t = ts(interp);
+        t.html = "<FONT COLOR=#669933><PRE>";
+        escape_html(line, t.html);
+        t.html += "</PRE></FONT>\n";
+        std::fwrite(t.html.data(), 1, t.html.size(), out);
+    } else {
+        std::fwrite(line.data(), 1, line.size(), out);
+        std::fputc('\n', out);
+    }
+    std::fflush(out);
+}
+
+void trace_clause(Interpreter& interp, const ParseNode* clause, int adjustment) {
+    TraceState& t = ts(interp);
+    if (t.pausing || t.silent || !clause || clause->line < 0) return;
+    char letter = interp.trace_letter;
+    bool wanted = letter == 'A' || letter == 'I' || letter == 'R' || (letter == 'C' && is_command_clause(*clause)) ||
+                  (letter == 'L' && clause->kind == NK_LABEL);
+    if (!wanted) return;
+    std::string& l = t.line;
+    l.clear();
+    if (clause->line == t.last_line) l.assign(7, ' ');
+    else {
+        append_number(l, clause->line, 6);
+        l.push_back(' ');
+    }
+    l += "*-* ";
+    l.append(static_cast<std::size_t>(std::max(0, indent_depth(interp) + adjustment)), ' ');
+    t.last_line = clause->line;
+    clause_text(interp, *clause, l);
+    write_trace_line(interp, l);
+}
+
+void trace_do(Interpreter& interp, const ParseNode& do_clause, bool again) {
+    if (!again) {
+        trace_clause(interp, &do_clause, 0);
+        return;
+    }
+    if (do_clause.child[3]) trace_clause(interp, do_clause.child[3], -1);
+    trace_clause(interp, &do_clause, -1);
+}
+
+void trace_value(Interpreter& interp, std::string_view value, char tag) {
+    TraceState& t = ts(interp);
+    if (t.pausing || t.silent) return;
+    write_value_line(interp, tag, value);
+}
+
+void trace_logical(Interpreter& interp, bool value, char tag) { trace_value(interp, value ? "1" : "0", tag); }
+
+void trace_compound_name(Interpreter& interp, std::string_view stem, std::string_view tail, char tag) {
+    TraceState& t = ts(interp);
+    if (t.pausing || t.silent) return;
+    write_value_line(interp, tag, stem, tail, true);
+}
+
+void trace_node_value(Interpreter& interp, const ParseNode& node, const Value& value) {
+    TraceState& t = ts(interp);
+    if (t.pausing || t.silent) return;
+    IntText it(0);
+    std::string_view text = val_text(value, it);
+    char tag = node_tag(node);
+    if (node.kind == NK_COMPOUND) {
+        std::string tail;
+        std::string_view stem = node.name_view();
+        if (!stem.empty() && stem.back() == '.') stem.remove_suffix(1);
+        if (derived_tail(interp, node, tail)) trace_compound_name(interp, stem, tail, 'C');
+        if (!var_peek(interp, node).has_value()) tag = 'L';
+    } else if (node.kind == NK_SYMBOL || node.kind == NK_STEM) {
+        if (!var_peek(interp, node).has_value()) tag = 'L';
+    }
+    trace_value(interp, text, tag);
+}
+
+void trace_node_logical(Interpreter& interp, const ParseNode& node, bool value) {
+    trace_logical(interp, value, node_tag(node));
+}
+
+bool trace_wants(Interpreter& interp, const ParseNode* node) {
+    TraceState& t = ts(interp);
+    if (node && node == t.bypass) {
+        t.bypass = nullptr;
+        return false;
+    }
+    return node != nullptr;
+}
+
+Value trace_evaluate(Interpreter& interp, const ParseNode* node) {
+    if (node->kind == NK_FOLDED && node->child[0]) return evaluate(interp, node->child[0]);
+    ts(interp).bypass = node;
+    Value v = evaluate(interp, node);
+    trace_node_value(interp, *node, v);
+    return v;
+}
+
+void trace_rc(Interpreter& interp, const ParseNode* clause, int rc) {
+    char letter = interp.trace_letter;
+    if (letter == 'O') return;
+    if (letter == 'N' || letter == 'F') {
+        interp.trace_letter = 'C';
+        trace_clause(interp, clause, 0);
+        interp.trace_letter = letter;
+    }
+    TraceState& t = ts(interp);
+    if (t.pausing || t.silent) return;
+    t.line = "       +++ RC=";
+    t.line += std::to_string(rc);
+    t.line += " +++";
+    write_trace_line(interp, t.line);
+}
+
+bool interactive_pause(Interpreter& interp) {
+    TraceState& t = ts(interp);
+    if (t.skip != 0) {
+        int before = t.skip--;
+        if (before != 1) return false;
+        t.silent = false;
+        t.pausing = false;
+    }
+    if (t.pausing) return false;
+    if (t.banner == 1) {
+        t.banner = 2;
+        return false;
+    }
+    if (t.banner == 2) {
+        t.banner = 0;
+        std::string banner = "       +++ " + message_string(interp, 0, 3, false, false);
+        write_trace_line(interp, banner);
+    }
+    struct Pausing {
+        TraceState& t;
+        bool keep = false;
+        ~Pausing() { if (!keep) t.pausing = false; }
+    } pausing{t};
+    t.pausing = true;
+    std::string line;
+    for (;;) {
+        bool got = read_debug_line(line);
+        if (!got && g_noted_signal) return false;  // the clause loop delivers HALT
+        if (line.empty()) return false;
+        if (line == "=") return true;
+        int skip_before = t.skip;
+        Value ignored = interpret_string(interp, line);
+        CallFrame* f = interp.frame;
+        if (f && !f->interactive_trace) {
+            t.silent = false;
+            t.skip = 0;
+            return false;
+        }
+        if (t.skip != 0 && skip_before == 0) {
+            pausing.keep = t.silent;
+            return false;
+        }
+        if (!got) return false;  // end of input: go on without pausing again for it
+    }
+}
+
+void print_traceback(Interpreter& interp, std::FILE* out) {
+    ProgramInfo* program = interp.program;
+    if (!program) return;
+    int n = indent_depth(interp);
+    std::string l;
+    auto line = [&](const ParseNode* clause, int indent, bool pruned) {
+        l.clear();
+        append_number(l, clause->line > 0 ? clause->line : 0, 6);
+        l += " +++ ";
+        if (pruned) {
+            l += "[...] ";
+            indent = 30;
+        }
+        l.append(static_cast<std::size_t>(std::max(0, indent)), ' ');
+        clause_text(interp, *clause, l);
+        std::fwrite(l.data(), 1, l.size(), out);
+        std::fputc('\n', out);
+    };
+    if (interp.current_node) line(interp.current_node, 3 * n, false);
+    bool prune = frame_option(interp, OPT_PRUNE_TRACE);
+    for (ProgramInfo* p = program; p; p = p->parent) {
+        for (auto it = p->call_stack.rbegin(); it != p->call_stack.rend(); ++it) {
+            if (!*it) continue;
+            line(*it, 3 * (n - 1), prune && n - 1 > 12);
+            --n;
+        }
+    }
+    std::fflush(out);
+}
+
+void set_trace(Interpreter& interp, std::string_view setting) {
+    TraceState& t = ts(interp);
+    if (num_is_number(interp, setting)) {
+        int status = 0;
+        std::int32_t n = num_string_to_int(interp, setting, status);
+        if (status) raise_error(interp, 26, 7, {setting});
+        if (n == 0) {
+            CallFrame* f = interp.frame;
+            if (f) {
+                f->trace_setting = 'O';
+                f->interactive_trace = false;
+            }
+            if (interp.program) interp.program->interactive = false;
+            interp.trace_letter = 'O';
+        } else if (n > 0) {
+            t.skip = n + 1;
+            t.silent = false;
+        } else {
+            long long m = -static_cast<long long>(n) + 1;
+            t.skip = m > INT_MAX ? INT_MAX : static_cast<int>(m);
+            t.silent = true;
+        }
+        return;
+    }
+    for (char c : setting) {
+        apply_trace_letter(interp, c);
+        if (c != '?') break;
+    }
+}
+
+void apply_trace_letter(Interpreter& interp, char c) {
+    TraceState& t = ts(interp);
+    CallFrame* f = interp.frame;
+    char u = static_cast<char>(char_upper(static_cast<unsigned char>(c)));
+    if (u == '?') {
+        bool on = f ? !f->interactive_trace : !(interp.program && interp.program->interactive);
+        if (f) f->interactive_trace = on;
+        if (interp.program) interp.program->interactive = on;
+        if (on) {
+            t.pausing = false;
+            t.banner = 1;
+        }
+    } else if (std::strchr("ACEFILNOR", u) && u) {
+        if (f) f->trace_setting = u;
+        if (u == 'O') {
+            if (f) f->interactive_trace = false;
+            if (interp.program) interp.program->interactive = false;
+        }
+    } else {
+        raise_error(interp, 24, 1, {"ACEFILNOR", c});
+    }
+    if (f) interp.trace_letter = f->trace_setting;
+}
+
+void queue_trace_letter(Interpreter& interp, char c) {
+    TraceState& t = ts(interp);
+    if (t.queued.size() >= kMaxQueuedLetters)
+        raise_internal_error(interp, "tracing", __LINE__, "too many tracechars queued");
+    t.queued.push_back(c);
+}
+
+void apply_queued_letters(Interpreter& interp) {
+    TraceState& t = ts(interp);
+    std::string letters;
+    letters.swap(t.queued);
+    for (char c : letters) apply_trace_letter(interp, c);
+    CallFrame* f = interp.frame;
+    if (f && interp.program) {
+        interp.program->trace_letter = f->trace_setting;
+        interp.program->interactive = f->interactive_trace;
+    }
+}
+
+void trace_interactive_start(Interpreter& interp) {
+    TraceState& t = ts(interp);
+    CallFrame* f = interp.frame;
+    if (f) {
+        f->trace_setting = 'A';
+        f->interactive_trace = true;
+    }
+    if (interp.program) {
+        interp.program->trace_letter = 'A';
+        interp.program->interactive = true;
+    }
+    interp.trace_letter = 'A';
+    t.banner = 2;
+    interactive_pause(interp);
+}
+
+StrPtr bif_trace_function(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 1);
+    CallFrame* f = interp.frame;
+    std::string old;
+    if (f && f->interactive_trace) old.push_back('?');
+    old.push_back(f ? f->trace_setting : interp.trace_letter);
+    StrPtr result = str_make(interp, old);
+    if (!args.has(1)) return result;
+    std::string_view setting = args.view(1);
+    std::size_t q = 0;
+    while (q < setting.size() && setting[q] == '?') ++q;
+    StrPtr rest = str_make(interp, setting.substr(q));
+    ArgumentList letter;
+    letter.name = args.name;
+    letter.options = args.options;
+    letter.push_borrowed(rest.get());
+    char c = bif_option(interp, letter, 1, "ACEFILNOR");
+    for (std::size_t i = 0; i < q; ++i) apply_trace_letter(interp, '?');
+    apply_trace_letter(interp, c);
+    return result;
+}
+
+StrPtr bif_traceback(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 0);
+    print_traceback(interp, interp.diagnostic ? interp.diagnostic : stderr);
+    return str_make(interp, "");
+}

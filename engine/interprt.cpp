@@ -819,6 +819,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             break;
         case NK_IF: {
             bool c = evaluate_logical(interp, n.child[0], 1);
+            if (interp.frame->interactive_trace && interactive_pause(interp)) [[unlikely]]
+                continue;  // "=": the IF again
             cont.push_back(n.next);
             clause = c ? n.child[1] : n.child[2];
             continue;

@@ -73,7 +73,7 @@ Value from_decimal(Interpreter& interp, DecimalNumber& n) {
     return val_make(interp, text);
 }
 
-Value arith_decimal(Interpreter& interp, int kind, const Value& a, const Value& b,
+[[gnu::noinline]] Value arith_decimal(Interpreter& interp, int kind, const Value& a, const Value& b,
                     const ParseNode* ln, const ParseNode* rn) {
     DecimalNumber x, y, r;
     to_decimal(interp, a, x);
@@ -221,7 +221,7 @@ bool eval_compare(Interpreter& interp, const ParseNode& n) {
     return map_compare(n.kind, c);
 }
 
-bool eval_logical_op(Interpreter& interp, const ParseNode& n) {
+[[gnu::noinline]] bool eval_logical_op(Interpreter& interp, const ParseNode& n) {
     switch (n.kind) {
     case NK_NOT: return !logical_operand(interp, n.child[0], 6, "\\");
     case NK_AND: {
@@ -297,7 +297,7 @@ bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const 
     return r;
 }
 
-Value concat(Interpreter& interp, const Value& a, const Value& b, bool blank) {
+[[gnu::noinline]] Value concat(Interpreter& interp, const Value& a, const Value& b, bool blank) {
     IntText ta, tb;
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
     std::int64_t n = static_cast<std::int64_t>(sa.size()) + static_cast<std::int64_t>(sb.size()) + (blank ? 1 : 0);
@@ -313,7 +313,7 @@ Value concat(Interpreter& interp, const Value& a, const Value& b, bool blank) {
     return val_adopt(interp, std::move(s));
 }
 
-Value prefix_op(Interpreter& interp, const ParseNode& n) {
+[[gnu::noinline]] Value prefix_op(Interpreter& interp, const ParseNode& n) {
     Value v = evaluate(interp, n.child[0]);
     std::int64_t iv;
     if (val_small_int(v, digits_now(interp), &iv)) return Value::of_int(n.kind == NK_NEGATE ? -iv : iv);

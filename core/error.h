@@ -45,6 +45,10 @@ using ErrorInserts = std::initializer_list<ErrorInsert>;
 // for s != 0, the detail line) and unwinds: throws ExitJump to the current
 // program's exit point after storing the negated error number as its result,
 // or ProcessExit{n} when no exit point is recorded yet. Never returns.
+// The inserts fill the detail template (or, for s = 0, a general template
+// that has conversions, as 52). Error 5 raised more than ten deep while
+// messages are being formatted takes the emergency path: the English
+// general text alone, written without allocating.
 [[noreturn]] void raise_error(Interpreter& interp, int n, int s, ErrorInserts inserts = {});
 
 // As raise_error, but returns when a CALL ON HALT trap takes the condition

@@ -704,6 +704,7 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
     } restore{interp, s, caller, f, call};
     ++s.call_depth;
     frame_make_current(interp, f.get());
+    if (label && trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, label, 0);
     return interpret_tree(interp, label ? label->next : nullptr);
 }
 
@@ -764,6 +765,7 @@ Value interpret_tree(Interpreter& interp, const ParseNode* first) {
             if (!outermost || j.frame != frame || !frame->signal_target) throw;
             trim_to(s, cont_base, loop_base);
             clause = frame->signal_target->next;
+            if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, frame->signal_target, 0);
             frame->signal_target = nullptr;
         } catch (...) {
             trim_to(s, cont_base, loop_base);
@@ -819,6 +821,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             break;
         case NK_IF: {
             bool c = evaluate_logical(interp, n.child[0], 1);
+            if (interp.frame->interactive_trace && interactive_pause(interp)) [[unlikely]]
+                continue;  // "=": the IF again
             cont.push_back(n.next);
             clause = c ? n.child[1] : n.child[2];
             continue;
@@ -922,6 +926,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             }
             trim_to(s, cont_base, loop_base);
             clause = label->next;
+            if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, label, 0);
             continue;
         }
         case NK_SIGNAL_TRAP:

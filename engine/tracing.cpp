@@ -35,6 +35,7 @@ struct TraceState {
     std::string line;       // the line being built
     std::string html;       // the HTML form of a line
     const ParseNode* bypass = nullptr;  // the node trace_evaluate is evaluating itself
+    bool in_debug_line = false;  // a line typed at the pause is running
 };
 
 template <>
@@ -314,7 +315,7 @@ Value trace_evaluate(Interpreter& interp, const ParseNode* node) {
 void trace_rc(Interpreter& interp, const ParseNode* clause, int rc) {
     char letter = interp.trace_letter;
     if (letter == 'O') return;
-    if (letter == 'N' || letter == 'F') {
+    if (letter == 'N' || letter == 'F' || letter == 'E') {
         interp.trace_letter = 'C';
         trace_clause(interp, clause, 0);
         interp.trace_letter = letter;
@@ -329,6 +330,7 @@ void trace_rc(Interpreter& interp, const ParseNode* clause, int rc) {
 
 bool interactive_pause(Interpreter& interp) {
     TraceState& t = ts(interp);
+    if (t.in_debug_line) return false;  // the clauses of a typed line do not pause
     if (t.skip != 0) {
         int before = t.skip--;
         if (before != 1) return false;
@@ -358,7 +360,15 @@ bool interactive_pause(Interpreter& interp) {
         if (line.empty()) return false;
         if (line == "=") return true;
         int skip_before = t.skip;
-        Value ignored = interpret_string(interp, line);
+        struct DebugLine {
+            TraceState& t;
+            explicit DebugLine(TraceState& s) : t(s) { t.in_debug_line = true; }
+            ~DebugLine() { t.in_debug_line = false; }
+        };
+        {
+            DebugLine running(t);
+            Value ignored = interpret_string(interp, line);
+        }
         CallFrame* f = interp.frame;
         if (f && !f->interactive_trace) {
             t.silent = false;

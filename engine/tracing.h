@@ -55,7 +55,7 @@ Value trace_evaluate(Interpreter& interp, const ParseNode* node);
 // The same for a logical result that did not become a Value.
 void trace_node_logical(Interpreter& interp, const ParseNode& node, bool value);
 
-// A command's non-zero return code: "+++ RC=n +++" (under N and F after
+// A command's non-zero return code: "+++ RC=n +++" (under E, N and F after
 // the command clause).
 void trace_rc(Interpreter& interp, const ParseNode* clause, int rc);
 

@@ -728,7 +728,7 @@ void var_release_node_cache(ParseNode& node) {
     node.extra.cache = nullptr;
 }
 
-Value var_get_by_name(Interpreter& interp, std::string_view name, int level, bool* found) {
+Value var_get_by_name(Interpreter& interp, std::string_view name, int level, bool* found, bool quiet) {
     VarTable& t = table_at_level(interp, name, level);
     NameParts p = resolve_name(interp, name, t);
     VariableRecord* r = follow(table_find(t, p.stem, hash_name(p.stem)));
@@ -744,7 +744,7 @@ Value var_get_by_name(Interpreter& interp, std::string_view name, int level, boo
     if (f) return v;
     std::string full = p.stem;
     if (p.compound) full += p.tail;
-    note_novalue(interp, full);
+    if (!quiet) note_novalue(interp, full);
     return val_make(interp, full);
 }
 

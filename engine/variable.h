@@ -196,7 +196,9 @@ inline Value* var_cached_slot(const ParseNode& node) {
 // the current pool, 0 the special pool, n >= 1 the pool of the procedure
 // level n.
 
-Value var_get_by_name(Interpreter& interp, std::string_view name, int level = -1, bool* found = nullptr);
+// With `quiet` (VALUE()) no NOVALUE is raised for an unset variable.
+Value var_get_by_name(Interpreter& interp, std::string_view name, int level = -1, bool* found = nullptr,
+                      bool quiet = false);
 void var_set_by_name(Interpreter& interp, std::string_view name, Value v, int level = -1);
 void var_drop_by_name(Interpreter& interp, std::string_view name);
 // Upper-cases the value in place; a stem raises error 32.0.

@@ -147,3 +147,23 @@ TEST_F(SignalsTest, CallOnHaltTakesOverError4) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every condition CALL ON accepts waits in the pending slot with its data;
+// the NOTREADY interface of the streams is raise_condition itself.
+TEST_F(SignalsTest, CallOnConditionsBecomePending) {
+    for (int c : {COND_ERROR, COND_FAILURE, COND_HALT, COND_NOTREADY}) {
+        cond_release_frame(interp, *top);
+        clear_pending();
+        call_on(c, "H");
+        EXPECT_TRUE(raise_condition(interp, c, 7, 0, 12, "name")) << condition_name(c);
+        ASSERT_NE(interp.pending_condition, nullptr);
+        EXPECT_EQ(interp.pending_condition->condition, c);
+        EXPECT_EQ(interp.pending_condition->code, 7);
+        EXPECT_EQ(interp.pending_condition->line, 12);
+        EXPECT_EQ(interp.pending_condition->description.view(), "name");
+    }
+}
+
+}  // namespace

@@ -512,6 +512,10 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
                 if (int_fits_digits(slot.int_value(), digits) && int_fits_digits(step, digits) &&
                     int_fits_digits(r, digits)) {
                     slot = Value::of_int(r);
+                    if (trace_intermediates_on(interp)) [[unlikely]] {
+                        IntText it(r);
+                        trace_value(interp, it.view, 'V');
+                    }
                     return false;
                 }
             }
@@ -521,6 +525,10 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
         Value next;
         if (rec.by.has_value()) next = expr_arith(interp, NK_ADD, cur, rec.by, nullptr, nullptr);
         else next = expr_arith(interp, NK_ADD, cur, Value::of_int(1), nullptr, nullptr);
+        if (trace_intermediates_on(interp)) [[unlikely]] {
+            IntText it(0);
+            trace_value(interp, val_text(next, it), 'V');
+        }
         set_control(interp, rep, std::move(next));
     }
     return false;
@@ -863,6 +871,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 if (loop_ends(interp, s.loops.back(), n)) goto loop_end;
                 if (n.child[2]) break;
                 if (loop_step(interp, s.loops.back(), n)) goto loop_end;  // empty body
+                cond_clause_boundary(interp);  // an empty loop can still be halted
             }
             cont.push_back(clause);
             clause = n.child[2];

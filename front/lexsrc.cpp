@@ -154,10 +154,9 @@ bool Scanner::read_physical_line(std::string& line) {
     pending_cr_ = pending_lf_ = false;
     if (!stream_ && c >= 0) start_offset = text_pos_ - 1;
     if (c < 0) return false;
-    bool terminated = false;
     while (c >= 0) {
-        if (c == '\n') { pending_lf_ = true; terminated = true; break; }
-        if (c == '\r') { pending_cr_ = true; terminated = true; break; }
+        if (c == '\n') { pending_lf_ = true; break; }
+        if (c == '\r') { pending_cr_ = true; break; }
         if (line.size() == kMaxLine) {
             lines_read_++;
             fail(12, 0);
@@ -176,7 +175,6 @@ bool Scanner::read_physical_line(std::string& line) {
         if (d < 0) return false;
         unget();
     }
-    (void)terminated;
     lines_read_++;
     if (result_.owned_source.size() + line.size() + 1 > 0xFFFFFFFFull) fail(5, 0);
     if (stream_) {
@@ -344,7 +342,6 @@ void Scanner::scan(Token& tok) {
         tok.kw = KW_NONE;
         tok.assign_op = T_EOF;
         while (peek(0) == '`') ++pos_;
-        std::size_t start = pos_;
         int c = peek(0);
         position_of(buf_base_ + pos_, tok.line, tok.column);
         if (c < 0) {
@@ -362,7 +359,6 @@ void Scanner::scan(Token& tok) {
             if (addr_state_ != 3 && (ctx_ == C_START || ignore || d < 0)) { ignore = false; continue; }
             tok.type = T_BLANK;
             prev_ends_term_ = false;
-            (void)start;
             return;
         }
         if (c == ';' || c == '\n') { clause_end(tok, pos_); return; }
@@ -751,7 +747,7 @@ bool Scanner::symbol_context_rules(Token& tok, std::string_view upper, std::size
 
 // A hexadecimal or binary string: checks its form and packs its digits into
 // bytes from the right.
-void Scanner::literal_string(Token& tok, std::string_view content, int radix, int) {
+void Scanner::literal_string(Token& tok, std::string_view content, int radix) {
     const int err_blank = radix == 16 ? 1 : 2;
     const int err_char = radix == 16 ? 3 : 4;
     const std::size_t unit = radix == 16 ? 2 : 4;
@@ -831,7 +827,7 @@ void Scanner::scan_string(Token& tok) {
     bool literal = false;
     if ((c1 == 'x' || c1 == 'X' || c1 == 'b' || c1 == 'B') && !is_symbol_char(peek(end + 1 - pos_))) {
         // raw content: a literal's doubled quotes are not digits anyway
-        literal_string(tok, content, (c1 == 'x' || c1 == 'X') ? 16 : 2, 0);
+        literal_string(tok, content, (c1 == 'x' || c1 == 'X') ? 16 : 2);
         tok.type = (c1 == 'x' || c1 == 'X') ? T_HEX_LITERAL : T_BIN_LITERAL;
         ++end;
         literal = true;

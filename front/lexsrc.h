@@ -101,7 +101,7 @@ private:
     void clause_end(Token& tok, std::size_t start);
     void deliver_term(Token& tok, bool ends_term);
     bool symbol_context_rules(Token& tok, std::string_view upper, std::size_t end);
-    void literal_string(Token& tok, std::string_view content, int radix, int quote_pos);
+    void literal_string(Token& tok, std::string_view content, int radix);
     [[noreturn]] void fail(int n, int s, std::string_view insert);
     [[noreturn]] void fail(int n, int s);
     [[noreturn]] void fail_number(int n, int s, long long v);

@@ -13,7 +13,8 @@ for how in trap none; do
     IFS= read -r line <&3
     echo "$how: $line"
     kill -INT $child
-    sed "s#$PWD#{dir}#" <&3
+    # the traceback names whichever clause of line 7 ran last
+    sed -e "s#$PWD#{dir}#" -e '/^ *7 +++ /d' <&3
     wait $child
     echo "$how: status $?"
     exec 3<&-

@@ -514,7 +514,7 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
                     slot = Value::of_int(r);
                     if (trace_intermediates_on(interp)) [[unlikely]] {
                         IntText it(r);
-                        trace_value(interp, it.view, 'V');
+                        trace_value(interp, it.view, 'V', -1);
                     }
                     return false;
                 }
@@ -527,7 +527,7 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
         else next = expr_arith(interp, NK_ADD, cur, Value::of_int(1), nullptr, nullptr);
         if (trace_intermediates_on(interp)) [[unlikely]] {
             IntText it(0);
-            trace_value(interp, val_text(next, it), 'V');
+            trace_value(interp, val_text(next, it), 'V', -1);
         }
         set_control(interp, rep, std::move(next));
     }
@@ -864,6 +864,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 }
                 cont.push_back(n.next);
                 loop_start(interp, n);
+                // "=" here counts as an empty answer: the loop has started
+                if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
             } else if (loop_step(interp, s.loops.back(), n)) {
                 goto loop_end;
             }

@@ -156,7 +156,7 @@ bool read_debug_line(std::string& line) {
 }
 
 void write_value_line(Interpreter& interp, char tag, std::string_view a, std::string_view b = {},
-                      bool dotted = false) {
+                      bool dotted = false, int adjustment = 0) {
     TraceState& t = ts(interp);
     std::string& l = t.line;
     l.assign(7, ' ');
@@ -164,7 +164,7 @@ void write_value_line(Interpreter& interp, char tag, std::string_view a, std::st
     l.push_back(tag);
     l.push_back('>');
     l.push_back(' ');
-    l.append(static_cast<std::size_t>(std::max(0, indent_depth(interp))), ' ');
+    l.append(static_cast<std::size_t>(std::max(0, indent_depth(interp) + adjustment)), ' ');
     l += "  \"";
     l += a;
     if (dotted) {
@@ -259,10 +259,10 @@ void trace_do(Interpreter& interp, const ParseNode& do_clause, bool again) {
     trace_clause(interp, &do_clause, -1);
 }
 
-void trace_value(Interpreter& interp, std::string_view value, char tag) {
+void trace_value(Interpreter& interp, std::string_view value, char tag, int adjustment) {
     TraceState& t = ts(interp);
     if (t.pausing || t.silent) return;
-    write_value_line(interp, tag, value);
+    write_value_line(interp, tag, value, {}, false, adjustment);
 }
 
 void trace_logical(Interpreter& interp, bool value, char tag) { trace_value(interp, value ? "1" : "0", tag); }

@@ -40,8 +40,9 @@ void trace_clause(Interpreter& interp, const ParseNode* clause, int adjustment);
 void trace_do(Interpreter& interp, const ParseNode& do_clause, bool again);
 
 // Intermediate values: seven blanks, ">tag>", the indentation and the value
-// in double quotes.
-void trace_value(Interpreter& interp, std::string_view value, char tag);
+// in double quotes. `adjustment` is added to the indentation (-1 for the
+// control variable of a loop being stepped).
+void trace_value(Interpreter& interp, std::string_view value, char tag, int adjustment = 0);
 void trace_logical(Interpreter& interp, bool value, char tag);
 void trace_compound_name(Interpreter& interp, std::string_view stem, std::string_view tail, char tag);
 // The value an expression node produced under TRACE I, with the tag of its

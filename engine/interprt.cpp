@@ -81,10 +81,10 @@ void Owned<ClauseState>::operator()(ClauseState* p) const { delete p; }
 namespace {
 
 // Internal call levels; deeper calls raise error 11. Under the sanitizers
-// every level costs several times the stack, and unwinding the exception
-// through all of it is more than their unwinder copes with.
+// every level costs several times the stack, and AddressSanitizer cannot
+// clean up after an exception that unwinds more than 64 MB of it.
 #ifdef TOLMAR_SANITIZE
-constexpr int kMaxCallDepth = 110000;
+constexpr int kMaxCallDepth = 15000;
 #else
 constexpr int kMaxCallDepth = 250000;
 #endif

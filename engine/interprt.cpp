@@ -908,6 +908,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             } else {
                 clause = target;
             }
+            // "=" here counts as an empty answer: the loops are already rearranged
+            if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
             continue;
         }
         case NK_CALL:

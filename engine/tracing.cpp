@@ -282,6 +282,11 @@ void trace_do(Interpreter& interp, const ParseNode& do_clause, bool again) {
     trace_clause(interp, &do_clause, -1);
 }
 
+void trace_chained_labels(Interpreter& interp, const ParseNode* condition) {
+    for (const ParseNode* l = condition ? condition->next : nullptr; l; l = l->next)
+        if (l->kind == NK_LABEL) trace_clause(interp, l, 0);
+}
+
 void trace_value(Interpreter& interp, std::string_view value, char tag, int adjustment) {
     TraceState& t = ts(interp);
     if (t.pausing || t.silent) return;

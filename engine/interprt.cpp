@@ -514,7 +514,7 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
                     slot = Value::of_int(r);
                     if (trace_intermediates_on(interp)) [[unlikely]] {
                         IntText it(r);
-                        trace_value(interp, it.view, 'V');
+                        trace_value(interp, it.view, 'V', -1);
                     }
                     return false;
                 }
@@ -527,7 +527,7 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
         else next = expr_arith(interp, NK_ADD, cur, Value::of_int(1), nullptr, nullptr);
         if (trace_intermediates_on(interp)) [[unlikely]] {
             IntText it(0);
-            trace_value(interp, val_text(next, it), 'V');
+            trace_value(interp, val_text(next, it), 'V', -1);
         }
         set_control(interp, rep, std::move(next));
     }
@@ -829,6 +829,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             break;
         case NK_IF: {
             bool c = evaluate_logical(interp, n.child[0], 1);
+            if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
             if (interp.frame->interactive_trace && interactive_pause(interp)) [[unlikely]]
                 continue;  // "=": the IF again
             cont.push_back(n.next);
@@ -841,13 +842,16 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             cont.push_back(n.child[1]);
             clause = n.child[0];
             continue;
-        case NK_WHEN:
-            if (evaluate_logical(interp, n.child[0], 2)) {
+        case NK_WHEN: {
+            bool c = evaluate_logical(interp, n.child[0], 2);
+            if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
+            if (c) {
                 cont.pop_back();  // the OTHERWISE entry
                 clause = n.child[1];
                 continue;
             }
             break;
+        }
         case NK_OTHERWISE:
             clause = n.child[0];
             continue;
@@ -864,6 +868,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 }
                 cont.push_back(n.next);
                 loop_start(interp, n);
+                // "=" here counts as an empty answer: the loop has started
+                if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
             } else if (loop_step(interp, s.loops.back(), n)) {
                 goto loop_end;
             }
@@ -906,6 +912,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             } else {
                 clause = target;
             }
+            // "=" here counts as an empty answer: the loops are already rearranged
+            if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
             continue;
         }
         case NK_CALL:

@@ -167,6 +167,8 @@ bool offer_condition_hook(Interpreter& interp, const ErrorReport& report) {
 
 extern "C" void note_signal(int sig) { g_noted_signal = sig; }
 
+NotreadyTakenHook g_notready_taken = nullptr;
+
 }  // namespace
 
 const char* condition_name(int condition) {
@@ -244,6 +246,7 @@ void dispatch_pending(Interpreter& interp) {
         CallFrame* f = interp.frame;
         if (!f) return;
         ConditionTrap& t = trap_table(interp, *f)[info->condition];
+        if (info->condition == COND_NOTREADY && g_notready_taken) g_notready_taken(interp, info->description.view());
         if (t.delayed) return;
         if (!t.on) {
             if (t.ignore_by_default) return;
@@ -297,6 +300,8 @@ void cond_command_completed(Interpreter& interp, std::string_view command, int r
     if (trap_table(interp, *interp.frame)[condition].on)
         raise_condition(interp, condition, rc, 0, clause && clause->line > 0 ? clause->line : 0, command);
 }
+
+void cond_set_notready_hook(NotreadyTakenHook hook) { g_notready_taken = hook; }
 
 void cond_init(Interpreter& interp) {
     error_hooks().offer_condition = &offer_condition_hook;

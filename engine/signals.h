@@ -95,6 +95,12 @@ void cond_init(Interpreter& interp);
 // the host-command layer.
 void cond_command_completed(Interpreter& interp, std::string_view command, int rc, const ParseNode* clause);
 
+// Called when a NOTREADY condition is taken up by its trap, with the
+// stream's name (the condition's description): the stream layer clears
+// the stream's error state there.
+using NotreadyTakenHook = void (*)(Interpreter& interp, std::string_view stream);
+void cond_set_notready_hook(NotreadyTakenHook hook);
+
 // CONDITION(option).
 StrPtr bif_condition(Interpreter& interp, const ArgumentList& args);
 

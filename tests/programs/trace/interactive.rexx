@@ -1,6 +1,7 @@
 /* TRACE ?R pauses after each clause: ENTER continues, "=" executes the
    clause again, other lines are run, TRACE 2 lets two pauses pass, TRACE
-   -1 also hides the next clause, and TRACE OFF ends it */
+   -1 also hides the next clauses, and TRACE ? ends the pauses while the
+   clauses are still traced */
 trace ?r
 n = 1
 say 'n is' n
@@ -10,4 +11,6 @@ say 'b'
 say 'c'
 say 'd'
 say 'e'
-say 'n at the end' n
+say 'n' n
+say 'f'
+say 'g'

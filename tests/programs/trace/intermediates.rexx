@@ -7,5 +7,6 @@ if \(k = 2) | k > 1 then nop
 say length(s.1) abs(-3)
 say unset
 r = f(k)
+interpret 'z = k' '+ 1'
 exit
 f: return arg(1) * 2

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/error.h"
 #include "core/interp_state.h"
 #include "engine/interprt.h"
 
@@ -126,6 +127,43 @@ TEST_F(SignalsTest, CalledLevelCopiesTheTableAndItsChangesLapse) {
     EXPECT_EQ(top->traps[COND_NOTREADY].label.view(), "READY");
     remove_frame(interp, *callee);
     EXPECT_EQ(callee->traps, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Error 4 is the one error a trap can take over: CALL ON HALT makes it
+// pending and raise_error_returning comes back.
+TEST_F(SignalsTest, CallOnHaltTakesOverError4) {
+    call_on(COND_HALT, "H");
+    raise_error_returning(interp, 4, 1, {"stop requested"});
+    ASSERT_NE(interp.pending_condition, nullptr);
+    EXPECT_EQ(interp.pending_condition->condition, COND_HALT);
+    EXPECT_EQ(interp.pending_condition->code, 4);
+    EXPECT_EQ(interp.pending_condition->subcode, 1);
+    EXPECT_EQ(interp.pending_condition->description.view(),
+              "Error 4.1: Program interrupted with HALT condition: stop requested");
+}
+
+}  // namespace
+
+namespace {
+
+// Every condition CALL ON accepts waits in the pending slot with its data;
+// the NOTREADY interface of the streams is raise_condition itself.
+TEST_F(SignalsTest, CallOnConditionsBecomePending) {
+    for (int c : {COND_ERROR, COND_FAILURE, COND_HALT, COND_NOTREADY}) {
+        cond_release_frame(interp, *top);
+        clear_pending();
+        call_on(c, "H");
+        EXPECT_TRUE(raise_condition(interp, c, 7, 0, 12, "name")) << condition_name(c);
+        ASSERT_NE(interp.pending_condition, nullptr);
+        EXPECT_EQ(interp.pending_condition->condition, c);
+        EXPECT_EQ(interp.pending_condition->code, 7);
+        EXPECT_EQ(interp.pending_condition->line, 12);
+        EXPECT_EQ(interp.pending_condition->description.view(), "name");
+    }
 }
 
 }  // namespace

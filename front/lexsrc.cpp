@@ -1,10 +1,24 @@
-// The scanner. The line preparer reads physical lines (any line-end
-// convention), records them as source lines, blanks out comments with the
-// filler byte "`" so that columns never move, and joins continued lines. The
-// recogniser then cuts the prepared text into tokens. Which token a word
-// gives depends on a small context: the start condition (what the clause has
-// read so far) and a handful of flags, set by the keywords as REXX defines
-// them; see the comments of each rule below.
+// The scanner.
+//
+// The line preparer reads physical lines (any line-end convention), records
+// each as a source line, replaces comments by the filler byte "`" so that no
+// column moves, and joins continued lines (a trailing comma, or a line end
+// inside a comment). The prepared text is read lazily, one logical line at a
+// time, so errors report the line the preparer read last.
+//
+// The recogniser cuts the prepared text into tokens. What a word is depends
+// on where it stands:
+//   - the context (Context): clause start, after CALL/SIGNAL, after ON/OFF,
+//     after PARSE, after NUMERIC, after DO, ... Each instruction keyword sets
+//     the context for the words that may follow it, so "SAY THEN" says a
+//     variable while "IF x THEN" ends the condition;
+//   - a few flags: the DO header state (TO, BY, FOR, WHILE, UNTIL), whether
+//     THEN or WITH is awaited, the ADDRESS state, a name expected after CALL
+//     or ADDRESS, template context (PARSE, ARG, PULL, DROP, EXPOSE: blanks
+//     separate, no concatenation), and whether the last token ended a term.
+// A blank run becomes a BLANK token only where it can concatenate: binary
+// operators, ")" and "," absorb the blanks around them, and a term that abuts
+// another term gets an explicit CONCAT token in front of it.
 #include "front/lexsrc.h"
 
 #include <algorithm>

@@ -836,6 +836,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             break;
         case NK_IF: {
             bool c = evaluate_logical(interp, n.child[0], 1);
+            if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
             if (interp.frame->interactive_trace && interactive_pause(interp)) [[unlikely]]
                 continue;  // "=": the IF again
             cont.push_back(n.next);
@@ -848,13 +849,16 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             cont.push_back(n.child[1]);
             clause = n.child[0];
             continue;
-        case NK_WHEN:
-            if (evaluate_logical(interp, n.child[0], 2)) {
+        case NK_WHEN: {
+            bool c = evaluate_logical(interp, n.child[0], 2);
+            if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
+            if (c) {
                 cont.pop_back();  // the OTHERWISE entry
                 clause = n.child[1];
                 continue;
             }
             break;
+        }
         case NK_OTHERWISE:
             clause = n.child[0];
             continue;
@@ -915,6 +919,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             } else {
                 clause = target;
             }
+            // "=" here counts as an empty answer: the loops are already rearranged
+            if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
             continue;
         }
         case NK_CALL:

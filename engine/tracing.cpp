@@ -73,6 +73,8 @@ bool is_white_at(std::string_view text, std::size_t i) { return i < text.size() 
 
 // The source text of a clause: from its position to the end of the clause
 // (";" not copied, ":" of a label copied), continuation commas joining lines.
+// Quoted strings and comments are copied as they are: their ";" and ":"
+// end nothing.
 void clause_text(Interpreter& interp, const ParseNode& clause, std::string& out) {
     ProgramInfo* p = interp.program;
     const ParseResult* tree = p && p->tree ? p->tree.get() : nullptr;
@@ -82,13 +84,34 @@ void clause_text(Interpreter& interp, const ParseNode& clause, std::string& out)
     std::size_t i = clause.column <= 0 ? 0 : static_cast<std::size_t>(clause.column) - 1;
     if (ln > tree->line_count() || i > text.size()) return;
     char quote = 0;
+    int comment = 0;  // nesting depth of /* */ comments
     std::size_t copied = 0;
     while (is_white_at(text, i)) ++i;
     for (;;) {
         if (i >= text.size()) return;
         char c = text[i];
-        if (quote) {
+        char d = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (comment) {
+            if (c == '*' && d == '/') --comment;
+            else if (c == '/' && d == '*') ++comment;
+            if ((c == '*' && d == '/') || (c == '/' && d == '*')) {
+                out.push_back(c);
+                ++i;
+                if (++copied >= kMaxClauseText) return;
+                c = d;
+            }
+        } else if (quote) {
             if (c == quote) quote = 0;
+        } else if (c == '/' && d == '*') {
+            comment = 1;
+            out.push_back(c);
+            ++i;
+            if (++copied >= kMaxClauseText) return;
+            c = d;
+        } else if (c == '-' && d == '-') {
+            std::string_view rest = text.substr(i, kMaxClauseText - copied);
+            out.append(rest);
+            return;
         } else if (c == '\'' || c == '"') {
             quote = c;
         } else if (c == ';') {
@@ -257,6 +280,11 @@ void trace_do(Interpreter& interp, const ParseNode& do_clause, bool again) {
     }
     if (do_clause.child[3]) trace_clause(interp, do_clause.child[3], -1);
     trace_clause(interp, &do_clause, -1);
+}
+
+void trace_chained_labels(Interpreter& interp, const ParseNode* condition) {
+    for (const ParseNode* l = condition ? condition->next : nullptr; l; l = l->next)
+        if (l->kind == NK_LABEL) trace_clause(interp, l, 0);
 }
 
 void trace_value(Interpreter& interp, std::string_view value, char tag, int adjustment) {

@@ -39,6 +39,10 @@ void trace_clause(Interpreter& interp, const ParseNode* clause, int adjustment);
 // its END and the DO in the repeated form.
 void trace_do(Interpreter& interp, const ParseNode& do_clause, bool again);
 
+// The labels written between an IF or WHEN condition and its THEN (chained
+// after the condition node).
+void trace_chained_labels(Interpreter& interp, const ParseNode* condition);
+
 // Intermediate values: seven blanks, ">tag>", the indentation and the value
 // in double quotes. `adjustment` is added to the indentation (-1 for the
 // control variable of a loop being stepped).

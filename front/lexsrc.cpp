@@ -1,10 +1,24 @@
-// The scanner. The line preparer reads physical lines (any line-end
-// convention), records them as source lines, blanks out comments with the
-// filler byte "`" so that columns never move, and joins continued lines. The
-// recogniser then cuts the prepared text into tokens. Which token a word
-// gives depends on a small context: the start condition (what the clause has
-// read so far) and a handful of flags, set by the keywords as REXX defines
-// them; see the comments of each rule below.
+// The scanner.
+//
+// The line preparer reads physical lines (any line-end convention), records
+// each as a source line, replaces comments by the filler byte "`" so that no
+// column moves, and joins continued lines (a trailing comma, or a line end
+// inside a comment). The prepared text is read lazily, one logical line at a
+// time, so errors report the line the preparer read last.
+//
+// The recogniser cuts the prepared text into tokens. What a word is depends
+// on where it stands:
+//   - the context (Context): clause start, after CALL/SIGNAL, after ON/OFF,
+//     after PARSE, after NUMERIC, after DO, ... Each instruction keyword sets
+//     the context for the words that may follow it, so "SAY THEN" says a
+//     variable while "IF x THEN" ends the condition;
+//   - a few flags: the DO header state (TO, BY, FOR, WHILE, UNTIL), whether
+//     THEN or WITH is awaited, the ADDRESS state, a name expected after CALL
+//     or ADDRESS, template context (PARSE, ARG, PULL, DROP, EXPOSE: blanks
+//     separate, no concatenation), and whether the last token ended a term.
+// A blank run becomes a BLANK token only where it can concatenate: binary
+// operators, ")" and "," absorb the blanks around them, and a term that abuts
+// another term gets an explicit CONCAT token in front of it.
 #include "front/lexsrc.h"
 
 #include <algorithm>
@@ -129,51 +143,62 @@ void Scanner::fail2(int n, int s, std::string_view a, std::string_view b) {
 
 // ---- Line preparer ----
 
+// The next run of unread bytes (refilling the stream buffer); empty at the end.
+std::string_view Scanner::input_chunk() {
+    if (stream_) {
+        if (in_pos_ == in_len_ && !in_eof_) {
+            in_len_ = std::fread(inbuf_.data(), 1, inbuf_.size(), stream_);
+            in_pos_ = 0;
+            if (in_len_ == 0) in_eof_ = true;
+        }
+        return {inbuf_.data() + in_pos_, in_len_ - in_pos_};
+    }
+    return text_.substr(text_pos_);
+}
+
+void Scanner::input_skip(std::size_t n) {
+    if (stream_) in_pos_ += n; else text_pos_ += n;
+}
+
 // Reads one physical line without its terminator (LF, CR, CR LF or LF CR).
 // False at the end of the text with nothing read.
 bool Scanner::read_physical_line(std::string& line) {
     line.clear();
-    auto get = [this]() -> int {
-        if (stream_) {
-            if (in_pos_ == in_len_) {
-                if (in_eof_) return -1;
-                in_len_ = std::fread(inbuf_.data(), 1, inbuf_.size(), stream_);
-                in_pos_ = 0;
-                if (in_len_ == 0) { in_eof_ = true; return -1; }
-            }
-            return static_cast<unsigned char>(inbuf_[in_pos_++]);
-        }
-        if (text_pos_ >= text_.size()) return -1;
-        return static_cast<unsigned char>(text_[text_pos_++]);
-    };
-    auto unget = [this]() { if (stream_) --in_pos_; else --text_pos_; };
-    std::size_t start_offset = stream_ ? result_.owned_source.size() : text_pos_;
-    int c = get();
-    if (pending_cr_ && c == '\n') c = get();
-    else if (pending_lf_ && c == '\r') c = get();
+    std::string_view chunk = input_chunk();
+    // the second byte of a CR LF or LF CR pair belongs to the last line end
+    if (!chunk.empty() && ((pending_cr_ && chunk[0] == '\n') || (pending_lf_ && chunk[0] == '\r'))) {
+        input_skip(1);
+        chunk = input_chunk();
+    }
     pending_cr_ = pending_lf_ = false;
-    if (!stream_ && c >= 0) start_offset = text_pos_ - 1;
-    if (c < 0) return false;
-    while (c >= 0) {
-        if (c == '\n') { pending_lf_ = true; break; }
-        if (c == '\r') { pending_cr_ = true; break; }
-        if (line.size() == kMaxLine) {
+    if (chunk.empty()) return false;
+    std::size_t start_offset = stream_ ? result_.owned_source.size() : text_pos_;
+    for (;;) {
+        std::size_t k = 0;
+        while (k < chunk.size() && chunk[k] != '\n' && chunk[k] != '\r') ++k;
+        if (line.size() + k > kMaxLine) {
             lines_read_++;
             fail(12, 0);
         }
-        line.push_back(static_cast<char>(c));
-        c = get();
+        line.append(chunk.data(), k);
+        if (k < chunk.size()) {
+            (chunk[k] == '\n' ? pending_lf_ : pending_cr_) = true;
+            input_skip(k + 1);
+            break;
+        }
+        input_skip(k);
+        chunk = input_chunk();
+        if (chunk.empty()) break;
     }
-    // the second byte of a CR LF / LF CR pair is skipped by the next read;
     // a lone Ctrl-Z as the last line ends the text
     if (line.size() == 1 && line[0] == '\x1A') {
-        int d = get();
-        if ((pending_cr_ && d == '\n') || (pending_lf_ && d == '\r')) {
+        chunk = input_chunk();
+        if (!chunk.empty() && ((pending_cr_ && chunk[0] == '\n') || (pending_lf_ && chunk[0] == '\r'))) {
             pending_cr_ = pending_lf_ = false;
-            d = get();
+            input_skip(1);
+            chunk = input_chunk();
         }
-        if (d < 0) return false;
-        unget();
+        if (chunk.empty()) return false;
     }
     lines_read_++;
     if (result_.owned_source.size() + line.size() + 1 > 0xFFFFFFFFull) fail(5, 0);
@@ -273,13 +298,18 @@ std::size_t Scanner::skip_blanks(std::size_t p) {
     return p;
 }
 
-void Scanner::position_of(std::size_t offset, std::int32_t& line, std::int32_t& col) const {
-    auto it = std::upper_bound(line_starts_.begin(), line_starts_.end(), offset,
-                               [](std::size_t o, const std::pair<std::size_t, int>& e) { return o < e.first; });
-    if (it == line_starts_.begin()) { line = lines_read_ > 0 ? lines_read_ : 1; col = 1; return; }
-    --it;
-    line = it->second;
-    col = static_cast<std::int32_t>(offset - it->first + 1);
+// Tokens move forward through the text, so the line of an offset is found
+// by moving a cursor over the line starts.
+void Scanner::position_of(std::size_t offset, std::int32_t& line, std::int32_t& col) {
+    if (line_starts_.empty() || offset < line_starts_.front().first) {
+        line = lines_read_ > 0 ? lines_read_ : 1;
+        col = 1;
+        return;
+    }
+    if (line_cursor_ >= line_starts_.size() || line_starts_[line_cursor_].first > offset) line_cursor_ = 0;
+    while (line_cursor_ + 1 < line_starts_.size() && line_starts_[line_cursor_ + 1].first <= offset) ++line_cursor_;
+    line = line_starts_[line_cursor_].second;
+    col = static_cast<std::int32_t>(offset - line_starts_[line_cursor_].first + 1);
 }
 
 // ---- Recogniser ----

@@ -88,10 +88,12 @@ private:
 
     // line preparer
     bool read_physical_line(std::string& line);
+    std::string_view input_chunk();
+    void input_skip(std::size_t n);
     bool fill();
     void prepare_line(std::string& line, int lineno, bool& continued);
     int peek(std::size_t k);  // byte at pos_ + k, or -1 at end of text
-    void position_of(std::size_t offset, std::int32_t& line, std::int32_t& col) const;
+    void position_of(std::size_t offset, std::int32_t& line, std::int32_t& col);
 
     // recogniser
     void scan(Token& tok);
@@ -123,6 +125,7 @@ private:
     std::size_t buf_base_ = 0;    // absolute offset of buf_[0]
     std::size_t pos_ = 0;         // index into buf_
     std::vector<std::pair<std::size_t, int>> line_starts_;  // absolute offset -> physical line
+    std::size_t line_cursor_ = 0;  // entry of the last position asked for
     int lines_read_ = 0;
     bool text_done_ = false;
     int comment_depth_ = 0;

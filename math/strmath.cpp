@@ -1234,19 +1234,23 @@ void num_power(Interpreter& interp, const DecimalNumber& base, const DecimalNumb
     num_copy(interp, base, x);
     num_set_int(interp, acc, 1);
     u32 m = n < 0 ? static_cast<u32>(-static_cast<i64>(n)) : static_cast<u32>(n);
+    // The products carry as many guard digits as the exponent has digits,
+    // plus one, so that the result rounded to DIGITS is the correctly
+    // rounded power wherever that is exact (2**100 is 1.26765060E+30).
+    int w = d + count_digits(m) + 1;
     if (m) {
         int bit = 31;
         while (!(m >> bit & 1u)) --bit;
         for (; bit >= 0; --bit) {
-            if (m >> bit & 1u) num_multiply(interp, acc, x, acc, d);
-            if (bit) num_multiply(interp, acc, acc, acc, d);
+            if (m >> bit & 1u) num_multiply(interp, acc, x, acc, w);
+            if (bit) num_multiply(interp, acc, acc, acc, w);
         }
     }
     if (n < 0) {
         DecimalNumber one;
         num_set_int(interp, one, 1);
         if (acc.is_zero()) fail(interp, 42, 3);
-        num_divide(interp, one, acc, result, nullptr, kDivQuotient, d);
+        num_divide(interp, one, acc, result, nullptr, kDivQuotient, w);
     } else {
         num_copy(interp, acc, result);
     }

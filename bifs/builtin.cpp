@@ -1028,7 +1028,7 @@ StrPtr bif_value(Interpreter& interp, const ArgumentList& args) {
         level = pool;
     }
     if (bif_symbol_kind(name) == kSymbolBad) raise_error(interp, 40, 26, {args.name, name});
-    Value old = var_get_by_name(interp, name, level);
+    Value old = var_get_by_name(interp, name, level, nullptr, true);
     StrPtr result = val_to_str(interp, old);
     if (set) var_set_by_name(interp, name, val_make(interp, args.view(2)), level);
     return result;

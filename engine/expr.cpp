@@ -58,11 +58,30 @@ inline Value operand(Interpreter& interp, const ParseNode* n) {
 
 bool fits(Interpreter& interp, std::int64_t r) { return int_fits_digits(r, digits_now(interp)); }
 
-// Operand as a decimal number; not a number: 41.0.
-void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out) {
+// The operator as written, for messages.
+const char* op_text(int kind) {
+    switch (kind) {
+    case NK_ADD: case NK_PLUS: return "+";
+    case NK_SUB: case NK_NEGATE: return "-";
+    case NK_MUL: return "*";
+    case NK_DIV: return "/";
+    case NK_INTDIV: return "%";
+    case NK_REMAINDER: return "//";
+    case NK_POWER: return "**";
+    default: return "";
+    }
+}
+
+// Operand as a decimal number. Not a number: 41.sub (1 left, 2 right,
+// 3 prefix) with the value and the operator; an exponent too long: 41.7.
+void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out, int sub, int kind) {
     IntText it;
     std::string_view t = val_text(v, it);
-    num_from_string_checked(interp, nullptr, 0, t, out);
+    int status = num_from_string(interp, t, out);
+    if (status == kNumOk) return;
+    if (status == kNumBadExponent) raise_error(interp, 41, 7, {kNumExponentDigits, t});
+    if (!sub) raise_error(interp, 41, 0);
+    raise_error(interp, 41, sub, {t, op_text(kind)});
 }
 
 Value from_decimal(Interpreter& interp, DecimalNumber& n) {
@@ -76,8 +95,8 @@ Value from_decimal(Interpreter& interp, DecimalNumber& n) {
 [[gnu::noinline]] Value arith_decimal(Interpreter& interp, int kind, const Value& a, const Value& b,
                     const ParseNode* ln, const ParseNode* rn) {
     DecimalNumber x, y, r;
-    to_decimal(interp, a, x);
-    to_decimal(interp, b, y);
+    to_decimal(interp, a, x, 1, kind);
+    to_decimal(interp, b, y, 2, kind);
     switch (kind) {
     case NK_ADD: num_add(interp, x, y, r, ln, rn); break;
     case NK_SUB: num_subtract(interp, x, y, r, ln, rn); break;
@@ -293,7 +312,7 @@ bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const 
         break;
     default: break;
     }
-    if (!ok) raise_error(interp, 34, 0);
+    if (!ok) raise_logical(interp, sub, op, t);
     return r;
 }
 
@@ -318,7 +337,7 @@ bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const 
     std::int64_t iv;
     if (val_small_int(v, digits_now(interp), &iv)) return Value::of_int(n.kind == NK_NEGATE ? -iv : iv);
     DecimalNumber x, r;
-    to_decimal(interp, v, x);
+    to_decimal(interp, v, x, 3, n.kind);
     if (n.kind == NK_NEGATE) num_negate(interp, x, r, n.child[0]);
     else num_plus(interp, x, r, n.child[0]);
     return from_decimal(interp, r);
@@ -360,16 +379,23 @@ int expr_num_compare(Interpreter& interp, const Value& a, const Value& b) {
         return x < y ? -1 : x > y ? 1 : 0;
     DecimalNumber& na = scratch_left();
     DecimalNumber& nb = scratch_right();
-    to_decimal(interp, a, na);
-    to_decimal(interp, b, nb);
+    to_decimal(interp, a, na, 0, 0);
+    to_decimal(interp, b, nb, 0, 0);
     return num_compare(interp, na, nb);
 }
 
-Value expr_canonical_number(Interpreter& interp, const Value& v) {
+Value expr_canonical_number(Interpreter& interp, const Value& v, int sub) {
     std::int64_t iv;
     if (val_small_int(v, digits_now(interp), &iv)) return Value::of_int(iv);
     DecimalNumber x;
-    to_decimal(interp, v, x);
+    IntText it;
+    std::string_view t = val_text(v, it);
+    int status = num_from_string(interp, t, x);
+    if (status == kNumBadExponent) raise_error(interp, 41, 7, {kNumExponentDigits, t});
+    if (status != kNumOk) {
+        if (sub) raise_error(interp, 41, sub, {t});
+        raise_error(interp, 41, 0);
+    }
     num_round(interp, x, digits_now(interp));
     return from_decimal(interp, x);
 }
@@ -515,7 +541,9 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
         if (entry && remember) {
             n.kind = NK_CALL_RESOLVED_2;
             n.extra.ptr = const_cast<BifEntry*>(entry);
-        } else if (!entry) {
+        } else if (!entry && !bif_find(n.name_view())) {
+            // Only a name no built-in has is settled for good; one whose
+            // option is off is looked up again, since OPTIONS may turn it on.
             n.kind = NK_CALL_RESOLVED_3;
         }
     }

@@ -46,9 +46,10 @@ void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArgum
 // Returns its value (unset: none). `as_function` raises 44.1 for no value.
 Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function);
 
-// The text of a value as a number in plain REXX form (error 41.0 if the
-// value is not a number); used by DO for its initial value.
-Value expr_canonical_number(Interpreter& interp, const Value& v);
+// The text of a value as a number in plain REXX form; used by DO for its
+// initial value, TO and BY. Not a number: error 41.`sub` with the value
+// (41.0 when `sub` is 0).
+Value expr_canonical_number(Interpreter& interp, const Value& v, int sub = 0);
 
 // Arithmetic on two values as the operator `kind` (NK_ADD ... NK_POWER);
 // `ln` and `rn` are the operand nodes (for messages; may be null).

@@ -80,7 +80,14 @@ void Owned<ClauseState>::operator()(ClauseState* p) const { delete p; }
 
 namespace {
 
-constexpr int kMaxCallDepth = 250000;      // internal call levels; deeper calls raise error 11
+// Internal call levels; deeper calls raise error 11. Under the sanitizers
+// every level costs several times the stack, and AddressSanitizer cannot
+// clean up after an exception that unwinds more than 64 MB of it.
+#ifdef TOLMAR_SANITIZE
+constexpr int kMaxCallDepth = 15000;
+#else
+constexpr int kMaxCallDepth = 250000;
+#endif
 constexpr int kMaxInterpretDepth = 20000;  // nested INTERPRET instructions, likewise
 
 ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
@@ -479,9 +486,9 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
             const ParseNode* ph = rep->child[i];
             if (!ph) continue;
             switch (ph->kind) {
-            case NK_TO: rec.to = expr_canonical_number(interp, evaluate(interp, ph->child[0])); break;
+            case NK_TO: rec.to = expr_canonical_number(interp, evaluate(interp, ph->child[0]), 4); break;
             case NK_BY:
-                rec.by = expr_canonical_number(interp, evaluate(interp, ph->child[0]));
+                rec.by = expr_canonical_number(interp, evaluate(interp, ph->child[0]), 5);
                 rec.by_sign = value_negative(interp, rec.by) ? -1 : 1;
                 break;
             case NK_FOR: rec.for_count = count_value(interp, ph->child[0], 3); break;
@@ -489,7 +496,7 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
             default: break;
             }
         }
-        if (rep->name) set_control(interp, rep, expr_canonical_number(interp, init));
+        if (rep->name) set_control(interp, rep, expr_canonical_number(interp, init, 6));
     }
     cs(interp).loops.push_back(std::move(rec));
 }

@@ -1,4 +1,4 @@
-say depth(100000)
+say depth(12000)
 exit
 depth: procedure
   arg n

@@ -959,6 +959,7 @@ private:
             o->child[0] = body.head;
             n->child[1] = o;
         } else if (!is_kw(KW_END)) {
+            if (is_kw(KW_ELSE)) error(8, 2);
             error(7, 0);
         }
         if (!n->child[1]) n->child[1] = make_here(NK_NO_OTHERWISE);

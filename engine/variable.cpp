@@ -453,6 +453,40 @@ inline VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
     return slot_lookup(interp, node.name_view(), const_cast<ParseNode&>(node).extra.cache);
 }
 
+// The hash of a value used as a tail, kept in a cell that holds no number
+// (where the number would be) once worked out.
+constexpr std::int64_t kHashKnown = std::int64_t(1) << 32;
+std::uint32_t cell_tail_hash(ValueCell& c) {
+    if (c.numstate == kNumUnknown) {
+        std::int64_t x;
+        if (text_small_int(c.text.view(), 18, &x)) { c.numstate = kNumInt; c.ival = x; }
+        else c.numstate = kNumNot;
+    }
+    if (c.numstate != kNumNot) return hash_name(c.text.view());
+    if (!(c.ival & kHashKnown)) c.ival = kHashKnown | hash_name(c.text.view());
+    return static_cast<std::uint32_t>(c.ival);
+}
+
+// The tail of a compound node: the text of its one variable's value when
+// that is all it is (with the value's kept hash), else built in the module
+// buffer.
+struct Tail {
+    std::string_view text;
+    std::uint32_t hash;
+};
+
+std::string_view build_tail(Interpreter& interp, const ParseNode& node);
+
+Tail node_tail(Interpreter& interp, const ParseNode& node) {
+    const ParseNode* t = node.child[0];
+    if (t && !t->child[0] && t->kind == NK_TAIL_VAR) {
+        VariableRecord* r = node_record(interp, *t);
+        if (ValueCell* c = r->value.cell()) return {c->text.view(), cell_tail_hash(*c)};
+    }
+    std::string_view text = build_tail(interp, node);
+    return {text, hash_name(text)};
+}
+
 // The tail of a compound node built into the module buffer.
 std::string_view build_tail(Interpreter& interp, const ParseNode& node) {
     VariablesState& s = vs(interp);
@@ -492,7 +526,8 @@ bool tail_index(std::string_view t, std::uint32_t* out) {
 }
 
 // Reads a compound variable: the tail's value, else the stem's default.
-Value compound_read(VariableRecord* stem, std::string_view tail, bool* found) {
+// `h` is the tail's hash.
+Value compound_read(VariableRecord* stem, std::string_view tail, std::uint32_t h, bool* found) {
     if (stem->tails) {
         VarTable& t = *stem->tails;
         std::uint32_t i;
@@ -502,7 +537,7 @@ Value compound_read(VariableRecord* stem, std::string_view tail, bool* found) {
             return t.dense[i];
         }
         if (!isint || t.int_records) {
-            VariableRecord* r = follow(table_find(t, tail, hash_name(tail)));
+            VariableRecord* r = follow(table_find(t, tail, h));
             if (r) {
                 *found = r->value.has_value();
                 return r->value;
@@ -513,10 +548,13 @@ Value compound_read(VariableRecord* stem, std::string_view tail, bool* found) {
     return stem->value;
 }
 
+Value compound_read(VariableRecord* stem, std::string_view tail, bool* found) {
+    return compound_read(stem, tail, hash_name(tail), found);
+}
+
 // The record of a tail (created when missing, with a value kept in the
 // dense array moved into it). `dflt` is the value a new record starts with.
-VariableRecord* tail_record(VarTable& t, std::string_view tail, const Value* dflt) {
-    std::uint32_t h = hash_name(tail);
+VariableRecord* tail_record(VarTable& t, std::string_view tail, std::uint32_t h, const Value* dflt) {
     VariableRecord* r = table_find(t, tail, h);
     if (r) return r;
     r = table_insert(t, tail, h);
@@ -533,15 +571,19 @@ VariableRecord* tail_record(VarTable& t, std::string_view tail, const Value* dfl
     return r;
 }
 
+VariableRecord* tail_record(VarTable& t, std::string_view tail, const Value* dflt) {
+    return tail_record(t, tail, hash_name(tail), dflt);
+}
+
 VariableRecord* compound_record(VariableRecord* stem, std::string_view tail) {
     return follow(tail_record(*stem_tails(stem), tail, nullptr));
 }
 
-// The slot a compound assignment stores into.
-Value& compound_slot(VariableRecord* stem, std::string_view tail) {
+// The slot a compound assignment stores into (`h`: the tail's hash).
+Value& compound_slot(VariableRecord* stem, std::string_view tail, std::uint32_t h) {
     VarTable& t = *stem_tails(stem);
     std::uint32_t i;
-    if (tail_index(tail, &i) && (!t.int_records || !table_find(t, tail, hash_name(tail)))) {
+    if (tail_index(tail, &i) && (!t.int_records || !table_find(t, tail, h))) {
         std::size_t n = t.dense.size();
         if (i < n) return t.dense[i];
         if (i <= n * 2 + 64) {
@@ -549,7 +591,10 @@ Value& compound_slot(VariableRecord* stem, std::string_view tail) {
             return t.dense[i];
         }
     }
-    return compound_record(stem, tail)->value;
+    return follow(tail_record(t, tail, h, nullptr))->value;
+}
+Value& compound_slot(VariableRecord* stem, std::string_view tail) {
+    return compound_slot(stem, tail, hash_name(tail));
 }
 
 // A = v for a stem: the stem's own value and every existing tail.
@@ -726,9 +771,9 @@ Value& var_record_value(VariableRecord* rec) { return rec->value; }
 Value var_peek(Interpreter& interp, const ParseNode& node) {
     if (node.kind == NK_COMPOUND) {
         VariableRecord* stem = node_record(interp, node);
-        std::string_view tail = build_tail(interp, node);
+        Tail tail = node_tail(interp, node);
         bool found;
-        Value v = compound_read(stem, tail, &found);
+        Value v = compound_read(stem, tail.text, tail.hash, &found);
         return found ? v : Value();
     }
     return node_record(interp, node)->value;
@@ -763,12 +808,12 @@ Value var_get(Interpreter& interp, const ParseNode& node, bool* found) {
                 }
             }
         }
-        std::string_view tail = build_tail(interp, node);
+        Tail tail = node_tail(interp, node);
         bool f;
-        Value v = compound_read(stem, tail, &f);
+        Value v = compound_read(stem, tail.text, tail.hash, &f);
         if (found) *found = f;
         if (f) return v;
-        Value dn = derived_name(interp, node.name_view(), tail);
+        Value dn = derived_name(interp, node.name_view(), tail.text);
         note_novalue(interp, val_cell_text(*dn.cell()));
         return dn;
     }
@@ -790,8 +835,8 @@ void var_set(Interpreter& interp, const ParseNode& node, Value v) {
                 break;
             }
         }
-        std::string_view tail = build_tail(interp, node);
-        compound_slot(stem, tail) = std::move(v);
+        Tail tail = node_tail(interp, node);
+        compound_slot(stem, tail.text, tail.hash) = std::move(v);
         break;
     }
     case NK_STEM: assign_stem(node_record(interp, node), v); break;

@@ -292,6 +292,7 @@ bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const 
         return r;
     }
     Value v = evaluate(interp, node);
+    if (v.is_int() && (v.int_value() == 0 || v.int_value() == 1)) return v.int_value() == 1;
     IntText it;
     std::string_view t = val_text(v, it);
     if (t.size() == 1 && (t[0] == '0' || t[0] == '1')) return t[0] == '1';
@@ -400,52 +401,77 @@ Value expr_canonical_number(Interpreter& interp, const Value& v, int sub) {
     return from_decimal(interp, x);
 }
 
-Value evaluate(Interpreter& interp, const ParseNode* node) {
-    if (!node) return val_make(interp, "");
-    if (trace_intermediates_on(interp) && trace_wants(interp, node)) [[unlikely]] return trace_evaluate(interp, node);
-    const ParseNode& n = *node;
+namespace {
+
+[[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) {
+    Value a = operand(interp, n.child[0]);
+    Value b = operand(interp, n.child[1]);
+    if (a.is_int() && b.is_int()) {
+        std::int64_t r;
+        int digits = digits_now(interp);
+        if (int_fits_digits(a.int_value(), digits) && int_fits_digits(b.int_value(), digits) &&
+            arith_int(interp, n.kind, a.int_value(), b.int_value(), &r))
+            return Value::of_int(r);
+    }
+    return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
+}
+
+[[gnu::noinline]] Value eval_concat(Interpreter& interp, const ParseNode& n) {
+    Value a = evaluate(interp, n.child[0]);
+    Value b = evaluate(interp, n.child[1]);
+    return concat(interp, a, b, n.kind == NK_CONCAT_BLANK);
+}
+
+[[gnu::noinline]] Value eval_other(Interpreter& interp, const ParseNode& n) {
     switch (n.kind) {
     case NK_CONSTANT:
     case NK_CONSTANT_NUM:
         return constant_value(interp, n);
     case NK_FOLDED:
         return folded_value(interp, n);
-    case NK_SYMBOL:
-    case NK_STEM:
-    case NK_COMPOUND:
-        return var_get(interp, n);
-    case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER: {
-        Value a = operand(interp, n.child[0]);
-        Value b = operand(interp, n.child[1]);
-        if (a.is_int() && b.is_int()) {
-            std::int64_t r;
-            int digits = digits_now(interp);
-            if (int_fits_digits(a.int_value(), digits) && int_fits_digits(b.int_value(), digits) &&
-                arith_int(interp, n.kind, a.int_value(), b.int_value(), &r))
-                return Value::of_int(r);
-        }
-        return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
-    }
     case NK_NEGATE:
     case NK_PLUS:
         return prefix_op(interp, n);
-    case NK_CONCAT:
-    case NK_CONCAT_BLANK: {
-        Value a = evaluate(interp, n.child[0]);
-        Value b = evaluate(interp, n.child[1]);
-        return concat(interp, a, b, n.kind == NK_CONCAT_BLANK);
+    case NK_NOP:
+        return val_make(interp, "");
+    default:
+        if (is_logical_kind(n.kind)) return Value::of_int(eval_logical_op(interp, n) ? 1 : 0);
+        raise_error(interp, 49, 1, {"expr", n.line, node_kind_name(n.kind)});
     }
+}
+
+}  // namespace
+
+// The dispatcher stays small: the common leaves (variables with a valid
+// cache, literals made before) return at once, the rest goes to helpers.
+Value evaluate(Interpreter& interp, const ParseNode* node) {
+    if (!node) [[unlikely]] return val_make(interp, "");
+    if (trace_intermediates_on(interp) && trace_wants(interp, node)) [[unlikely]] return trace_evaluate(interp, node);
+    const ParseNode& n = *node;
+    switch (n.kind) {
+    case NK_SYMBOL:
+        if (Value* v = var_cached_slot(n); v && v->has_value()) return *v;
+        return var_get(interp, n);
+    case NK_STEM:
+    case NK_COMPOUND:
+        return var_get(interp, n);
+    case NK_CONSTANT:
+    case NK_CONSTANT_NUM:
+        if (n.extra.cache) return static_cast<ConstCache*>(n.extra.cache)->v;
+        return eval_other(interp, n);
+    case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
+        return eval_arith(interp, n);
+    case NK_CONCAT:
+    case NK_CONCAT_BLANK:
+        return eval_concat(interp, n);
     case NK_FUNCTION:
     case NK_CALL_STRING:
     case NK_CALL_RESOLVED_1:
     case NK_CALL_RESOLVED_2:
     case NK_CALL_RESOLVED_3:
         return expr_call(interp, n, true);
-    case NK_NOP:
-        return val_make(interp, "");
     default:
-        if (is_logical_kind(n.kind)) return Value::of_int(eval_logical_op(interp, n) ? 1 : 0);
-        raise_error(interp, 49, 1, {"expr", n.line, node_kind_name(n.kind)});
+        return eval_other(interp, n);
     }
 }
 

@@ -453,13 +453,14 @@ bool loop_ends(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
     const ParseNode* rep = doc.child[0];
     if (rep && rep->kind == NK_DO_REP) {
         if (rec.to.has_value()) {
-            Value cur = control_value(interp, rep);
-            if (cur.is_int() && rec.to.is_int() && interp.numeric->fuzz == 0 &&
-                int_fits_digits(cur.int_value(), interp.numeric->digits) &&
+            ControlCache& cc = control_cache(rep);
+            const Value* slot = cc.simple ? &var_slot_cached(interp, rep->name_view(), cc.record) : nullptr;
+            if (slot && slot->is_int() && rec.to.is_int() && interp.numeric->fuzz == 0 &&
+                int_fits_digits(slot->int_value(), interp.numeric->digits) &&
                 int_fits_digits(rec.to.int_value(), interp.numeric->digits)) {
-                std::int64_t c = cur.int_value(), t = rec.to.int_value();
+                std::int64_t c = slot->int_value(), t = rec.to.int_value();
                 if ((c > t ? 1 : c < t ? -1 : 0) == rec.by_sign) return true;
-            } else if (expr_num_compare(interp, cur, rec.to) == rec.by_sign) {
+            } else if (expr_num_compare(interp, control_value(interp, rep), rec.to) == rec.by_sign) {
                 return true;
             }
         }

@@ -4,6 +4,8 @@
 // through the decimal arithmetic with the operands' own texts.
 #include "engine/expr.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -74,22 +76,58 @@ const char* op_text(int kind) {
 
 // Operand as a decimal number. Not a number: 41.sub (1 left, 2 right,
 // 3 prefix) with the value and the operator; an exponent too long: 41.7.
+// Texts at least this long keep their decimal form in their cell once read:
+// long numbers are read once, not at every operation.
+constexpr std::size_t kKeepNumber = 40;
+
+// num_from_string on the text of a value, through the number its cell keeps.
+int read_number(Interpreter& interp, const Value& v, std::string_view t, DecimalNumber& out) {
+    ValueCell* c = v.cell();
+    if (c && c->number) {
+        num_copy(interp, *c->number, out);
+        out.precision = digits_now(interp);
+        return kNumOk;
+    }
+    int status = num_from_string(interp, t, out);
+    if (status == kNumOk && c && t.size() >= kKeepNumber) {
+        c->number = new DecimalNumber;
+        num_copy(interp, out, *c->number);
+    }
+    return status;
+}
+
 void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out, int sub, int kind) {
     IntText it;
     std::string_view t = val_text(v, it);
-    int status = num_from_string(interp, t, out);
+    int status = read_number(interp, v, t, out);
     if (status == kNumOk) return;
     if (status == kNumBadExponent) raise_error(interp, 41, 7, {kNumExponentDigits, t});
     if (!sub) raise_error(interp, 41, 0);
     raise_error(interp, 41, sub, {t, op_text(kind)});
 }
 
+// A result as a value. num_to_text leaves `n` normalised and rounded to the
+// digits its text shows, so a long result keeps it as the text's number.
 Value from_decimal(Interpreter& interp, DecimalNumber& n) {
     std::string text;
     num_to_text(interp, n, text);
     std::int64_t iv;
     if (text_small_int(text, digits_now(interp), &iv)) return Value::of_int(iv);
-    return val_make(interp, text);
+    Value v = val_make(interp, text);
+    // (not when the text pads the digits with zeros: 1E50 written out, or
+    // an engineering exponent; those would read back with more digits)
+    if (text.size() >= kKeepNumber && n.exponent <= n.size && interp.numeric->form == kFormScientific) {
+#ifdef TOLMAR_CHECK_KEPT
+        DecimalNumber chk;
+        if (num_from_string(interp, text, chk) != kNumOk || chk.size != n.size || chk.exponent != n.exponent ||
+            chk.negative != n.negative || std::memcmp(chk.digits, n.digits, n.size) != 0) {
+            std::fprintf(stderr, "KEPT MISMATCH %s\n", text.c_str());
+            std::abort();
+        }
+#endif
+        v.cell()->number = new DecimalNumber(std::move(n));
+    }
+    return v;
 }
 
 [[gnu::noinline]] Value arith_decimal(Interpreter& interp, int kind, const Value& a, const Value& b,
@@ -196,7 +234,7 @@ int compare_values(Interpreter& interp, const Value& a, const Value& b) {
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
     DecimalNumber& na = scratch_left();
     DecimalNumber& nb = scratch_right();
-    if (num_from_string(interp, sa, na) == kNumOk && num_from_string(interp, sb, nb) == kNumOk)
+    if (read_number(interp, a, sa, na) == kNumOk && read_number(interp, b, sb, nb) == kNumOk)
         return num_compare(interp, na, nb);
     return compare_normal(interp, sa, sb);
 }

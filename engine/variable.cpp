@@ -21,6 +21,7 @@
 #include "core/memory.h"
 #include "engine/interprt.h"
 #include "front/yaccsrc.h"
+#include "math/strmath.h"
 
 namespace {
 
@@ -45,6 +46,10 @@ ValueCell* new_cell(StrPtr text) {
 
 void Value::free_cell(ValueCell* c) {
     c->text.reset();
+    if (c->number) [[unlikely]] {
+        delete c->number;
+        c->number = nullptr;
+    }
     c->~ValueCell();
     if (g_free_cells.size() < 4096) g_free_cells.push_back(c);
     else ::operator delete(c);

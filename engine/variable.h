@@ -22,11 +22,13 @@ struct NodeCache;
 // A shared, immutable string value with a lazily classified number. Shared
 // by reference count, so an operand borrowed by an operator stays valid
 // while the other operand runs code that reassigns the variable.
+struct DecimalNumber;
 struct ValueCell {
     std::int32_t refs;     // references held by Values
     std::uint8_t numstate; // kNumUnknown, kNumNot or kNumInt
     std::int64_t ival;     // the whole number when numstate == kNumInt
     StrPtr text;           // the bytes of the value (never null)
+    DecimalNumber* number = nullptr;  // the text as a decimal number, once a long one was read (owned)
 };
 
 enum : std::uint8_t { kNumUnknown = 0, kNumNot = 1, kNumInt = 2 };

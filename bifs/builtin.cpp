@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -76,11 +77,46 @@ std::size_t skip_word(Bytes s, std::size_t k) {
     while (k < s.size() && !is_white(byte_at(s, k))) ++k;
     return k;
 }
+// The word offsets of the last string walked: a copy of the string and
+// the starts of its words found so far. WORD(s, k) in a loop over k, or on
+// one sentence at random, then costs a look-up instead of a walk from the
+// front (the copy is compared, not the address: another string may have
+// taken the same storage).
+struct WordMemo {
+    std::string text;
+    std::vector<std::size_t> starts;  // starts[i]: offset of word i + 1
+};
+WordMemo& word_memo() {
+    static WordMemo& m = *new WordMemo;
+    return m;
+}
+
 // Offset of the first character of word n (1-based), or npos.
 std::size_t word_start(Bytes s, std::int64_t n) {
-    std::size_t k = skip_white(s, 0);
-    for (std::int64_t w = 1; w < n && k < s.size(); ++w) k = skip_white(s, skip_word(s, k));
-    return k < s.size() ? k : Bytes::npos;
+    constexpr std::size_t kMemoMin = 48;         // shorter strings are walked at once
+    constexpr std::size_t kMemoMax = 1u << 16;   // longer ones too: no copy of them
+    if (s.size() < kMemoMin || s.size() > kMemoMax || n < 1) {
+        std::size_t k = skip_white(s, 0);
+        for (std::int64_t w = 1; w < n && k < s.size(); ++w) k = skip_white(s, skip_word(s, k));
+        return k < s.size() ? k : Bytes::npos;
+    }
+    WordMemo& m = word_memo();
+    if (m.text.size() != s.size() || std::memcmp(m.text.data(), s.data(), s.size()) != 0) {
+        m.text.assign(s);
+        m.starts.clear();
+    }
+    std::vector<std::size_t>& st = m.starts;
+    if (st.empty()) {
+        std::size_t k = skip_white(s, 0);
+        if (k >= s.size()) return Bytes::npos;
+        st.push_back(k);
+    }
+    while (static_cast<std::int64_t>(st.size()) < n) {
+        std::size_t k = skip_white(s, skip_word(s, st.back()));
+        if (k >= s.size()) return Bytes::npos;
+        st.push_back(k);
+    }
+    return st[static_cast<std::size_t>(n - 1)];
 }
 
 // ---- Searching ----

@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/error.h"
@@ -190,6 +192,8 @@ struct VariableRecord {
     Value value;            // the value; unset when the variable has none
     std::uint32_t hash;     // hash of the name
     std::uint32_t len;      // name length
+    std::uint32_t id;       // interned name id once in its pool's access order (0: not)
+    std::uint32_t order;    // position in that order
     union {
         char inl[16];
         char* heap;
@@ -214,6 +218,14 @@ struct VariablePool {
     VarTable table;
     std::uint64_t epoch = 0;
     VariableRecord* plain[4] = {};  // records of RC, RESULT and SIGL once stored
+    // The pool was emptied keeping its records (values unset, no links):
+    // node caches made with its epoch still name the right records, so a
+    // pool taken again for the next call keeps its epoch.
+    bool warm = false;
+    // Records in the order symbol nodes first reached them. A node keeps
+    // its record's position: a routine running at another depth finds its
+    // variables at the same positions of its own pool.
+    std::vector<VariableRecord*> order;
 };
 
 namespace {
@@ -228,7 +240,7 @@ VariableRecord* new_record(std::string_view name, std::uint32_t hash) {
     }
     VariableRecord* r = g_free_records.back();
     g_free_records.pop_back();
-    new (r) VariableRecord{nullptr, nullptr, nullptr, Value(), hash, static_cast<std::uint32_t>(name.size()), {}};
+    new (r) VariableRecord{nullptr, nullptr, nullptr, Value(), hash, static_cast<std::uint32_t>(name.size()), 0, 0, {}};
     if (name.size() <= sizeof r->n.inl) {
         std::memcpy(r->n.inl, name.data(), name.size());
     } else {
@@ -384,20 +396,52 @@ void note_novalue(Interpreter& interp, std::string_view name) {
 
 
 
+// Interned ids of the simple names that symbol nodes look up.
+std::uint32_t name_id(std::string_view name) {
+    static auto& ids = *new std::unordered_map<std::string, std::uint32_t>;
+    auto it = ids.find(std::string(name));
+    if (it != ids.end()) return it->second;
+    auto id = static_cast<std::uint32_t>(ids.size() + 1);
+    ids.emplace(std::string(name), id);
+    return id;
+}
+
+// Puts a record of the pool into its access order (once).
+void pool_track(VariablePool& p, VariableRecord* r, std::uint32_t id) {
+    if (r->id) return;
+    r->id = id;
+    r->order = static_cast<std::uint32_t>(p.order.size());
+    p.order.push_back(r);
+}
+
 __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::string_view name, NodeCache*& slot) {
     auto* cache = static_cast<SymCache*>(slot);
     if (!cache) {
         cache = new SymCache;
         cache->hash = hash_name(name);
         cache->special = is_special_name(name);
+        cache->id = name_id(name);
         slot = cache;
     }
     VariablesState& s = vs(interp);
-    VarTable& t = cache->special ? s.special.table : s.current->table;
-    VariableRecord* r = follow(table_get(t, name, cache->hash, true));
+    VariableRecord* r;
+    if (cache->special) {
+        r = follow(table_get(s.special.table, name, cache->hash, true));
+        cache->epoch = 1;
+    } else {
+        VariablePool& p = *s.current;
+        if (cache->index < p.order.size() && p.order[cache->index]->id == cache->id) [[likely]] {
+            r = p.order[cache->index];
+        } else {
+            r = table_get(p.table, name, cache->hash, true);
+            pool_track(p, r, cache->id);
+            cache->index = r->order;
+        }
+        if (r->real) r = follow(r);
+        cache->epoch = p.epoch;
+    }
     cache->rec = r;
     cache->value = &r->value;
-    cache->epoch = cache->special ? 1 : s.current->epoch;
     return r;
 }
 
@@ -608,6 +652,7 @@ VariablePool* var_new_pool(Interpreter& interp) {
     if (!g_spare_pools.empty()) {
         p = g_spare_pools.back();
         g_spare_pools.pop_back();
+        if (p->warm) return p;  // same records, same epoch: the callers' caches stay valid
     } else {
         p = new VariablePool;
         table_init(p->table, kPoolBuckets);
@@ -616,6 +661,33 @@ VariablePool* var_new_pool(Interpreter& interp) {
     return p;
 }
 
+namespace {
+// Empties a pool for reuse keeping its records when none links elsewhere:
+// every value is dropped and every tail table goes. False when it holds a
+// link (the records are then freed).
+bool pool_cool(VariablePool& pool) {
+    VarTable& t = pool.table;
+    if (pool.order.size() == t.count) {  // every record is in the order: walk that
+        for (VariableRecord* r : pool.order)
+            if (r->real) return false;
+        for (VariableRecord* r : pool.order) {
+            r->value.reset();
+            if (r->tails) [[unlikely]] { free_table(*r->tails); delete r->tails; r->tails = nullptr; }
+        }
+        return true;
+    }
+    for (std::uint32_t i = 0; i <= t.mask; ++i)
+        for (VariableRecord* r = t.buckets[i]; r; r = r->next)
+            if (r->real) return false;
+    for (std::uint32_t i = 0; i <= t.mask; ++i)
+        for (VariableRecord* r = t.buckets[i]; r; r = r->next) {
+            r->value.reset();
+            if (r->tails) { free_table(*r->tails); delete r->tails; r->tails = nullptr; }
+        }
+    return true;
+}
+}  // namespace
+
 void var_release_pool(Interpreter& interp, VariablePool* pool) {
     if (!pool) return;
     VariablesState& s = vs(interp);
@@ -623,13 +695,17 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
         s.current = nullptr;
         g_var_epoch = 0;
     }
-    for (VariableRecord*& r : pool->plain) r = nullptr;
     if (pool->table.mask + 1 > 64 || g_spare_pools.size() >= 64) {
         free_table(pool->table);
         delete pool;
         return;
     }
-    clear_table(pool->table);
+    pool->warm = pool->table.count <= 32 && pool_cool(*pool);
+    if (!pool->warm) {
+        for (VariableRecord*& r : pool->plain) r = nullptr;
+        clear_table(pool->table);
+        pool->order.clear();
+    }
     g_spare_pools.push_back(pool);
 }
 
@@ -842,7 +918,12 @@ int var_symbol_class(std::string_view name) {
 
 void var_expose(Interpreter& interp, std::string_view name) {
     VariablesState& s = vs(interp);
-    if (!s.building) s.building = var_new_pool(interp);
+    if (!s.building) {
+        s.building = var_new_pool(interp);
+        // links change what its records lead to: the old caches must go
+        s.building->epoch = s.next_epoch++;
+        s.building->warm = false;
+    }
     if (is_special_name(name)) return;  // dotted names live in the special pool already
     VarTable& mine = s.building->table;
     VarTable& theirs = s.current->table;
@@ -901,7 +982,9 @@ void store_special(Interpreter& interp, int which, const Value& v) {
         VariableRecord*& r = s.current->plain[which];
         if (!r) {
             std::string_view pn = kPlainNames[which];
-            r = follow(table_get(s.current->table, pn, hash_name(pn), true));
+            VariableRecord* own = table_get(s.current->table, pn, hash_name(pn), true);
+            pool_track(*s.current, own, name_id(pn));
+            r = follow(own);
         }
         r->value = v;
     }

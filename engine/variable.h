@@ -172,6 +172,8 @@ struct SymCache : NodeCache {
     Value* value = nullptr;
     std::uint64_t epoch = 0;
     std::uint32_t hash = 0;   // hash of the name
+    std::uint32_t id = 0;     // interned name
+    std::uint32_t index = 0;  // the record's position in its pool's access order
     bool special = false;     // a dotted name (the special pool)
 };
 // Epoch of the current pool (the single interpreter's).

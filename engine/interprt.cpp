@@ -744,7 +744,7 @@ Value interpret_string(Interpreter& interp, std::string_view text) {
     const ParseNode* cur = interp.current_node;
     int line = cur ? cur->line : 0;
     int column = cur ? cur->column : 0;
-    Handle<ParseResult> tree = parse_string(interp, text, line > 0 ? line - 1 : 0);
+    Handle<ParseResult> tree = parse_string(interp, text, line > 0 ? line - 1 : 0, interp.frame->options);
     if (!tree || tree->status != 0)
         raise_error(interp, 64, 1, {(line > 0 ? line - 1 : 0) + (tree ? tree->token_line : 0)});
     for (NodeBlock* b = tree->first_block; b; b = b->next)

@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "config/options.h"
 #include "core/interp_state.h"
+#include "core/memory.h"
 #include "engine/interprt.h"
 #include "engine/tracing.h"
 #include "front/yaccsrc.h"
@@ -360,8 +361,8 @@ bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const 
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
     std::int64_t n = static_cast<std::int64_t>(sa.size()) + static_cast<std::int64_t>(sb.size()) + (blank ? 1 : 0);
     if (n > kMaxStringLength) raise_error(interp, 5, 0);
-    StrPtr s = str_make(interp, sa.data(), 0);
-    s = str_ensure(interp, std::move(s), n);
+    StrPtr s;
+    s.reset(get_string(interp, n));
     std::memcpy(s->value, sa.data(), sa.size());
     std::size_t at = sa.size();
     if (blank) s->value[at++] = ' ';

@@ -733,13 +733,13 @@ namespace {
 bool pool_cool(VariablePool& pool) {
     VarTable& t = pool.table;
     if (pool.order.size() == t.count) {  // every record is in the order: walk that
-        for (VariableRecord* r : pool.order)
-            if (r->real) return false;
+        bool linked = false;
         for (VariableRecord* r : pool.order) {
+            linked |= r->real != nullptr;
             r->value.reset();
             if (r->tails) [[unlikely]] { free_table(*r->tails); delete r->tails; r->tails = nullptr; }
         }
-        return true;
+        return !linked;
     }
     for (std::uint32_t i = 0; i <= t.mask; ++i)
         for (VariableRecord* r = t.buckets[i]; r; r = r->next)

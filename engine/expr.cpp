@@ -323,8 +323,38 @@ bool strict_ansi(Interpreter& interp) {
     raise_error(interp, 34, sub, {t});
 }
 
+// The value of a variable with a valid cache or of a literal made before;
+// null for anything else.
+inline const Value* leaf_value(const ParseNode* n) {
+    if (n->kind == NK_SYMBOL) {
+        Value* v = var_cached_slot(*n);
+        return v && v->has_value() ? v : nullptr;
+    }
+    if ((n->kind == NK_CONSTANT || n->kind == NK_CONSTANT_NUM) && n->extra.cache)
+        return &static_cast<ConstCache*>(n->extra.cache)->v;
+    return nullptr;
+}
+
+// A normal or numeric comparison of two such leaves holding whole numbers,
+// done at once; false when it does not apply.
+inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
+    const int k = n.kind;
+    if (!(k == NK_EQ || (k >= NK_GE && k <= NK_NE) || (k >= NK_NUM_EQ && k <= NK_NUM_LE))) return false;
+    if (trace_intermediates_on(interp) || interp.numeric->fuzz) return false;
+    const Value* a = leaf_value(n.child[0]);
+    if (!a || !a->is_int()) return false;
+    const Value* b = leaf_value(n.child[1]);
+    if (!b || !b->is_int()) return false;
+    const int d = interp.numeric->digits;
+    const std::int64_t x = a->int_value(), y = b->int_value();
+    if (!int_fits_digits(x, d) || !int_fits_digits(y, d)) return false;
+    *out = map_compare(k, x < y ? -1 : x > y ? 1 : 0);
+    return true;
+}
+
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op) {
     if (!node) raise_error(interp, 34, 0);
+    if (bool r; int_compare(interp, *node, &r)) return r;
     if (is_logical_kind(node->kind)) {
         bool r = eval_logical_op(interp, *node);
         if (trace_intermediates_on(interp)) [[unlikely]] trace_node_logical(interp, *node, r);

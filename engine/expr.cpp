@@ -199,7 +199,10 @@ bool blank_only(Interpreter& interp) {
     return interp.frame && (opt_is_set(interp.frame->options, OPT_STRICT_ANSI) ||
                             opt_is_set(interp.frame->options, OPT_STRICT_WHITE_SPACE_COMPARISONS));
 }
-bool is_white(bool blank, unsigned char c) { return c == ' ' || (!blank && char_is(kCharSpace, c)); }
+bool is_white(bool blank, unsigned char c) {
+    if (c > ' ' && c < 0x7F) return false;  // printable ASCII is white space in no locale
+    return c == ' ' || (!blank && char_is(kCharSpace, c));
+}
 
 // A strict comparison of bytes: -1, 0, 1.
 int compare_strict(std::string_view a, std::string_view b) {

@@ -502,6 +502,12 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
     cs(interp).loops.push_back(std::move(rec));
 }
 
+[[gnu::noinline]] void trace_step(Interpreter& interp, std::int64_t r) {
+    IntText it(r);
+    trace_value(interp, it.view, 'V', -1);
+}
+void step_general(Interpreter& interp, LoopRecord& rec, const ParseNode* rep);
+
 // The step at the end of each pass: UNTIL, then the control variable.
 // Returns true when UNTIL ends the loop.
 bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
@@ -520,14 +526,23 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
                 if (int_fits_digits(slot.int_value(), digits) && int_fits_digits(step, digits) &&
                     int_fits_digits(r, digits)) {
                     slot = Value::of_int(r);
-                    if (trace_intermediates_on(interp)) [[unlikely]] {
-                        IntText it(r);
-                        trace_value(interp, it.view, 'V', -1);
-                    }
+                    if (trace_intermediates_on(interp)) [[unlikely]] trace_step(interp, r);
                     return false;
                 }
             }
         }
+        step_general(interp, rec, rep);
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace {
+
+// The control variable stepped through the decimal arithmetic.
+[[gnu::noinline]] void step_general(Interpreter& interp, LoopRecord& rec, const ParseNode* rep) {
+    {
         Value cur = control_value(interp, rep);
         if (!cur.has_value()) raise_error(interp, 41, 0);
         Value next;
@@ -539,7 +554,6 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
         }
         set_control(interp, rep, std::move(next));
     }
-    return false;
 }
 
 const ParseNode* label_named(Interpreter& interp, std::string_view name, int missing_sub) {

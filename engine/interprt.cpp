@@ -575,11 +575,9 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
     if (s && !s->spare_frames.empty()) {
         f = std::move(s->spare_frames.back());
         s->spare_frames.pop_back();
-        // remove_frame left the names empty; reset the rest in place
-        f->clock_seconds = 0;
-        f->clock_microseconds = 0;
-        f->caller = f->callee = nullptr;
-        f->variables = nullptr;
+        // remove_frame left the names empty; reset the rest in place (what
+        // a caller gives is set below)
+        f->callee = nullptr;
         f->arguments = nullptr;
         f->owns_pool = false;
         f->condition_info = nullptr;
@@ -587,11 +585,17 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
         f->trap_owner = nullptr;
         f->tree_depth = 0;
         f->signal_target = nullptr;
-        f->numeric = NumericSettings();
-        f->trace_setting = 'N';
-        f->interactive_trace = false;
-        f->options = 0;
-        f->level = 1;
+        if (!caller) {
+            f->clock_seconds = 0;
+            f->clock_microseconds = 0;
+            f->caller = nullptr;
+            f->variables = nullptr;
+            f->numeric = NumericSettings();
+            f->trace_setting = 'N';
+            f->interactive_trace = false;
+            f->options = 0;
+            f->level = 1;
+        }
     } else {
         f = std::make_unique<CallFrame>();
     }

@@ -164,6 +164,7 @@ void parse_arguments(Interpreter& interp, const ArgumentList* args, const ParseN
                                                              : char_lower(static_cast<unsigned char>(c)));
             src = buf;
         }
-        parse_template(interp, src, t, (flags & kParseCaseless) != 0);
+        if (t->kind == NK_TARGET && !t->child[0]) assign_piece(interp, t, src);  // one target: the whole string
+        else parse_template(interp, src, t, (flags & kParseCaseless) != 0);
     }
 }

@@ -476,6 +476,18 @@ Value expr_canonical_number(Interpreter& interp, const Value& v, int sub) {
 namespace {
 
 [[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) {
+    if (!trace_intermediates_on(interp)) {
+        // two whole-number leaves: no values copied
+        const Value* pa = leaf_value(n.child[0]);
+        const Value* pb = pa && pa->is_int() ? leaf_value(n.child[1]) : nullptr;
+        if (pb && pb->is_int()) {
+            std::int64_t r;
+            const int digits = digits_now(interp);
+            if (int_fits_digits(pa->int_value(), digits) && int_fits_digits(pb->int_value(), digits) &&
+                arith_int(interp, n.kind, pa->int_value(), pb->int_value(), &r))
+                return Value::of_int(r);
+        }
+    }
     Value a = operand(interp, n.child[0]);
     Value b = operand(interp, n.child[1]);
     if (a.is_int() && b.is_int()) {

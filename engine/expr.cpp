@@ -47,13 +47,24 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
 
 int digits_now(Interpreter& interp) { return interp.numeric->digits; }
 
-// An operand: variables with a valid cache and literals without a call.
+Value eval_arith(Interpreter& interp, const ParseNode& n);
+
+// An operand: variables with a valid cache and literals without a call,
+// nested arithmetic without the dispatcher.
 inline Value operand(Interpreter& interp, const ParseNode* n) {
     if (n && !trace_intermediates_on(interp)) {
-        if (n->kind == NK_SYMBOL) {
+        switch (n->kind) {
+        case NK_SYMBOL:
             if (Value* v = var_cached_slot(*n); v && v->has_value()) return *v;
-        } else if ((n->kind == NK_CONSTANT || n->kind == NK_CONSTANT_NUM) && n->extra.cache) {
-            return static_cast<ConstCache*>(n->extra.cache)->v;
+            break;
+        case NK_CONSTANT:
+        case NK_CONSTANT_NUM:
+            if (n->extra.cache) return static_cast<ConstCache*>(n->extra.cache)->v;
+            break;
+        case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
+            return eval_arith(interp, *n);
+        default:
+            break;
         }
     }
     return evaluate(interp, n);

@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "config/options.h"
 #include "core/interp_state.h"
+#include "core/memory.h"
 #include "engine/interprt.h"
 #include "engine/tracing.h"
 #include "front/yaccsrc.h"
@@ -198,7 +199,10 @@ bool blank_only(Interpreter& interp) {
     return interp.frame && (opt_is_set(interp.frame->options, OPT_STRICT_ANSI) ||
                             opt_is_set(interp.frame->options, OPT_STRICT_WHITE_SPACE_COMPARISONS));
 }
-bool is_white(bool blank, unsigned char c) { return c == ' ' || (!blank && char_is(kCharSpace, c)); }
+bool is_white(bool blank, unsigned char c) {
+    if (c > ' ' && c < 0x7F) return false;  // printable ASCII is white space in no locale
+    return c == ' ' || (!blank && char_is(kCharSpace, c));
+}
 
 // A strict comparison of bytes: -1, 0, 1.
 int compare_strict(std::string_view a, std::string_view b) {
@@ -322,8 +326,38 @@ bool strict_ansi(Interpreter& interp) {
     raise_error(interp, 34, sub, {t});
 }
 
+// The value of a variable with a valid cache or of a literal made before;
+// null for anything else.
+inline const Value* leaf_value(const ParseNode* n) {
+    if (n->kind == NK_SYMBOL) {
+        Value* v = var_cached_slot(*n);
+        return v && v->has_value() ? v : nullptr;
+    }
+    if ((n->kind == NK_CONSTANT || n->kind == NK_CONSTANT_NUM) && n->extra.cache)
+        return &static_cast<ConstCache*>(n->extra.cache)->v;
+    return nullptr;
+}
+
+// A normal or numeric comparison of two such leaves holding whole numbers,
+// done at once; false when it does not apply.
+inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
+    const int k = n.kind;
+    if (!(k == NK_EQ || (k >= NK_GE && k <= NK_NE) || (k >= NK_NUM_EQ && k <= NK_NUM_LE))) return false;
+    if (trace_intermediates_on(interp) || interp.numeric->fuzz) return false;
+    const Value* a = leaf_value(n.child[0]);
+    if (!a || !a->is_int()) return false;
+    const Value* b = leaf_value(n.child[1]);
+    if (!b || !b->is_int()) return false;
+    const int d = interp.numeric->digits;
+    const std::int64_t x = a->int_value(), y = b->int_value();
+    if (!int_fits_digits(x, d) || !int_fits_digits(y, d)) return false;
+    *out = map_compare(k, x < y ? -1 : x > y ? 1 : 0);
+    return true;
+}
+
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op) {
     if (!node) raise_error(interp, 34, 0);
+    if (bool r; int_compare(interp, *node, &r)) return r;
     if (is_logical_kind(node->kind)) {
         bool r = eval_logical_op(interp, *node);
         if (trace_intermediates_on(interp)) [[unlikely]] trace_node_logical(interp, *node, r);
@@ -360,8 +394,8 @@ bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const 
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
     std::int64_t n = static_cast<std::int64_t>(sa.size()) + static_cast<std::int64_t>(sb.size()) + (blank ? 1 : 0);
     if (n > kMaxStringLength) raise_error(interp, 5, 0);
-    StrPtr s = str_make(interp, sa.data(), 0);
-    s = str_ensure(interp, std::move(s), n);
+    StrPtr s;
+    s.reset(get_string(interp, n));
     std::memcpy(s->value, sa.data(), sa.size());
     std::size_t at = sa.size();
     if (blank) s->value[at++] = ' ';

@@ -514,6 +514,12 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
     cs(interp).loops.push_back(std::move(rec));
 }
 
+[[gnu::noinline]] void trace_step(Interpreter& interp, std::int64_t r) {
+    IntText it(r);
+    trace_value(interp, it.view, 'V', -1);
+}
+void step_general(Interpreter& interp, LoopRecord& rec, const ParseNode* rep);
+
 // The step at the end of each pass: UNTIL, then the control variable.
 // Returns true when UNTIL ends the loop.
 bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
@@ -532,14 +538,23 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
                 if (int_fits_digits(slot.int_value(), digits) && int_fits_digits(step, digits) &&
                     int_fits_digits(r, digits)) {
                     slot = Value::of_int(r);
-                    if (trace_intermediates_on(interp)) [[unlikely]] {
-                        IntText it(r);
-                        trace_value(interp, it.view, 'V', -1);
-                    }
+                    if (trace_intermediates_on(interp)) [[unlikely]] trace_step(interp, r);
                     return false;
                 }
             }
         }
+        step_general(interp, rec, rep);
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace {
+
+// The control variable stepped through the decimal arithmetic.
+[[gnu::noinline]] void step_general(Interpreter& interp, LoopRecord& rec, const ParseNode* rep) {
+    {
         Value cur = control_value(interp, rep);
         if (!cur.has_value()) raise_error(interp, 41, 0);
         Value next;
@@ -551,7 +566,6 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
         }
         set_control(interp, rep, std::move(next));
     }
-    return false;
 }
 
 const ParseNode* label_named(Interpreter& interp, std::string_view name, int missing_sub) {
@@ -573,11 +587,9 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
     if (s && !s->spare_frames.empty()) {
         f = std::move(s->spare_frames.back());
         s->spare_frames.pop_back();
-        // remove_frame left the names empty; reset the rest in place
-        f->clock_seconds = 0;
-        f->clock_microseconds = 0;
-        f->caller = f->callee = nullptr;
-        f->variables = nullptr;
+        // remove_frame left the names empty; reset the rest in place (what
+        // a caller gives is set below)
+        f->callee = nullptr;
         f->arguments = nullptr;
         f->owns_pool = false;
         f->condition_info = nullptr;
@@ -585,11 +597,17 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
         f->trap_owner = nullptr;
         f->tree_depth = 0;
         f->signal_target = nullptr;
-        f->numeric = NumericSettings();
-        f->trace_setting = 'N';
-        f->interactive_trace = false;
-        f->options = 0;
-        f->level = 1;
+        if (!caller) {
+            f->clock_seconds = 0;
+            f->clock_microseconds = 0;
+            f->caller = nullptr;
+            f->variables = nullptr;
+            f->numeric = NumericSettings();
+            f->trace_setting = 'N';
+            f->interactive_trace = false;
+            f->options = 0;
+            f->level = 1;
+        }
     } else {
         f = std::make_unique<CallFrame>();
     }

@@ -231,6 +231,8 @@ struct VariablePool {
     // its record's position: a routine running at another depth finds its
     // variables at the same positions of its own pool.
     std::vector<VariableRecord*> order;
+    std::vector<std::uint32_t> order_ids;  // their interned names
+    std::vector<Value*> order_values;      // and value slots (links followed)
 };
 
 namespace {
@@ -411,12 +413,25 @@ std::uint32_t name_id(std::string_view name) {
     return id;
 }
 
+void publish_order(VariablePool* p) {
+    if (!p) {
+        g_var_order = VarOrderView();
+        return;
+    }
+    g_var_order.ids = p->order_ids.data();
+    g_var_order.values = p->order_values.data();
+    g_var_order.size = static_cast<std::uint32_t>(p->order.size());
+}
+
 // Puts a record of the pool into its access order (once).
-void pool_track(VariablePool& p, VariableRecord* r, std::uint32_t id) {
+void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::uint32_t id) {
     if (r->id) return;
     r->id = id;
     r->order = static_cast<std::uint32_t>(p.order.size());
     p.order.push_back(r);
+    p.order_ids.push_back(id);
+    p.order_values.push_back(&follow(r)->value);
+    if (vs(interp).current == &p) publish_order(&p);
 }
 
 __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::string_view name, NodeCache*& slot) {
@@ -439,7 +454,7 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
             r = p.order[cache->index];
         } else {
             r = table_get(p.table, name, cache->hash, true);
-            pool_track(p, r, cache->id);
+            pool_track(interp, p, r, cache->id);
             cache->index = r->order;
         }
         if (r->real) r = follow(r);
@@ -718,13 +733,13 @@ namespace {
 bool pool_cool(VariablePool& pool) {
     VarTable& t = pool.table;
     if (pool.order.size() == t.count) {  // every record is in the order: walk that
-        for (VariableRecord* r : pool.order)
-            if (r->real) return false;
+        bool linked = false;
         for (VariableRecord* r : pool.order) {
+            linked |= r->real != nullptr;
             r->value.reset();
             if (r->tails) [[unlikely]] { free_table(*r->tails); delete r->tails; r->tails = nullptr; }
         }
-        return true;
+        return !linked;
     }
     for (std::uint32_t i = 0; i <= t.mask; ++i)
         for (VariableRecord* r = t.buckets[i]; r; r = r->next)
@@ -744,6 +759,7 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
     if (s.current == pool) {
         s.current = nullptr;
         g_var_epoch = 0;
+        publish_order(nullptr);
     }
     if (pool->table.mask + 1 > 64 || g_spare_pools.size() >= 64) {
         free_table(pool->table);
@@ -755,15 +771,19 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
         for (VariableRecord*& r : pool->plain) r = nullptr;
         clear_table(pool->table);
         pool->order.clear();
+        pool->order_ids.clear();
+        pool->order_values.clear();
     }
     g_spare_pools.push_back(pool);
 }
 
 std::uint64_t g_var_epoch = 0;
+VarOrderView g_var_order;
 
 void var_set_current_pool(Interpreter& interp, VariablePool* pool) {
     vs(interp).current = pool;
     g_var_epoch = pool ? pool->epoch : 0;
+    publish_order(pool);
 }
 VariablePool* var_current_pool(Interpreter& interp) { return vs(interp).current; }
 
@@ -970,9 +990,18 @@ void var_expose(Interpreter& interp, std::string_view name) {
     VariablesState& s = vs(interp);
     if (!s.building) {
         s.building = var_new_pool(interp);
-        // links change what its records lead to: the old caches must go
-        s.building->epoch = s.next_epoch++;
-        s.building->warm = false;
+        // links change what its records lead to: the old caches, and the
+        // records kept from its last use, must go
+        VariablePool& b = *s.building;
+        b.epoch = s.next_epoch++;
+        if (b.warm) {
+            b.warm = false;
+            for (VariableRecord*& r : b.plain) r = nullptr;
+            clear_table(b.table);
+            b.order.clear();
+            b.order_ids.clear();
+            b.order_values.clear();
+        }
     }
     if (is_special_name(name)) return;  // dotted names live in the special pool already
     VarTable& mine = s.building->table;
@@ -1033,7 +1062,7 @@ void store_special(Interpreter& interp, int which, const Value& v) {
         if (!r) {
             std::string_view pn = kPlainNames[which];
             VariableRecord* own = table_get(s.current->table, pn, hash_name(pn), true);
-            pool_track(*s.current, own, name_id(pn));
+            pool_track(interp, *s.current, own, name_id(pn));
             r = follow(own);
         }
         r->value = v;

@@ -180,18 +180,36 @@ struct SymCache : NodeCache {
 };
 // Epoch of the current pool (the single interpreter's).
 extern std::uint64_t g_var_epoch;
+// The current pool's records in the order nodes first reached them: the
+// interned name and the value slot of each. A node whose cache was made at
+// another depth of the same routine finds its record at the same position.
+struct VarOrderView {
+    const std::uint32_t* ids = nullptr;
+    Value* const* values = nullptr;
+    std::uint32_t size = 0;
+};
+extern VarOrderView g_var_order;
+inline Value* var_order_slot(const SymCache* c) {
+    return c->index < g_var_order.size && g_var_order.ids[c->index] == c->id ? g_var_order.values[c->index]
+                                                                              : nullptr;
+}
 // The value slot of the simple variable `name` in the current pool, cached
 // in `slot` (a node's runtime cache) by pool epoch.
 Value& var_lookup_slot(Interpreter& interp, std::string_view name, NodeCache*& slot);
 inline Value& var_slot_cached(Interpreter& interp, std::string_view name, NodeCache*& slot) {
     auto* c = static_cast<SymCache*>(slot);
-    if (c && c->epoch == g_var_epoch) [[likely]] return *c->value;
+    if (c) [[likely]] {
+        if (c->epoch == g_var_epoch) [[likely]] return *c->value;
+        if (Value* v = var_order_slot(c)) return *v;
+    }
     return var_lookup_slot(interp, name, slot);
 }
 // The value slot of a simple symbol node whose cache is valid, or null.
 inline Value* var_cached_slot(const ParseNode& node) {
     auto* c = static_cast<SymCache*>(node.extra.cache);
-    return c && c->epoch == g_var_epoch ? c->value : nullptr;
+    if (!c) return nullptr;
+    if (c->epoch == g_var_epoch) [[likely]] return c->value;
+    return var_order_slot(c);
 }
 
 // ---- By-name operations ----

@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -117,12 +118,23 @@ void say(Interpreter& interp, std::string_view text) {
 
 // ---- Reading standard input until the stream and queue modules exist ----
 
-bool read_stdin_line(std::string& line) {
+// A read interrupted by a signal delivers it (HALT: a SIGNAL trap or the
+// default action leaves from here, a CALL trap runs after this clause) and
+// then goes on reading, so no typed line is lost or cut short.
+bool read_stdin_line(Interpreter& interp, std::string& line) {
     line.clear();
     std::fflush(stdout);
     int c;
     bool any = false;
-    while ((c = std::getc(stdin)) != EOF) {
+    for (;;) {
+        errno = 0;
+        c = std::getc(stdin);
+        if (c == EOF) {
+            if (errno != EINTR || !std::ferror(stdin)) break;
+            std::clearerr(stdin);
+            if (g_noted_signal) deliver_signal(interp);
+            continue;
+        }
         any = true;
         if (c == '\n') return true;
         if (c == '\r') {
@@ -143,7 +155,7 @@ std::string pull_line(Interpreter& interp) {
         return l;
     }
     std::string l;
-    read_stdin_line(l);
+    read_stdin_line(interp, l);
     return l;
 }
 
@@ -279,7 +291,7 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     std::string_view view;
     IntText it;
     switch (src ? src->kind : NK_SRC_VALUE) {
-    case NK_SRC_LINEIN: read_stdin_line(text); view = text; break;
+    case NK_SRC_LINEIN: read_stdin_line(interp, text); view = text; break;
     case NK_SRC_PULL: text = pull_line(interp); view = text; break;
     case NK_SRC_SOURCE: text = source_string(interp); view = text; break;
     case NK_SRC_VERSION: view = kVersionString; break;

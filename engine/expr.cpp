@@ -47,19 +47,29 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
 
 int digits_now(Interpreter& interp) { return interp.numeric->digits; }
 
-// An operand: variables with a valid cache and literals without a call.
+Value eval_arith(Interpreter& interp, const ParseNode& n);
+
+// An operand: variables with a valid cache and literals without a call,
+// nested arithmetic without the dispatcher.
 inline Value operand(Interpreter& interp, const ParseNode* n) {
     if (n && !trace_intermediates_on(interp)) {
-        if (n->kind == NK_SYMBOL) {
+        switch (n->kind) {
+        case NK_SYMBOL:
             if (Value* v = var_cached_slot(*n); v && v->has_value()) return *v;
-        } else if ((n->kind == NK_CONSTANT || n->kind == NK_CONSTANT_NUM) && n->extra.cache) {
-            return static_cast<ConstCache*>(n->extra.cache)->v;
+            break;
+        case NK_CONSTANT:
+        case NK_CONSTANT_NUM:
+            if (n->extra.cache) return static_cast<ConstCache*>(n->extra.cache)->v;
+            break;
+        case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
+            return eval_arith(interp, *n);
+        default:
+            break;
         }
     }
     return evaluate(interp, n);
 }
 
-bool fits(Interpreter& interp, std::int64_t r) { return int_fits_digits(r, digits_now(interp)); }
 
 // The operator as written, for messages.
 const char* op_text(int kind) {
@@ -165,7 +175,9 @@ bool int_power(std::int64_t base, std::int64_t e, std::int64_t* out) {
 }
 
 // The whole-number fast path; false when the decimal arithmetic must do it.
-bool arith_int(Interpreter& interp, int kind, std::int64_t a, std::int64_t b, std::int64_t* r) {
+// `limit` is int_digit_limit of the current digits.
+inline bool arith_int(Interpreter& interp, int kind, std::int64_t a, std::int64_t b, std::int64_t* r,
+                      std::uint64_t limit) {
     switch (kind) {
     case NK_ADD: *r = a + b; break;  // operands have at most 18 digits
     case NK_SUB: *r = a - b; break;
@@ -188,7 +200,7 @@ bool arith_int(Interpreter& interp, int kind, std::int64_t a, std::int64_t b, st
         break;
     default: return false;
     }
-    return fits(interp, *r);
+    return int_below_limit(*r, limit);
 }
 
 int sign_of(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
@@ -440,7 +452,8 @@ Value expr_arith(Interpreter& interp, int kind, const Value& a, const Value& b,
                  const ParseNode* ln, const ParseNode* rn) {
     std::int64_t x, y, r;
     int digits = digits_now(interp);
-    if (val_small_int(a, digits, &x) && val_small_int(b, digits, &y) && arith_int(interp, kind, x, y, &r))
+    if (val_small_int(a, digits, &x) && val_small_int(b, digits, &y) &&
+        arith_int(interp, kind, x, y, &r, int_digit_limit(digits)))
         return Value::of_int(r);
     return arith_decimal(interp, kind, a, b, ln, rn);
 }
@@ -476,13 +489,25 @@ Value expr_canonical_number(Interpreter& interp, const Value& v, int sub) {
 namespace {
 
 [[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) {
+    if (!trace_intermediates_on(interp)) {
+        // two whole-number leaves: no values copied
+        const Value* pa = leaf_value(n.child[0]);
+        const Value* pb = pa && pa->is_int() ? leaf_value(n.child[1]) : nullptr;
+        if (pb && pb->is_int()) {
+            std::int64_t r;
+            const std::uint64_t limit = int_digit_limit(digits_now(interp));
+            if (int_below_limit(pa->int_value(), limit) && int_below_limit(pb->int_value(), limit) &&
+                arith_int(interp, n.kind, pa->int_value(), pb->int_value(), &r, limit))
+                return Value::of_int(r);
+        }
+    }
     Value a = operand(interp, n.child[0]);
     Value b = operand(interp, n.child[1]);
     if (a.is_int() && b.is_int()) {
         std::int64_t r;
-        int digits = digits_now(interp);
-        if (int_fits_digits(a.int_value(), digits) && int_fits_digits(b.int_value(), digits) &&
-            arith_int(interp, n.kind, a.int_value(), b.int_value(), &r))
+        const std::uint64_t limit = int_digit_limit(digits_now(interp));
+        if (int_below_limit(a.int_value(), limit) && int_below_limit(b.int_value(), limit) &&
+            arith_int(interp, n.kind, a.int_value(), b.int_value(), &r, limit))
             return Value::of_int(r);
     }
     return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);

@@ -54,6 +54,7 @@ struct LoopRecord {
     int by_sign = 1;                  // -1 when BY is negative
     Value by;                         // BY value, or unset
     Value to;                         // TO limit, or unset
+    bool simple_int = false;          // a simple control variable, whole TO and BY, nothing else
 };
 
 // Label index of one tree: the first label of each name.
@@ -510,6 +511,9 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
             }
         }
         if (rep->name) set_control(interp, rep, expr_canonical_number(interp, init, 6));
+        rec.simple_int = rep->name && control_cache(rep).simple && rec.to.is_int() &&
+                         (!rec.by.has_value() || rec.by.is_int()) && rec.for_count < 0 && !doc.child[1] &&
+                         doc.child[2];
     }
     cs(interp).loops.push_back(std::move(rec));
 }
@@ -908,8 +912,28 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 loop_start(interp, n);
                 // "=" here counts as an empty answer: the loop has started
                 if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
-            } else if (loop_step(interp, s.loops.back(), n)) {
-                goto loop_end;
+            } else {
+                LoopRecord& rec = s.loops.back();
+                if (rec.simple_int && !trace_intermediates_on(interp) && interp.numeric->fuzz == 0) {
+                    // the common counted loop: step and test in place
+                    const ParseNode* rep = n.child[0];
+                    Value& slot = var_slot_cached(interp, rep->name_view(), control_cache(rep).record);
+                    const std::int64_t step = rec.by.has_value() ? rec.by.int_value() : 1;
+                    const std::int64_t to = rec.to.int_value();
+                    const int d = interp.numeric->digits;
+                    if (slot.is_int() && int_fits_digits(slot.int_value(), d) && int_fits_digits(step, d) &&
+                        int_fits_digits(to, d)) {
+                        const std::int64_t r = slot.int_value() + step;
+                        if (int_fits_digits(r, d)) {
+                            slot = Value::of_int(r);
+                            if ((r > to ? 1 : r < to ? -1 : 0) == rec.by_sign) goto loop_end;
+                            cont.push_back(clause);
+                            clause = n.child[2];
+                            continue;
+                        }
+                    }
+                }
+                if (loop_step(interp, rec, n)) goto loop_end;
             }
             for (;;) {
                 if (loop_ends(interp, s.loops.back(), n)) goto loop_end;

@@ -120,6 +120,20 @@ inline bool val_small_int(const Value& v, int digits, std::int64_t* out) {
     }
     return val_small_int_slow(v, digits, out);
 }
+// 10**digits (digits clamped to 0..18): |v| < int_digit_limit(d) when v has
+// at most d digits.
+inline std::uint64_t int_digit_limit(int digits) {
+    static constexpr std::uint64_t kPow10[19] = {
+        1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
+        1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+        100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+        1000000000000000000ull};
+    return digits <= 0 ? 0 : kPow10[digits > 18 ? 18 : digits];
+}
+inline bool int_below_limit(std::int64_t v, std::uint64_t limit) {
+    std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    return u < limit;
+}
 // Whether |v| has at most `digits` decimal digits.
 inline bool int_fits_digits(std::int64_t v, int digits) {
     static constexpr std::uint64_t kPow10[19] = {

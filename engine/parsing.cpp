@@ -164,7 +164,9 @@ void parse_arguments(Interpreter& interp, const ArgumentList* args, const ParseN
                                                              : char_lower(static_cast<unsigned char>(c)));
             src = buf;
         }
-        if (t->kind == NK_TARGET && !t->child[0]) assign_piece(interp, t, src);  // one target: the whole string
+        // one target and no pattern: the whole string
+        const ParseNode* one = t->kind == NK_TEMPLATE && !t->child[1] && !t->child[2] ? t->child[0] : t;
+        if (one && one->kind == NK_TARGET && !one->child[0]) assign_piece(interp, one, src);
         else parse_template(interp, src, t, (flags & kParseCaseless) != 0);
     }
 }

@@ -334,8 +334,15 @@ StrPtr bif_copies(Interpreter& interp, const ArgumentList& args) {
     std::int64_t len = static_cast<std::int64_t>(s.size());
     if (n > kMaxStringLength / len) raise_error(interp, 5, 0);
     StrPtr r = bif_new_result(interp, len * n);
-    Writer w(*r);
-    for (std::int64_t k = 0; k < n; ++k) w.put(s);
+    // One copy, then the filled part doubles until the result is full.
+    char* out = r->value;
+    std::int64_t total = len * n;
+    std::memcpy(out, s.data(), static_cast<std::size_t>(len));
+    for (std::int64_t done = len; done < total;) {
+        std::int64_t step = done < total - done ? done : total - done;
+        std::memcpy(out + done, out, static_cast<std::size_t>(step));
+        done += step;
+    }
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "config/options.h"
 #include "core/error.h"
@@ -333,8 +334,15 @@ StrPtr bif_copies(Interpreter& interp, const ArgumentList& args) {
     std::int64_t len = static_cast<std::int64_t>(s.size());
     if (n > kMaxStringLength / len) raise_error(interp, 5, 0);
     StrPtr r = bif_new_result(interp, len * n);
-    Writer w(*r);
-    for (std::int64_t k = 0; k < n; ++k) w.put(s);
+    // One copy, then the filled part doubles until the result is full.
+    char* out = r->value;
+    std::int64_t total = len * n;
+    std::memcpy(out, s.data(), static_cast<std::size_t>(len));
+    for (std::int64_t done = len; done < total;) {
+        std::int64_t step = done < total - done ? done : total - done;
+        std::memcpy(out + done, out, static_cast<std::size_t>(step));
+        done += step;
+    }
     return r;
 }
 
@@ -831,18 +839,45 @@ StrPtr bif_random(Interpreter& interp, const ArgumentList& args) {
     return make_int(interp, min + (r1 * 32767 + r2) % (max - min + 1));
 }
 
+// The absolute form of a file name, built lexically so that a file that does
+// not exist yet is qualified too: the current directory in front of a
+// relative name, "." and empty steps dropped, ".." taking the step before it
+// away (never above "/"). Symbolic links are left as written.
 StrPtr bif_qualify(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 1, 1);
     const CountedString* name = args.get(1);
-    // realpath needs a terminated name; a name holding a NUL byte names no file.
+    // A name holding a NUL byte names no file.
     if (name->len == 0 || std::memchr(name->value, '\0', static_cast<std::size_t>(name->len)))
         return make(interp, name->view());
-    std::string path(name->view());
-    char* full = realpath(path.c_str(), nullptr);
-    if (!full) return make(interp, name->view());
-    StrPtr r = str_from_c(interp, full);
-    std::free(full);
-    return r;
+    std::string path;
+    if (name->value[0] != '/') {
+        char* cwd = getcwd(nullptr, 0);
+        if (!cwd) return make(interp, name->view());
+        path = cwd;
+        std::free(cwd);
+        path.push_back('/');
+    }
+    path.append(name->view());
+    std::vector<std::string_view> steps;
+    std::string_view rest(path);
+    while (!rest.empty()) {
+        std::size_t slash = rest.find('/');
+        std::string_view step = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (step.empty() || step == ".") continue;
+        if (step == "..") {
+            if (!steps.empty()) steps.pop_back();
+            continue;
+        }
+        steps.push_back(step);
+    }
+    std::string full;
+    for (std::string_view step : steps) {
+        full.push_back('/');
+        full.append(step);
+    }
+    if (full.empty()) full.push_back('/');
+    return make(interp, full);
 }
 
 StrPtr bif_sleep(Interpreter& interp, const ArgumentList& args) {

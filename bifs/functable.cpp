@@ -338,6 +338,20 @@ void bif_check_count(Interpreter& interp, const ArgumentList& args, int min, int
 }
 
 BifWholeStatus bif_parse_whole(Interpreter&, std::string_view v, std::int32_t* out) {
+    // Plain digits (the common case) are read at once.
+    if (!v.empty() && v.size() <= 9) {
+        std::int32_t x = 0;
+        std::size_t i = 0;
+        for (; i < v.size(); ++i) {
+            unsigned d = static_cast<unsigned char>(v[i]) - unsigned('0');
+            if (d > 9) break;
+            x = x * 10 + static_cast<std::int32_t>(d);
+        }
+        if (i == v.size()) {
+            *out = x;
+            return kWholeOk;
+        }
+    }
     // The number grammar: blanks, a sign (blanks may follow it), digits with
     // an optional point, an optional exponent, blanks. The value is whole
     // when no non-zero digit follows the point once the exponent is applied.

@@ -36,10 +36,10 @@ public:
     StrPtr& operator=(const StrPtr&) = delete;
     StrPtr(StrPtr&& o) noexcept : s_(o.s_) { o.s_ = nullptr; }
     StrPtr& operator=(StrPtr&& o) noexcept {
-        if (this != &o) { reset(); s_ = o.s_; o.s_ = nullptr; }
+        if (this != &o) { if (s_) reset(); s_ = o.s_; o.s_ = nullptr; }
         return *this;
     }
-    ~StrPtr() { reset(); }
+    ~StrPtr() { if (s_) reset(); }
 
     CountedString* get() const { return s_; }
     CountedString* operator->() const { return s_; }

@@ -4,12 +4,15 @@
 // through the decimal arithmetic with the operands' own texts.
 #include "engine/expr.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/error.h"
 #include "config/options.h"
 #include "core/interp_state.h"
+#include "core/memory.h"
 #include "engine/interprt.h"
 #include "engine/tracing.h"
 #include "front/yaccsrc.h"
@@ -44,19 +47,29 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
 
 int digits_now(Interpreter& interp) { return interp.numeric->digits; }
 
-// An operand: variables with a valid cache and literals without a call.
+Value eval_arith(Interpreter& interp, const ParseNode& n);
+
+// An operand: variables with a valid cache and literals without a call,
+// nested arithmetic without the dispatcher.
 inline Value operand(Interpreter& interp, const ParseNode* n) {
     if (n && !trace_intermediates_on(interp)) {
-        if (n->kind == NK_SYMBOL) {
+        switch (n->kind) {
+        case NK_SYMBOL:
             if (Value* v = var_cached_slot(*n); v && v->has_value()) return *v;
-        } else if ((n->kind == NK_CONSTANT || n->kind == NK_CONSTANT_NUM) && n->extra.cache) {
-            return static_cast<ConstCache*>(n->extra.cache)->v;
+            break;
+        case NK_CONSTANT:
+        case NK_CONSTANT_NUM:
+            if (n->extra.cache) return static_cast<ConstCache*>(n->extra.cache)->v;
+            break;
+        case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
+            return eval_arith(interp, *n);
+        default:
+            break;
         }
     }
     return evaluate(interp, n);
 }
 
-bool fits(Interpreter& interp, std::int64_t r) { return int_fits_digits(r, digits_now(interp)); }
 
 // The operator as written, for messages.
 const char* op_text(int kind) {
@@ -74,22 +87,58 @@ const char* op_text(int kind) {
 
 // Operand as a decimal number. Not a number: 41.sub (1 left, 2 right,
 // 3 prefix) with the value and the operator; an exponent too long: 41.7.
+// Texts at least this long keep their decimal form in their cell once read:
+// long numbers are read once, not at every operation.
+constexpr std::size_t kKeepNumber = 40;
+
+// num_from_string on the text of a value, through the number its cell keeps.
+int read_number(Interpreter& interp, const Value& v, std::string_view t, DecimalNumber& out) {
+    ValueCell* c = v.cell();
+    if (c && c->number) {
+        num_copy(interp, *c->number, out);
+        out.precision = digits_now(interp);
+        return kNumOk;
+    }
+    int status = num_from_string(interp, t, out);
+    if (status == kNumOk && c && t.size() >= kKeepNumber) {
+        c->number = new DecimalNumber;
+        num_copy(interp, out, *c->number);
+    }
+    return status;
+}
+
 void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out, int sub, int kind) {
     IntText it;
     std::string_view t = val_text(v, it);
-    int status = num_from_string(interp, t, out);
+    int status = read_number(interp, v, t, out);
     if (status == kNumOk) return;
     if (status == kNumBadExponent) raise_error(interp, 41, 7, {kNumExponentDigits, t});
     if (!sub) raise_error(interp, 41, 0);
     raise_error(interp, 41, sub, {t, op_text(kind)});
 }
 
+// A result as a value. num_to_text leaves `n` normalised and rounded to the
+// digits its text shows, so a long result keeps it as the text's number.
 Value from_decimal(Interpreter& interp, DecimalNumber& n) {
     std::string text;
     num_to_text(interp, n, text);
     std::int64_t iv;
     if (text_small_int(text, digits_now(interp), &iv)) return Value::of_int(iv);
-    return val_make(interp, text);
+    Value v = val_make(interp, text);
+    // (not when the text pads the digits with zeros: 1E50 written out, or
+    // an engineering exponent; those would read back with more digits)
+    if (text.size() >= kKeepNumber && n.exponent <= n.size && interp.numeric->form == kFormScientific) {
+#ifdef TOLMAR_CHECK_KEPT
+        DecimalNumber chk;
+        if (num_from_string(interp, text, chk) != kNumOk || chk.size != n.size || chk.exponent != n.exponent ||
+            chk.negative != n.negative || std::memcmp(chk.digits, n.digits, n.size) != 0) {
+            std::fprintf(stderr, "KEPT MISMATCH %s\n", text.c_str());
+            std::abort();
+        }
+#endif
+        v.cell()->number = new DecimalNumber(std::move(n));
+    }
+    return v;
 }
 
 [[gnu::noinline]] Value arith_decimal(Interpreter& interp, int kind, const Value& a, const Value& b,
@@ -126,7 +175,9 @@ bool int_power(std::int64_t base, std::int64_t e, std::int64_t* out) {
 }
 
 // The whole-number fast path; false when the decimal arithmetic must do it.
-bool arith_int(Interpreter& interp, int kind, std::int64_t a, std::int64_t b, std::int64_t* r) {
+// `limit` is int_digit_limit of the current digits.
+inline bool arith_int(Interpreter& interp, int kind, std::int64_t a, std::int64_t b, std::int64_t* r,
+                      std::uint64_t limit) {
     switch (kind) {
     case NK_ADD: *r = a + b; break;  // operands have at most 18 digits
     case NK_SUB: *r = a - b; break;
@@ -149,7 +200,7 @@ bool arith_int(Interpreter& interp, int kind, std::int64_t a, std::int64_t b, st
         break;
     default: return false;
     }
-    return fits(interp, *r);
+    return int_below_limit(*r, limit);
 }
 
 int sign_of(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
@@ -160,7 +211,10 @@ bool blank_only(Interpreter& interp) {
     return interp.frame && (opt_is_set(interp.frame->options, OPT_STRICT_ANSI) ||
                             opt_is_set(interp.frame->options, OPT_STRICT_WHITE_SPACE_COMPARISONS));
 }
-bool is_white(bool blank, unsigned char c) { return c == ' ' || (!blank && char_is(kCharSpace, c)); }
+bool is_white(bool blank, unsigned char c) {
+    if (c > ' ' && c < 0x7F) return false;  // printable ASCII is white space in no locale
+    return c == ' ' || (!blank && char_is(kCharSpace, c));
+}
 
 // A strict comparison of bytes: -1, 0, 1.
 int compare_strict(std::string_view a, std::string_view b) {
@@ -196,7 +250,7 @@ int compare_values(Interpreter& interp, const Value& a, const Value& b) {
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
     DecimalNumber& na = scratch_left();
     DecimalNumber& nb = scratch_right();
-    if (num_from_string(interp, sa, na) == kNumOk && num_from_string(interp, sb, nb) == kNumOk)
+    if (read_number(interp, a, sa, na) == kNumOk && read_number(interp, b, sb, nb) == kNumOk)
         return num_compare(interp, na, nb);
     return compare_normal(interp, sa, sb);
 }
@@ -284,14 +338,45 @@ bool strict_ansi(Interpreter& interp) {
     raise_error(interp, 34, sub, {t});
 }
 
+// The value of a variable with a valid cache or of a literal made before;
+// null for anything else.
+inline const Value* leaf_value(const ParseNode* n) {
+    if (n->kind == NK_SYMBOL) {
+        Value* v = var_cached_slot(*n);
+        return v && v->has_value() ? v : nullptr;
+    }
+    if ((n->kind == NK_CONSTANT || n->kind == NK_CONSTANT_NUM) && n->extra.cache)
+        return &static_cast<ConstCache*>(n->extra.cache)->v;
+    return nullptr;
+}
+
+// A normal or numeric comparison of two such leaves holding whole numbers,
+// done at once; false when it does not apply.
+inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
+    const int k = n.kind;
+    if (!(k == NK_EQ || (k >= NK_GE && k <= NK_NE) || (k >= NK_NUM_EQ && k <= NK_NUM_LE))) return false;
+    if (trace_intermediates_on(interp) || interp.numeric->fuzz) return false;
+    const Value* a = leaf_value(n.child[0]);
+    if (!a || !a->is_int()) return false;
+    const Value* b = leaf_value(n.child[1]);
+    if (!b || !b->is_int()) return false;
+    const int d = interp.numeric->digits;
+    const std::int64_t x = a->int_value(), y = b->int_value();
+    if (!int_fits_digits(x, d) || !int_fits_digits(y, d)) return false;
+    *out = map_compare(k, x < y ? -1 : x > y ? 1 : 0);
+    return true;
+}
+
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op) {
     if (!node) raise_error(interp, 34, 0);
+    if (bool r; int_compare(interp, *node, &r)) return r;
     if (is_logical_kind(node->kind)) {
         bool r = eval_logical_op(interp, *node);
         if (trace_intermediates_on(interp)) [[unlikely]] trace_node_logical(interp, *node, r);
         return r;
     }
     Value v = evaluate(interp, node);
+    if (v.is_int() && (v.int_value() == 0 || v.int_value() == 1)) return v.int_value() == 1;
     IntText it;
     std::string_view t = val_text(v, it);
     if (t.size() == 1 && (t[0] == '0' || t[0] == '1')) return t[0] == '1';
@@ -321,8 +406,8 @@ bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const 
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
     std::int64_t n = static_cast<std::int64_t>(sa.size()) + static_cast<std::int64_t>(sb.size()) + (blank ? 1 : 0);
     if (n > kMaxStringLength) raise_error(interp, 5, 0);
-    StrPtr s = str_make(interp, sa.data(), 0);
-    s = str_ensure(interp, std::move(s), n);
+    StrPtr s;
+    s.reset(get_string(interp, n));
     std::memcpy(s->value, sa.data(), sa.size());
     std::size_t at = sa.size();
     if (blank) s->value[at++] = ' ';
@@ -367,7 +452,8 @@ Value expr_arith(Interpreter& interp, int kind, const Value& a, const Value& b,
                  const ParseNode* ln, const ParseNode* rn) {
     std::int64_t x, y, r;
     int digits = digits_now(interp);
-    if (val_small_int(a, digits, &x) && val_small_int(b, digits, &y) && arith_int(interp, kind, x, y, &r))
+    if (val_small_int(a, digits, &x) && val_small_int(b, digits, &y) &&
+        arith_int(interp, kind, x, y, &r, int_digit_limit(digits)))
         return Value::of_int(r);
     return arith_decimal(interp, kind, a, b, ln, rn);
 }
@@ -400,52 +486,89 @@ Value expr_canonical_number(Interpreter& interp, const Value& v, int sub) {
     return from_decimal(interp, x);
 }
 
-Value evaluate(Interpreter& interp, const ParseNode* node) {
-    if (!node) return val_make(interp, "");
-    if (trace_intermediates_on(interp) && trace_wants(interp, node)) [[unlikely]] return trace_evaluate(interp, node);
-    const ParseNode& n = *node;
+namespace {
+
+[[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) {
+    if (!trace_intermediates_on(interp)) {
+        // two whole-number leaves: no values copied
+        const Value* pa = leaf_value(n.child[0]);
+        const Value* pb = pa && pa->is_int() ? leaf_value(n.child[1]) : nullptr;
+        if (pb && pb->is_int()) {
+            std::int64_t r;
+            const std::uint64_t limit = int_digit_limit(digits_now(interp));
+            if (int_below_limit(pa->int_value(), limit) && int_below_limit(pb->int_value(), limit) &&
+                arith_int(interp, n.kind, pa->int_value(), pb->int_value(), &r, limit))
+                return Value::of_int(r);
+        }
+    }
+    Value a = operand(interp, n.child[0]);
+    Value b = operand(interp, n.child[1]);
+    if (a.is_int() && b.is_int()) {
+        std::int64_t r;
+        const std::uint64_t limit = int_digit_limit(digits_now(interp));
+        if (int_below_limit(a.int_value(), limit) && int_below_limit(b.int_value(), limit) &&
+            arith_int(interp, n.kind, a.int_value(), b.int_value(), &r, limit))
+            return Value::of_int(r);
+    }
+    return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
+}
+
+[[gnu::noinline]] Value eval_concat(Interpreter& interp, const ParseNode& n) {
+    Value a = evaluate(interp, n.child[0]);
+    Value b = evaluate(interp, n.child[1]);
+    return concat(interp, a, b, n.kind == NK_CONCAT_BLANK);
+}
+
+[[gnu::noinline]] Value eval_other(Interpreter& interp, const ParseNode& n) {
     switch (n.kind) {
     case NK_CONSTANT:
     case NK_CONSTANT_NUM:
         return constant_value(interp, n);
     case NK_FOLDED:
         return folded_value(interp, n);
-    case NK_SYMBOL:
-    case NK_STEM:
-    case NK_COMPOUND:
-        return var_get(interp, n);
-    case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER: {
-        Value a = operand(interp, n.child[0]);
-        Value b = operand(interp, n.child[1]);
-        if (a.is_int() && b.is_int()) {
-            std::int64_t r;
-            int digits = digits_now(interp);
-            if (int_fits_digits(a.int_value(), digits) && int_fits_digits(b.int_value(), digits) &&
-                arith_int(interp, n.kind, a.int_value(), b.int_value(), &r))
-                return Value::of_int(r);
-        }
-        return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
-    }
     case NK_NEGATE:
     case NK_PLUS:
         return prefix_op(interp, n);
-    case NK_CONCAT:
-    case NK_CONCAT_BLANK: {
-        Value a = evaluate(interp, n.child[0]);
-        Value b = evaluate(interp, n.child[1]);
-        return concat(interp, a, b, n.kind == NK_CONCAT_BLANK);
+    case NK_NOP:
+        return val_make(interp, "");
+    default:
+        if (is_logical_kind(n.kind)) return Value::of_int(eval_logical_op(interp, n) ? 1 : 0);
+        raise_error(interp, 49, 1, {"expr", n.line, node_kind_name(n.kind)});
     }
+}
+
+}  // namespace
+
+// The dispatcher stays small: the common leaves (variables with a valid
+// cache, literals made before) return at once, the rest goes to helpers.
+Value evaluate(Interpreter& interp, const ParseNode* node) {
+    if (!node) [[unlikely]] return val_make(interp, "");
+    if (trace_intermediates_on(interp) && trace_wants(interp, node)) [[unlikely]] return trace_evaluate(interp, node);
+    const ParseNode& n = *node;
+    switch (n.kind) {
+    case NK_SYMBOL:
+        if (Value* v = var_cached_slot(n); v && v->has_value()) return *v;
+        return var_get(interp, n);
+    case NK_STEM:
+    case NK_COMPOUND:
+        return var_get(interp, n);
+    case NK_CONSTANT:
+    case NK_CONSTANT_NUM:
+        if (n.extra.cache) return static_cast<ConstCache*>(n.extra.cache)->v;
+        return eval_other(interp, n);
+    case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
+        return eval_arith(interp, n);
+    case NK_CONCAT:
+    case NK_CONCAT_BLANK:
+        return eval_concat(interp, n);
     case NK_FUNCTION:
     case NK_CALL_STRING:
     case NK_CALL_RESOLVED_1:
     case NK_CALL_RESOLVED_2:
     case NK_CALL_RESOLVED_3:
         return expr_call(interp, n, true);
-    case NK_NOP:
-        return val_make(interp, "");
     default:
-        if (is_logical_kind(n.kind)) return Value::of_int(eval_logical_op(interp, n) ? 1 : 0);
-        raise_error(interp, 49, 1, {"expr", n.line, node_kind_name(n.kind)});
+        return eval_other(interp, n);
     }
 }
 

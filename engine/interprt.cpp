@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,7 @@ struct LoopRecord {
     int by_sign = 1;                  // -1 when BY is negative
     Value by;                         // BY value, or unset
     Value to;                         // TO limit, or unset
+    bool simple_int = false;          // a simple control variable, whole TO and BY, nothing else
 };
 
 // Label index of one tree: the first label of each name.
@@ -116,12 +118,23 @@ void say(Interpreter& interp, std::string_view text) {
 
 // ---- Reading standard input until the stream and queue modules exist ----
 
-bool read_stdin_line(std::string& line) {
+// A read interrupted by a signal delivers it (HALT: a SIGNAL trap or the
+// default action leaves from here, a CALL trap runs after this clause) and
+// then goes on reading, so no typed line is lost or cut short.
+bool read_stdin_line(Interpreter& interp, std::string& line) {
     line.clear();
     std::fflush(stdout);
     int c;
     bool any = false;
-    while ((c = std::getc(stdin)) != EOF) {
+    for (;;) {
+        errno = 0;
+        c = std::getc(stdin);
+        if (c == EOF) {
+            if (errno != EINTR || !std::ferror(stdin)) break;
+            std::clearerr(stdin);
+            if (g_noted_signal) deliver_signal(interp);
+            continue;
+        }
         any = true;
         if (c == '\n') return true;
         if (c == '\r') {
@@ -142,7 +155,7 @@ std::string pull_line(Interpreter& interp) {
         return l;
     }
     std::string l;
-    read_stdin_line(l);
+    read_stdin_line(interp, l);
     return l;
 }
 
@@ -278,7 +291,7 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     std::string_view view;
     IntText it;
     switch (src ? src->kind : NK_SRC_VALUE) {
-    case NK_SRC_LINEIN: read_stdin_line(text); view = text; break;
+    case NK_SRC_LINEIN: read_stdin_line(interp, text); view = text; break;
     case NK_SRC_PULL: text = pull_line(interp); view = text; break;
     case NK_SRC_SOURCE: text = source_string(interp); view = text; break;
     case NK_SRC_VERSION: view = kVersionString; break;
@@ -453,13 +466,14 @@ bool loop_ends(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
     const ParseNode* rep = doc.child[0];
     if (rep && rep->kind == NK_DO_REP) {
         if (rec.to.has_value()) {
-            Value cur = control_value(interp, rep);
-            if (cur.is_int() && rec.to.is_int() && interp.numeric->fuzz == 0 &&
-                int_fits_digits(cur.int_value(), interp.numeric->digits) &&
+            ControlCache& cc = control_cache(rep);
+            const Value* slot = cc.simple ? &var_slot_cached(interp, rep->name_view(), cc.record) : nullptr;
+            if (slot && slot->is_int() && rec.to.is_int() && interp.numeric->fuzz == 0 &&
+                int_fits_digits(slot->int_value(), interp.numeric->digits) &&
                 int_fits_digits(rec.to.int_value(), interp.numeric->digits)) {
-                std::int64_t c = cur.int_value(), t = rec.to.int_value();
+                std::int64_t c = slot->int_value(), t = rec.to.int_value();
                 if ((c > t ? 1 : c < t ? -1 : 0) == rec.by_sign) return true;
-            } else if (expr_num_compare(interp, cur, rec.to) == rec.by_sign) {
+            } else if (expr_num_compare(interp, control_value(interp, rep), rec.to) == rec.by_sign) {
                 return true;
             }
         }
@@ -497,9 +511,18 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
             }
         }
         if (rep->name) set_control(interp, rep, expr_canonical_number(interp, init, 6));
+        rec.simple_int = rep->name && control_cache(rep).simple && rec.to.is_int() &&
+                         (!rec.by.has_value() || rec.by.is_int()) && rec.for_count < 0 && !doc.child[1] &&
+                         doc.child[2];
     }
     cs(interp).loops.push_back(std::move(rec));
 }
+
+[[gnu::noinline]] void trace_step(Interpreter& interp, std::int64_t r) {
+    IntText it(r);
+    trace_value(interp, it.view, 'V', -1);
+}
+void step_general(Interpreter& interp, LoopRecord& rec, const ParseNode* rep);
 
 // The step at the end of each pass: UNTIL, then the control variable.
 // Returns true when UNTIL ends the loop.
@@ -519,14 +542,23 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
                 if (int_fits_digits(slot.int_value(), digits) && int_fits_digits(step, digits) &&
                     int_fits_digits(r, digits)) {
                     slot = Value::of_int(r);
-                    if (trace_intermediates_on(interp)) [[unlikely]] {
-                        IntText it(r);
-                        trace_value(interp, it.view, 'V', -1);
-                    }
+                    if (trace_intermediates_on(interp)) [[unlikely]] trace_step(interp, r);
                     return false;
                 }
             }
         }
+        step_general(interp, rec, rep);
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace {
+
+// The control variable stepped through the decimal arithmetic.
+[[gnu::noinline]] void step_general(Interpreter& interp, LoopRecord& rec, const ParseNode* rep) {
+    {
         Value cur = control_value(interp, rep);
         if (!cur.has_value()) raise_error(interp, 41, 0);
         Value next;
@@ -538,7 +570,6 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
         }
         set_control(interp, rep, std::move(next));
     }
-    return false;
 }
 
 const ParseNode* label_named(Interpreter& interp, std::string_view name, int missing_sub) {
@@ -560,11 +591,9 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
     if (s && !s->spare_frames.empty()) {
         f = std::move(s->spare_frames.back());
         s->spare_frames.pop_back();
-        // remove_frame left the names empty; reset the rest in place
-        f->clock_seconds = 0;
-        f->clock_microseconds = 0;
-        f->caller = f->callee = nullptr;
-        f->variables = nullptr;
+        // remove_frame left the names empty; reset the rest in place (what
+        // a caller gives is set below)
+        f->callee = nullptr;
         f->arguments = nullptr;
         f->owns_pool = false;
         f->condition_info = nullptr;
@@ -572,11 +601,17 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
         f->trap_owner = nullptr;
         f->tree_depth = 0;
         f->signal_target = nullptr;
-        f->numeric = NumericSettings();
-        f->trace_setting = 'N';
-        f->interactive_trace = false;
-        f->options = 0;
-        f->level = 1;
+        if (!caller) {
+            f->clock_seconds = 0;
+            f->clock_microseconds = 0;
+            f->caller = nullptr;
+            f->variables = nullptr;
+            f->numeric = NumericSettings();
+            f->trace_setting = 'N';
+            f->interactive_trace = false;
+            f->options = 0;
+            f->level = 1;
+        }
     } else {
         f = std::make_unique<CallFrame>();
     }
@@ -877,8 +912,28 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 loop_start(interp, n);
                 // "=" here counts as an empty answer: the loop has started
                 if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
-            } else if (loop_step(interp, s.loops.back(), n)) {
-                goto loop_end;
+            } else {
+                LoopRecord& rec = s.loops.back();
+                if (rec.simple_int && !trace_intermediates_on(interp) && interp.numeric->fuzz == 0) {
+                    // the common counted loop: step and test in place
+                    const ParseNode* rep = n.child[0];
+                    Value& slot = var_slot_cached(interp, rep->name_view(), control_cache(rep).record);
+                    const std::int64_t step = rec.by.has_value() ? rec.by.int_value() : 1;
+                    const std::int64_t to = rec.to.int_value();
+                    const int d = interp.numeric->digits;
+                    if (slot.is_int() && int_fits_digits(slot.int_value(), d) && int_fits_digits(step, d) &&
+                        int_fits_digits(to, d)) {
+                        const std::int64_t r = slot.int_value() + step;
+                        if (int_fits_digits(r, d)) {
+                            slot = Value::of_int(r);
+                            if ((r > to ? 1 : r < to ? -1 : 0) == rec.by_sign) goto loop_end;
+                            cont.push_back(clause);
+                            clause = n.child[2];
+                            continue;
+                        }
+                    }
+                }
+                if (loop_step(interp, rec, n)) goto loop_end;
             }
             for (;;) {
                 if (loop_ends(interp, s.loops.back(), n)) goto loop_end;

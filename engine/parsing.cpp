@@ -55,8 +55,16 @@ std::int64_t positional(Interpreter& interp, const ParseNode& p) {
 
 void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view piece) {
     if (trace_results_on(interp)) [[unlikely]] trace_value(interp, piece, target->kind == NK_TARGET ? '>' : '.');
-    if (target->kind == NK_TARGET && target->child[1])
-        var_set(interp, *target->child[1], val_from_text(interp, piece));
+    if (target->kind == NK_TARGET && target->child[1]) {
+        const ParseNode& var = *target->child[1];
+        if (var.kind == NK_SYMBOL) {
+            if (Value* slot = var_cached_slot(var)) {
+                *slot = val_from_text(interp, piece);
+                return;
+            }
+        }
+        var_set(interp, var, val_from_text(interp, piece));
+    }
 }
 
 // Splits the section into the targets' pieces (words, the last one the rest).
@@ -156,6 +164,9 @@ void parse_arguments(Interpreter& interp, const ArgumentList* args, const ParseN
                                                              : char_lower(static_cast<unsigned char>(c)));
             src = buf;
         }
-        parse_template(interp, src, t, (flags & kParseCaseless) != 0);
+        // one target and no pattern: the whole string
+        const ParseNode* one = t->kind == NK_TEMPLATE && !t->child[1] && !t->child[2] ? t->child[0] : t;
+        if (one && one->kind == NK_TARGET && !one->child[0]) assign_piece(interp, one, src);
+        else parse_template(interp, src, t, (flags & kParseCaseless) != 0);
     }
 }

@@ -293,6 +293,7 @@ void deliver_signal(Interpreter& interp) {
 }
 
 void cond_command_completed(Interpreter& interp, std::string_view command, int rc, const ParseNode* clause) {
+    set_special_number(interp, kSpecialRS, rc > 0 ? 1 : rc < 0 ? -1 : 0);
     if (rc == 0) return;
     trace_rc(interp, clause, rc);
     int condition = rc < 0 ? COND_FAILURE : COND_ERROR;

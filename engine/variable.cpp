@@ -21,6 +21,7 @@
 #include "core/memory.h"
 #include "engine/interprt.h"
 #include "front/yaccsrc.h"
+#include "math/strmath.h"
 
 namespace {
 
@@ -45,6 +46,10 @@ ValueCell* new_cell(StrPtr text) {
 
 void Value::free_cell(ValueCell* c) {
     c->text.reset();
+    if (c->number) [[unlikely]] {
+        delete c->number;
+        c->number = nullptr;
+    }
     c->~ValueCell();
     if (g_free_cells.size() < 4096) g_free_cells.push_back(c);
     else ::operator delete(c);
@@ -226,6 +231,8 @@ struct VariablePool {
     // its record's position: a routine running at another depth finds its
     // variables at the same positions of its own pool.
     std::vector<VariableRecord*> order;
+    std::vector<std::uint32_t> order_ids;  // their interned names
+    std::vector<Value*> order_values;      // and value slots (links followed)
 };
 
 namespace {
@@ -406,12 +413,25 @@ std::uint32_t name_id(std::string_view name) {
     return id;
 }
 
+void publish_order(VariablePool* p) {
+    if (!p) {
+        g_var_order = VarOrderView();
+        return;
+    }
+    g_var_order.ids = p->order_ids.data();
+    g_var_order.values = p->order_values.data();
+    g_var_order.size = static_cast<std::uint32_t>(p->order.size());
+}
+
 // Puts a record of the pool into its access order (once).
-void pool_track(VariablePool& p, VariableRecord* r, std::uint32_t id) {
+void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::uint32_t id) {
     if (r->id) return;
     r->id = id;
     r->order = static_cast<std::uint32_t>(p.order.size());
     p.order.push_back(r);
+    p.order_ids.push_back(id);
+    p.order_values.push_back(&follow(r)->value);
+    if (vs(interp).current == &p) publish_order(&p);
 }
 
 __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::string_view name, NodeCache*& slot) {
@@ -434,7 +454,7 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
             r = p.order[cache->index];
         } else {
             r = table_get(p.table, name, cache->hash, true);
-            pool_track(p, r, cache->id);
+            pool_track(interp, p, r, cache->id);
             cache->index = r->order;
         }
         if (r->real) r = follow(r);
@@ -451,6 +471,40 @@ inline VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
     auto* cache = static_cast<SymCache*>(node.extra.cache);
     if (cache && cache->epoch == g_var_epoch) [[likely]] return cache->rec;
     return slot_lookup(interp, node.name_view(), const_cast<ParseNode&>(node).extra.cache);
+}
+
+// The hash of a value used as a tail, kept in a cell that holds no number
+// (where the number would be) once worked out.
+constexpr std::int64_t kHashKnown = std::int64_t(1) << 32;
+std::uint32_t cell_tail_hash(ValueCell& c) {
+    if (c.numstate == kNumUnknown) {
+        std::int64_t x;
+        if (text_small_int(c.text.view(), 18, &x)) { c.numstate = kNumInt; c.ival = x; }
+        else c.numstate = kNumNot;
+    }
+    if (c.numstate != kNumNot) return hash_name(c.text.view());
+    if (!(c.ival & kHashKnown)) c.ival = kHashKnown | hash_name(c.text.view());
+    return static_cast<std::uint32_t>(c.ival);
+}
+
+// The tail of a compound node: the text of its one variable's value when
+// that is all it is (with the value's kept hash), else built in the module
+// buffer.
+struct Tail {
+    std::string_view text;
+    std::uint32_t hash;
+};
+
+std::string_view build_tail(Interpreter& interp, const ParseNode& node);
+
+Tail node_tail(Interpreter& interp, const ParseNode& node) {
+    const ParseNode* t = node.child[0];
+    if (t && !t->child[0] && t->kind == NK_TAIL_VAR) {
+        VariableRecord* r = node_record(interp, *t);
+        if (ValueCell* c = r->value.cell()) return {c->text.view(), cell_tail_hash(*c)};
+    }
+    std::string_view text = build_tail(interp, node);
+    return {text, hash_name(text)};
 }
 
 // The tail of a compound node built into the module buffer.
@@ -492,7 +546,8 @@ bool tail_index(std::string_view t, std::uint32_t* out) {
 }
 
 // Reads a compound variable: the tail's value, else the stem's default.
-Value compound_read(VariableRecord* stem, std::string_view tail, bool* found) {
+// `h` is the tail's hash.
+Value compound_read(VariableRecord* stem, std::string_view tail, std::uint32_t h, bool* found) {
     if (stem->tails) {
         VarTable& t = *stem->tails;
         std::uint32_t i;
@@ -502,7 +557,7 @@ Value compound_read(VariableRecord* stem, std::string_view tail, bool* found) {
             return t.dense[i];
         }
         if (!isint || t.int_records) {
-            VariableRecord* r = follow(table_find(t, tail, hash_name(tail)));
+            VariableRecord* r = follow(table_find(t, tail, h));
             if (r) {
                 *found = r->value.has_value();
                 return r->value;
@@ -513,10 +568,13 @@ Value compound_read(VariableRecord* stem, std::string_view tail, bool* found) {
     return stem->value;
 }
 
+Value compound_read(VariableRecord* stem, std::string_view tail, bool* found) {
+    return compound_read(stem, tail, hash_name(tail), found);
+}
+
 // The record of a tail (created when missing, with a value kept in the
 // dense array moved into it). `dflt` is the value a new record starts with.
-VariableRecord* tail_record(VarTable& t, std::string_view tail, const Value* dflt) {
-    std::uint32_t h = hash_name(tail);
+VariableRecord* tail_record(VarTable& t, std::string_view tail, std::uint32_t h, const Value* dflt) {
     VariableRecord* r = table_find(t, tail, h);
     if (r) return r;
     r = table_insert(t, tail, h);
@@ -533,15 +591,19 @@ VariableRecord* tail_record(VarTable& t, std::string_view tail, const Value* dfl
     return r;
 }
 
+VariableRecord* tail_record(VarTable& t, std::string_view tail, const Value* dflt) {
+    return tail_record(t, tail, hash_name(tail), dflt);
+}
+
 VariableRecord* compound_record(VariableRecord* stem, std::string_view tail) {
     return follow(tail_record(*stem_tails(stem), tail, nullptr));
 }
 
-// The slot a compound assignment stores into.
-Value& compound_slot(VariableRecord* stem, std::string_view tail) {
+// The slot a compound assignment stores into (`h`: the tail's hash).
+Value& compound_slot(VariableRecord* stem, std::string_view tail, std::uint32_t h) {
     VarTable& t = *stem_tails(stem);
     std::uint32_t i;
-    if (tail_index(tail, &i) && (!t.int_records || !table_find(t, tail, hash_name(tail)))) {
+    if (tail_index(tail, &i) && (!t.int_records || !table_find(t, tail, h))) {
         std::size_t n = t.dense.size();
         if (i < n) return t.dense[i];
         if (i <= n * 2 + 64) {
@@ -549,7 +611,10 @@ Value& compound_slot(VariableRecord* stem, std::string_view tail) {
             return t.dense[i];
         }
     }
-    return compound_record(stem, tail)->value;
+    return follow(tail_record(t, tail, h, nullptr))->value;
+}
+Value& compound_slot(VariableRecord* stem, std::string_view tail) {
+    return compound_slot(stem, tail, hash_name(tail));
 }
 
 // A = v for a stem: the stem's own value and every existing tail.
@@ -668,13 +733,13 @@ namespace {
 bool pool_cool(VariablePool& pool) {
     VarTable& t = pool.table;
     if (pool.order.size() == t.count) {  // every record is in the order: walk that
-        for (VariableRecord* r : pool.order)
-            if (r->real) return false;
+        bool linked = false;
         for (VariableRecord* r : pool.order) {
+            linked |= r->real != nullptr;
             r->value.reset();
             if (r->tails) [[unlikely]] { free_table(*r->tails); delete r->tails; r->tails = nullptr; }
         }
-        return true;
+        return !linked;
     }
     for (std::uint32_t i = 0; i <= t.mask; ++i)
         for (VariableRecord* r = t.buckets[i]; r; r = r->next)
@@ -694,6 +759,7 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
     if (s.current == pool) {
         s.current = nullptr;
         g_var_epoch = 0;
+        publish_order(nullptr);
     }
     if (pool->table.mask + 1 > 64 || g_spare_pools.size() >= 64) {
         free_table(pool->table);
@@ -705,15 +771,19 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
         for (VariableRecord*& r : pool->plain) r = nullptr;
         clear_table(pool->table);
         pool->order.clear();
+        pool->order_ids.clear();
+        pool->order_values.clear();
     }
     g_spare_pools.push_back(pool);
 }
 
 std::uint64_t g_var_epoch = 0;
+VarOrderView g_var_order;
 
 void var_set_current_pool(Interpreter& interp, VariablePool* pool) {
     vs(interp).current = pool;
     g_var_epoch = pool ? pool->epoch : 0;
+    publish_order(pool);
 }
 VariablePool* var_current_pool(Interpreter& interp) { return vs(interp).current; }
 
@@ -726,9 +796,9 @@ Value& var_record_value(VariableRecord* rec) { return rec->value; }
 Value var_peek(Interpreter& interp, const ParseNode& node) {
     if (node.kind == NK_COMPOUND) {
         VariableRecord* stem = node_record(interp, node);
-        std::string_view tail = build_tail(interp, node);
+        Tail tail = node_tail(interp, node);
         bool found;
-        Value v = compound_read(stem, tail, &found);
+        Value v = compound_read(stem, tail.text, tail.hash, &found);
         return found ? v : Value();
     }
     return node_record(interp, node)->value;
@@ -763,12 +833,12 @@ Value var_get(Interpreter& interp, const ParseNode& node, bool* found) {
                 }
             }
         }
-        std::string_view tail = build_tail(interp, node);
+        Tail tail = node_tail(interp, node);
         bool f;
-        Value v = compound_read(stem, tail, &f);
+        Value v = compound_read(stem, tail.text, tail.hash, &f);
         if (found) *found = f;
         if (f) return v;
-        Value dn = derived_name(interp, node.name_view(), tail);
+        Value dn = derived_name(interp, node.name_view(), tail.text);
         note_novalue(interp, val_cell_text(*dn.cell()));
         return dn;
     }
@@ -790,8 +860,8 @@ void var_set(Interpreter& interp, const ParseNode& node, Value v) {
                 break;
             }
         }
-        std::string_view tail = build_tail(interp, node);
-        compound_slot(stem, tail) = std::move(v);
+        Tail tail = node_tail(interp, node);
+        compound_slot(stem, tail.text, tail.hash) = std::move(v);
         break;
     }
     case NK_STEM: assign_stem(node_record(interp, node), v); break;
@@ -920,9 +990,18 @@ void var_expose(Interpreter& interp, std::string_view name) {
     VariablesState& s = vs(interp);
     if (!s.building) {
         s.building = var_new_pool(interp);
-        // links change what its records lead to: the old caches must go
-        s.building->epoch = s.next_epoch++;
-        s.building->warm = false;
+        // links change what its records lead to: the old caches, and the
+        // records kept from its last use, must go
+        VariablePool& b = *s.building;
+        b.epoch = s.next_epoch++;
+        if (b.warm) {
+            b.warm = false;
+            for (VariableRecord*& r : b.plain) r = nullptr;
+            clear_table(b.table);
+            b.order.clear();
+            b.order_ids.clear();
+            b.order_values.clear();
+        }
     }
     if (is_special_name(name)) return;  // dotted names live in the special pool already
     VarTable& mine = s.building->table;
@@ -983,7 +1062,7 @@ void store_special(Interpreter& interp, int which, const Value& v) {
         if (!r) {
             std::string_view pn = kPlainNames[which];
             VariableRecord* own = table_get(s.current->table, pn, hash_name(pn), true);
-            pool_track(*s.current, own, name_id(pn));
+            pool_track(interp, *s.current, own, name_id(pn));
             r = follow(own);
         }
         r->value = v;

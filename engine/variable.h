@@ -22,11 +22,13 @@ struct NodeCache;
 // A shared, immutable string value with a lazily classified number. Shared
 // by reference count, so an operand borrowed by an operator stays valid
 // while the other operand runs code that reassigns the variable.
+struct DecimalNumber;
 struct ValueCell {
     std::int32_t refs;     // references held by Values
     std::uint8_t numstate; // kNumUnknown, kNumNot or kNumInt
     std::int64_t ival;     // the whole number when numstate == kNumInt
     StrPtr text;           // the bytes of the value (never null)
+    DecimalNumber* number = nullptr;  // the text as a decimal number, once a long one was read (owned)
 };
 
 enum : std::uint8_t { kNumUnknown = 0, kNumNot = 1, kNumInt = 2 };
@@ -118,6 +120,20 @@ inline bool val_small_int(const Value& v, int digits, std::int64_t* out) {
     }
     return val_small_int_slow(v, digits, out);
 }
+// 10**digits (digits clamped to 0..18): |v| < int_digit_limit(d) when v has
+// at most d digits.
+inline std::uint64_t int_digit_limit(int digits) {
+    static constexpr std::uint64_t kPow10[19] = {
+        1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
+        1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+        100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+        1000000000000000000ull};
+    return digits <= 0 ? 0 : kPow10[digits > 18 ? 18 : digits];
+}
+inline bool int_below_limit(std::int64_t v, std::uint64_t limit) {
+    std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    return u < limit;
+}
 // Whether |v| has at most `digits` decimal digits.
 inline bool int_fits_digits(std::int64_t v, int digits) {
     static constexpr std::uint64_t kPow10[19] = {
@@ -178,18 +194,36 @@ struct SymCache : NodeCache {
 };
 // Epoch of the current pool (the single interpreter's).
 extern std::uint64_t g_var_epoch;
+// The current pool's records in the order nodes first reached them: the
+// interned name and the value slot of each. A node whose cache was made at
+// another depth of the same routine finds its record at the same position.
+struct VarOrderView {
+    const std::uint32_t* ids = nullptr;
+    Value* const* values = nullptr;
+    std::uint32_t size = 0;
+};
+extern VarOrderView g_var_order;
+inline Value* var_order_slot(const SymCache* c) {
+    return c->index < g_var_order.size && g_var_order.ids[c->index] == c->id ? g_var_order.values[c->index]
+                                                                              : nullptr;
+}
 // The value slot of the simple variable `name` in the current pool, cached
 // in `slot` (a node's runtime cache) by pool epoch.
 Value& var_lookup_slot(Interpreter& interp, std::string_view name, NodeCache*& slot);
 inline Value& var_slot_cached(Interpreter& interp, std::string_view name, NodeCache*& slot) {
     auto* c = static_cast<SymCache*>(slot);
-    if (c && c->epoch == g_var_epoch) [[likely]] return *c->value;
+    if (c) [[likely]] {
+        if (c->epoch == g_var_epoch) [[likely]] return *c->value;
+        if (Value* v = var_order_slot(c)) return *v;
+    }
     return var_lookup_slot(interp, name, slot);
 }
 // The value slot of a simple symbol node whose cache is valid, or null.
 inline Value* var_cached_slot(const ParseNode& node) {
     auto* c = static_cast<SymCache*>(node.extra.cache);
-    return c && c->epoch == g_var_epoch ? c->value : nullptr;
+    if (!c) return nullptr;
+    if (c->epoch == g_var_epoch) [[likely]] return c->value;
+    return var_order_slot(c);
 }
 
 // ---- By-name operations ----

@@ -1,6 +1,11 @@
 // The language functions that need no running program: NUMERIC settings,
 // ERRORTEXT, RANDOM, QUALIFY, STATE.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "bif_test_support.h"
 #include "bifs/builtin.h"
@@ -66,12 +71,35 @@ TEST(LanguageFunctions, RandomSeedRepeats) {
     EXPECT_EQ(call("RANDOM", {omitted, omitted, "0"}), "5");
 }
 
+// QUALIFY gives an absolute name whether or not the file exists yet.
+TEST(LanguageFunctions, QualifyIsAbsolute) {
+    char* cwd = getcwd(nullptr, 0);
+    ASSERT_NE(cwd, nullptr);
+    std::string here(cwd);
+    std::free(cwd);
+    if (here == "/") here.clear();
+    struct Case {
+        const char* name;
+        std::string expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"/no/such/file", "/no/such/file"},
+             {"/tmp/../tmp", "/tmp"},
+             {"/a//b/./c/", "/a/b/c"},
+             {"/..", "/"},
+             {"/a/../..", "/"},
+             {"new file.txt", here + "/new file.txt"},
+             {"./x/../y", here + "/y"},
+             {".", here.empty() ? "/" : here},
+             {"", ""},
+         })
+        EXPECT_EQ(call("QUALIFY", {c.name}), c.expected) << c.name;
+}
+
 TEST(LanguageFunctions, FilesAndSleep) {
     EXPECT_EQ(call("STATE", {TOLMAR_TEST_DATA}), "0");
     EXPECT_EQ(call("STATE", {"/no/such/file/here"}), "1");
     EXPECT_EQ(call("STATE", {""}), "1");
-    EXPECT_EQ(call("QUALIFY", {"/no/such/file"}), "/no/such/file");
-    EXPECT_EQ(call("QUALIFY", {"/tmp/../tmp"}), "/tmp");
     EXPECT_EQ(call("SLEEP", {"0"}), "");
     EXPECT_EQ(call("SLEEP", {"-1"}), "error 40.13: SLEEP argument 1 must be zero or positive; found \"-1\"");
 }

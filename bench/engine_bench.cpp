@@ -1,0 +1,88 @@
+// Hot paths of the engine: a variable read and written through its node's
+// cache, whole-number addition, concatenation and a built-in function call,
+// each on the nodes of a parsed clause.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/interp_state.h"
+#include "engine/expr.h"
+#include "engine/interprt.h"
+#include "engine/variable.h"
+#include "front/yaccsrc.h"
+
+namespace {
+
+// The interpreter with a current pool and the clause `text` parsed: its
+// first clause is an assignment whose target and expression are used.
+struct Fixture {
+    Interpreter& interp;
+    Handle<ParseResult> tree;
+    const ParseNode* target = nullptr;
+    const ParseNode* expr = nullptr;
+
+    explicit Fixture(const char* text) : interp(interp_startup()) {
+        clause_init(interp);
+        static VariablePool* pool = var_new_pool(interp);
+        var_set_current_pool(interp, pool);
+        tree = parse_string(interp, text);
+        const ParseNode* c = tree->root;
+        while (c && c->kind != NK_ASSIGN && c->kind != NK_ASSIGN_NUMERIC) c = c->next;
+        target = c->child[0];
+        expr = c->child[1];
+    }
+    void set(const char* name, Value v) { var_set_by_name(interp, name, std::move(v)); }
+};
+
+void BM_VarGetCached(benchmark::State& state) {
+    Fixture f("x = a");
+    f.set("A", Value::of_int(42));
+    for (auto _ : state) {
+        Value v = evaluate(f.interp, f.expr);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_VarGetCached);
+
+void BM_VarSetCached(benchmark::State& state) {
+    Fixture f("x = 1");
+    std::int64_t i = 0;
+    for (auto _ : state) var_set(f.interp, *f.target, Value::of_int(++i));
+}
+BENCHMARK(BM_VarSetCached);
+
+void BM_IntegerAdd(benchmark::State& state) {
+    Fixture f("x = a + b");
+    f.set("A", Value::of_int(123456));
+    f.set("B", Value::of_int(654321));
+    for (auto _ : state) {
+        Value v = evaluate(f.interp, f.expr);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_IntegerAdd);
+
+void BM_Concat(benchmark::State& state) {
+    Fixture f("x = a || b");
+    f.set("A", val_make(f.interp, std::string(static_cast<std::size_t>(state.range(0)), 'a')));
+    f.set("B", val_make(f.interp, "tail"));
+    for (auto _ : state) {
+        Value v = evaluate(f.interp, f.expr);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_Concat)->Arg(8)->Arg(1000);
+
+void BM_BuiltinCall(benchmark::State& state) {
+    Fixture f("x = substr(s, 3, 4)");
+    f.set("S", val_make(f.interp, "the quick brown fox"));
+    for (auto _ : state) {
+        Value v = evaluate(f.interp, f.expr);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_BuiltinCall);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -245,11 +245,6 @@ ArgCell& ArgumentList::new_cell() {
     return more_.back();
 }
 
-void ArgumentList::push_borrowed(const CountedString* value) {
-    ArgCell& c = new_cell();
-    c.value = value;
-}
-
 void ArgumentList::push_owned(StrPtr value) {
     ArgCell& c = new_cell();
     c.value = value.get();
@@ -259,10 +254,10 @@ void ArgumentList::push_owned(StrPtr value) {
 void ArgumentList::clear() {
     int n = count_ < kInline ? count_ : kInline;
     for (int k = 0; k < n; ++k) {
-        inline_[k].owned.reset();
+        if (inline_[k].owned) inline_[k].owned.reset();
         inline_[k].value = nullptr;
     }
-    more_.clear();
+    if (count_ > kInline) more_.clear();
     count_ = 0;
 }
 

@@ -58,7 +58,10 @@ public:
     }
 
     // Appends a borrowed value (null: an omitted argument).
-    void push_borrowed(const CountedString* value);
+    void push_borrowed(const CountedString* value) {
+        if (count_ < kInline) inline_[count_++].value = value;
+        else new_cell().value = value;
+    }
     // Appends a value that the list owns (an empty handle: omitted).
     void push_owned(StrPtr value);
     void push_omitted() { push_borrowed(nullptr); }

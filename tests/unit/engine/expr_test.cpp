@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
 
 #include "core/interp_state.h"
@@ -66,6 +68,58 @@ TEST(Arithmetic, FastPathMatchesDecimal) {
                 if (integer_overflow) continue;
                 EXPECT_EQ(text(fast), num_to_text(I(), r)) << a << " op" << k << " " << b;
             }
+}
+
+// The evaluator's own whole-number shortcut against the decimal arithmetic
+// (operands written with an exponent, which the shortcut never takes), on
+// random operands at random NUMERIC DIGITS: the same text or the same error.
+TEST(Arithmetic, RandomOperandsAgreeWithTheDecimalPath) {
+    Interpreter& interp = I();
+    std::FILE* saved = interp.diagnostic;
+    std::FILE* sink = std::tmpfile();
+    interp.diagnostic = sink;
+    NumericSettings* saved_numeric = interp.numeric;
+    NumericSettings settings = *saved_numeric;
+    interp.numeric = &settings;
+    std::mt19937_64 rng(20261222);
+    auto operand = [&](int maxdig) {
+        char buf[24];
+        int len = 0, n = 1 + static_cast<int>(rng() % static_cast<unsigned>(maxdig));
+        bool nines = rng() % 16 == 0;  // rounding carries
+        if (rng() % 3 == 0) buf[len++] = '-';
+        for (int k = 0; k < n; ++k)
+            buf[len++] = nines ? '9' : static_cast<char>(k == 0 ? '1' + rng() % 9 : '0' + rng() % 10);
+        if (rng() % 32 == 0) len = 0, buf[len++] = '0';
+        return std::string(buf, static_cast<std::size_t>(len));
+    };
+    auto run = [&](int kind, const std::string& a, const std::string& b, const char* suffix) {
+        try {
+            Value r = expr_arith(interp, kind, val_make(interp, a + suffix), val_make(interp, b + suffix), nullptr,
+                                 nullptr);
+            return text(r);
+        } catch (const ProcessExit& e) {
+            return "error " + std::to_string(e.code);
+        }
+    };
+    const int kinds[] = {NK_ADD, NK_SUB, NK_MUL, NK_DIV, NK_INTDIV, NK_REMAINDER, NK_POWER};
+    int compared = 0;
+    for (int iter = 0; iter < 6000; ++iter) {
+        settings.digits = 1 + static_cast<int>(rng() % 20);
+        int kind = kinds[rng() % std::size(kinds)];
+        std::string a = operand(iter % 2 ? 18 : settings.digits);
+        std::string b = kind == NK_POWER ? std::to_string(rng() % 25) : operand(iter % 3 ? settings.digits : 18);
+        num_set_fast_paths(true);
+        std::string fast = run(kind, a, b, "");
+        num_set_fast_paths(false);
+        std::string slow = run(kind, a, b, "E0");
+        num_set_fast_paths(true);
+        ASSERT_EQ(fast, slow) << a << " op" << kind << " " << b << " at DIGITS " << settings.digits;
+        ++compared;
+    }
+    interp.numeric = saved_numeric;
+    interp.diagnostic = saved;
+    std::fclose(sink);
+    EXPECT_EQ(compared, 6000);
 }
 
 TEST(Arithmetic, PowerAndDigits) {

@@ -256,6 +256,7 @@ int compare_values(Interpreter& interp, const Value& a, const Value& b) {
 }
 
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op);
+bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, int sub, const char* op);
 
 bool is_logical_kind(int k) {
     switch (k) {
@@ -370,6 +371,12 @@ inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op) {
     if (!node) raise_error(interp, 34, 0);
     if (bool r; int_compare(interp, *node, &r)) return r;
+    if ((node->kind == NK_COMPOUND || node->kind == NK_SYMBOL) && !trace_intermediates_on(interp)) {
+        // a flag in a variable: 0 or 1 held as a whole number needs nothing more
+        Value v = var_get(interp, *node);
+        if (v.is_int() && (v.int_value() == 0 || v.int_value() == 1)) return v.int_value() == 1;
+        return logical_value(interp, node, v, sub, op);
+    }
     if (is_logical_kind(node->kind)) {
         bool r = eval_logical_op(interp, *node);
         if (trace_intermediates_on(interp)) [[unlikely]] trace_node_logical(interp, *node, r);
@@ -377,6 +384,11 @@ bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const 
     }
     Value v = evaluate(interp, node);
     if (v.is_int() && (v.int_value() == 0 || v.int_value() == 1)) return v.int_value() == 1;
+    return logical_value(interp, node, v, sub, op);
+}
+
+// The truth of the value of a node that is not a logical operator.
+bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, int sub, const char* op) {
     IntText it;
     std::string_view t = val_text(v, it);
     if (t.size() == 1 && (t[0] == '0' || t[0] == '1')) return t[0] == '1';

@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,8 +67,38 @@ std::uintptr_t g_stack_limit = 0;  // below this address the native stack is nea
 
 }  // namespace
 
+// The continuation stack: a plain array, its pushes inlined in the loop.
+class ClauseStack {
+public:
+    ClauseStack() = default;
+    ClauseStack(const ClauseStack&) = delete;
+    ClauseStack& operator=(const ClauseStack&) = delete;
+    ~ClauseStack() { std::free(data_); }
+    std::size_t size() const { return size_; }
+    const ParseNode* back() const { return data_[size_ - 1]; }
+    void pop_back() { --size_; }
+    [[gnu::always_inline]] void push_back(const ParseNode* p) {
+        if (size_ == cap_) [[unlikely]] grow();
+        data_[size_++] = p;
+    }
+    void resize(std::size_t n) {  // only ever shrinks
+        if (n < size_) size_ = n;
+    }
+
+private:
+    [[gnu::noinline]] void grow() {
+        std::size_t cap = cap_ ? cap_ * 2 : 64;
+        void* p = std::realloc(data_, cap * sizeof(const ParseNode*));
+        if (!p) throw std::bad_alloc();
+        data_ = static_cast<const ParseNode**>(p);
+        cap_ = cap;
+    }
+    const ParseNode** data_ = nullptr;
+    std::size_t size_ = 0, cap_ = 0;
+};
+
 struct ClauseState {
-    std::vector<const ParseNode*> cont;   // continuation stack
+    ClauseStack cont;                     // continuation stack
     std::vector<LoopRecord> loops;        // loop stack
     std::deque<std::string> queue;        // the data queue until the queue module exists
     std::string out;                      // SAY's line buffer
@@ -828,7 +859,7 @@ namespace {
 
 Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont_base, std::size_t loop_base) {
     ClauseState& s = cs(interp);
-    std::vector<const ParseNode*>& cont = s.cont;
+    ClauseStack& cont = s.cont;
     for (;;) {
         cond_clause_boundary(interp);
         while (!clause) {

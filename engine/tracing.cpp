@@ -235,6 +235,8 @@ void trace_init(Interpreter& interp) {
     ts(interp);
     cond_init(interp);
     error_hooks().traceback = &print_traceback;
+    // error messages follow the trace lines to standard output under this option
+    error_hooks().stdout_for_stderr = [](Interpreter& in) { return frame_option(in, OPT_STDOUT_FOR_STDERR); };
 }
 
 void write_trace_line(Interpreter& interp, std::string_view line) {

@@ -289,30 +289,104 @@ int limbs_cmp(const Limbs& a, const Limbs& b) {
     return 0;
 }
 
-// r = a * b (r must not alias a or b).
-void limbs_mul(const Limbs& a, const Limbs& b, Limbs& r) {
-    r.assign(a.size() + b.size(), 0);
-    if (a.empty() || b.empty()) { r.clear(); return; }
-    const Limbs& x = a.size() >= b.size() ? a : b;  // long
-    const Limbs& y = a.size() >= b.size() ? b : a;  // short
-    for (std::size_t j = 0; j < y.size(); ++j) {
+// r[0 .. nx + ny) += x * y, schoolbook.
+void mul_school(const u32* x, std::size_t nx, const u32* y, std::size_t ny, u32* r) {
+    for (std::size_t j = 0; j < ny; ++j) {
         u64 m = y[j];
         if (m == 0) continue;
         u64 carry = 0;
-        u32* row = r.data() + j;
-        for (std::size_t i = 0; i < x.size(); ++i) {
+        u32* row = r + j;
+        for (std::size_t i = 0; i < nx; ++i) {
             u64 t = m * x[i] + row[i] + carry;
             carry = t / kBase;
             row[i] = static_cast<u32>(t - carry * kBase);
         }
-        std::size_t k = x.size();
-        while (carry) {
+        for (std::size_t k = nx; carry; ++k) {
             u64 t = row[k] + carry;
             carry = t / kBase;
             row[k] = static_cast<u32>(t - carry * kBase);
-            ++k;
         }
     }
+}
+
+// r[0 .. rn) += x[0 .. xn) (xn <= rn); the sum fits in rn limbs.
+void limbs_add_into(u32* r, std::size_t rn, const u32* x, std::size_t xn) {
+    u32 carry = 0;
+    std::size_t i = 0;
+    for (; i < xn; ++i) {
+        u32 t = r[i] + x[i] + carry;
+        carry = t >= kBase;
+        r[i] = carry ? t - kBase : t;
+    }
+    for (; carry && i < rn; ++i) {
+        u32 t = r[i] + 1;
+        carry = t >= kBase;
+        r[i] = carry ? 0 : t;
+    }
+}
+
+// r[0 .. rn) -= x[0 .. xn) (xn <= rn); the difference is not negative.
+void limbs_sub_into(u32* r, std::size_t rn, const u32* x, std::size_t xn) {
+    u32 borrow = 0;
+    std::size_t i = 0;
+    for (; i < xn; ++i) {
+        u32 sub = x[i] + borrow;
+        borrow = r[i] < sub;
+        r[i] = borrow ? r[i] + kBase - sub : r[i] - sub;
+    }
+    for (; borrow && i < rn; ++i) {
+        borrow = r[i] == 0;
+        r[i] = borrow ? kBase - 1 : r[i] - 1;
+    }
+}
+
+// Below this many limbs in the shorter operand the schoolbook product is
+// faster than splitting.
+constexpr std::size_t kKaratsubaLimbs = 40;
+
+// r[0 .. na + nb) = a * b, r zeroed by the caller. Karatsuba for long
+// operands, so that a product of a million limbs takes seconds, not hours.
+void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r) {
+    if (na < nb) {
+        std::swap(a, b);
+        std::swap(na, nb);
+    }
+    if (nb < kKaratsubaLimbs) {
+        mul_school(a, na, b, nb, r);
+        return;
+    }
+    if (na >= 2 * nb) {  // unbalanced: the long operand in pieces of nb limbs
+        Limbs part(2 * nb);
+        for (std::size_t off = 0; off < na; off += nb) {
+            std::size_t len = std::min(nb, na - off);
+            std::fill(part.begin(), part.end(), 0u);
+            mul_into(a + off, len, b, nb, part.data());
+            limbs_add_into(r + off, na + nb - off, part.data(), len + nb);
+        }
+        return;
+    }
+    std::size_t m = na / 2;  // nb > m
+    mul_into(a, m, b, m, r);                           // low product in r[0 .. 2m)
+    mul_into(a + m, na - m, b + m, nb - m, r + 2 * m);  // high product in r[2m ..)
+    Limbs sa(a + m, a + na), sb(b + m, b + nb);
+    sa.push_back(0);
+    sb.resize(std::max(m, nb - m) + 1, 0);
+    limbs_add_into(sa.data(), sa.size(), a, m);
+    limbs_add_into(sb.data(), sb.size(), b, m);
+    Limbs mid(sa.size() + sb.size(), 0);
+    mul_into(sa.data(), sa.size(), sb.data(), sb.size(), mid.data());
+    limbs_sub_into(mid.data(), mid.size(), r, 2 * m);
+    limbs_sub_into(mid.data(), mid.size(), r + 2 * m, na + nb - 2 * m);
+    std::size_t used = mid.size();
+    while (used > 0 && mid[used - 1] == 0) --used;
+    limbs_add_into(r + m, na + nb - m, mid.data(), used);
+}
+
+// r = a * b (r must not alias a or b).
+void limbs_mul(const Limbs& a, const Limbs& b, Limbs& r) {
+    if (a.empty() || b.empty()) { r.clear(); return; }
+    r.assign(a.size() + b.size(), 0);
+    mul_into(a.data(), a.size(), b.data(), b.size(), r.data());
     limbs_trim(r);
 }
 

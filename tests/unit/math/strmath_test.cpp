@@ -608,3 +608,46 @@ TEST_F(Format, TruncAbsSign) {
 }
 
 }  // namespace
+
+namespace {
+
+// The exact product of two digit strings, one digit at a time.
+std::string reference_product(const std::string& a, const std::string& b) {
+    std::vector<int> acc(a.size() + b.size(), 0);
+    for (std::size_t i = a.size(); i-- > 0;)
+        for (std::size_t j = b.size(); j-- > 0;) acc[i + j + 1] += (a[i] - '0') * (b[j] - '0');
+    for (std::size_t k = acc.size(); k-- > 1;) {
+        acc[k - 1] += acc[k] / 10;
+        acc[k] %= 10;
+    }
+    std::string out;
+    for (int d : acc) out.push_back(static_cast<char>('0' + d));
+    std::size_t nz = out.find_first_not_of('0');
+    return nz == std::string::npos ? "0" : out.substr(nz);
+}
+
+}  // namespace
+
+// Long products (split into halves above some tens of limbs, the long operand
+// cut into pieces when the lengths differ a lot) are exact: the operands are
+// whole numbers and DIGITS leaves room for every digit of the product.
+TEST_F(Math, LongProductsAreExact) {
+    std::mt19937_64 rng(777);
+    auto number = [&](std::size_t n, bool nines) {
+        std::string s(n, '9');
+        if (!nines) {
+            s[0] = static_cast<char>('1' + rng() % 9);
+            for (std::size_t k = 1; k < n; ++k) s[k] = static_cast<char>('0' + rng() % 10);
+        }
+        return s;
+    };
+    const std::size_t sizes[][2] = {{359, 361}, {360, 360}, {361, 720}, {721, 719}, {1000, 1000},
+                                    {2000, 365}, {4500, 4500}, {9001, 1500}, {12000, 800}};
+    for (const auto& sz : sizes) {
+        for (int nines = 0; nines < 2; ++nines) {
+            std::string a = number(sz[0], nines), b = number(sz[1], rng() % 2 == 0);
+            digits(static_cast<int>(a.size() + b.size() + 2));
+            EXPECT_EQ(calc(a, "*", b), reference_product(a, b)) << sz[0] << " x " << sz[1] << " digits";
+        }
+    }
+}

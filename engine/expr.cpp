@@ -442,6 +442,28 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
 
 }  // namespace
 
+bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& e) {
+    if ((e.kind != NK_CONCAT && e.kind != NK_CONCAT_BLANK) || trace_intermediates_on(interp)) return false;
+    const ParseNode* left = e.child[0];
+    if (!left || left->kind != NK_SYMBOL || left->name_view() != target.name_view()) return false;
+    Value* slot = var_cached_slot(*left);
+    if (!slot || !slot->cell()) return false;  // unset, or a number held directly
+    const bool blank = e.kind == NK_CONCAT_BLANK;
+    Value a = *slot;  // the left operand, read before the right one runs
+    Value b = evaluate(interp, e.child[1]);
+    Value* now = var_cached_slot(target);
+    if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
+        a.reset();
+        IntText tb;
+        if (val_append_in_place(interp, *now, val_text(b, tb), blank)) return true;
+        a = *now;
+    }
+    Value r = concat(interp, a, b, blank);
+    if (now) *now = std::move(r);
+    else var_set(interp, target, std::move(r));
+    return true;
+}
+
 int compare_normal(Interpreter& interp, std::string_view a, std::string_view b) {
     const bool blank = blank_only(interp);
     std::size_t i = 0, j = 0;

@@ -17,6 +17,14 @@ struct ParseNode;
 // does to the variable it came from.
 Value evaluate(Interpreter& interp, const ParseNode* node);
 
+// Runs the assignment `target = target || e` (or with a blank) when the
+// expression has that form and the variable holds a string value: the
+// right operand is appended to the variable's own text when no one else
+// holds it, so that building a string piece by piece costs linear time.
+// Returns false, having evaluated nothing, when the assignment is not of
+// that form; the caller then runs it the general way.
+bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& expression);
+
 // The value of an expression that must be 0 or 1; otherwise error 34.
 // `subnumber` names the context (1 IF, 2 WHEN, 3 WHILE, 4 UNTIL, 5/6 the
 // left/right operand of a logical operator `op`).

@@ -880,8 +880,9 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             break;
         case NK_ASSIGN:
         case NK_ASSIGN_NUMERIC: {
-            Value v = n.child[1] ? evaluate(interp, n.child[1]) : val_make(interp, "");
             const ParseNode& target = *n.child[0];
+            if (target.kind == NK_SYMBOL && n.child[1] && expr_assign_append(interp, target, *n.child[1])) break;
+            Value v = n.child[1] ? evaluate(interp, n.child[1]) : val_make(interp, "");
             if (target.kind == NK_SYMBOL) {
                 if (Value* slot = var_cached_slot(target)) {
                     *slot = std::move(v);

@@ -10,6 +10,7 @@
 // them is alive: a pool is released only after every pool made after it.
 #include "engine/variable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -53,6 +54,33 @@ void Value::free_cell(ValueCell* c) {
     c->~ValueCell();
     if (g_free_cells.size() < 4096) g_free_cells.push_back(c);
     else ::operator delete(c);
+}
+
+bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bool blank) {
+    ValueCell* c = v.cell();
+    if (!c || c->refs != 1) return false;
+    CountedString* t = c->text.get();
+    std::int64_t len = t->len;
+    std::int64_t need = len + static_cast<std::int64_t>(add.size()) + (blank ? 1 : 0);
+    if (need > kMaxStringLength) raise_error(interp, 5, 0);
+    if (need > t->max) {
+        std::int64_t cap = std::min<std::int64_t>(kMaxStringLength, std::max<std::int64_t>(need, 2 * len + 16));
+        StrPtr grown(get_string(interp, cap));
+        std::memcpy(grown->value, t->value, static_cast<std::size_t>(len));
+        c->text = std::move(grown);
+        t = c->text.get();
+    }
+    if (blank) t->value[len++] = ' ';
+    std::memcpy(t->value + len, add.data(), add.size());
+    t->len = static_cast<std::int32_t>(need);
+    t->value[need] = '\0';
+    c->numstate = kNumUnknown;
+    c->ival = 0;
+    if (c->number) [[unlikely]] {
+        delete c->number;
+        c->number = nullptr;
+    }
+    return true;
 }
 
 IntText::IntText(std::int64_t v) {

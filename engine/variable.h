@@ -100,6 +100,13 @@ Value val_adopt(Interpreter& interp, StrPtr s);
 std::string_view val_text(const Value& v, IntText& scratch);
 inline std::string_view val_cell_text(const ValueCell& c) { return c.text.view(); }
 
+// Appends `blank` (one blank when set) and `add` to the text of a value that
+// nobody else holds (a cell with one reference), growing its string
+// geometrically so that a loop of appends costs linear time. The number
+// and the tail hash kept beside the text are forgotten. Returns false, and
+// changes nothing, when the value is not such a cell.
+bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bool blank);
+
 // A new pooled string with the bytes of the value, owned by the caller.
 StrPtr val_to_str(Interpreter& interp, const Value& v);
 

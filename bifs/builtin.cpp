@@ -264,6 +264,22 @@ StrPtr bif_compare(Interpreter& interp, const ArgumentList& args) {
     return make_int(interp, 0);
 }
 
+namespace {
+
+// The arguments of INDEX and FIND (haystack first) in the order of POS and
+// WORDPOS (needle first), named as the function whose errors they raise.
+ArgumentList swap_first_two(const ArgumentList& args, const char* name) {
+    ArgumentList swapped;
+    swapped.name = name;
+    swapped.options = args.options;
+    swapped.push_borrowed(args.get(2));
+    swapped.push_borrowed(args.get(1));
+    if (args.count() >= 3) swapped.push_borrowed(args.get(3));
+    return swapped;
+}
+
+}  // namespace
+
 StrPtr bif_countstr(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 2, 2);
     return make_int(interp, count_occurrences(args.view(2), args.view(1)));
@@ -273,13 +289,7 @@ StrPtr bif_pos(Interpreter& interp, const ArgumentList& args) { return pos_of(in
 
 StrPtr bif_index(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 2, 3);
-    ArgumentList swapped;
-    swapped.name = "POS";
-    swapped.options = args.options;
-    swapped.push_borrowed(args.get(2));
-    swapped.push_borrowed(args.get(1));
-    if (args.count() >= 3) swapped.push_borrowed(args.get(3));
-    return pos_of(interp, swapped);
+    return pos_of(interp, swap_first_two(args, "POS"));
 }
 
 StrPtr bif_lastpos(Interpreter& interp, const ArgumentList& args) {
@@ -576,13 +586,7 @@ StrPtr bif_wordpos(Interpreter& interp, const ArgumentList& args) { return wordp
 
 StrPtr bif_find_word(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 2, 3);
-    ArgumentList swapped;
-    swapped.name = "WORDPOS";
-    swapped.options = args.options;
-    swapped.push_borrowed(args.get(2));
-    swapped.push_borrowed(args.get(1));
-    if (args.count() >= 3) swapped.push_borrowed(args.get(3));
-    return wordpos_of(interp, swapped);
+    return wordpos_of(interp, swap_first_two(args, "WORDPOS"));
 }
 
 StrPtr bif_subword(Interpreter& interp, const ArgumentList& args) {
@@ -1102,33 +1106,6 @@ StrPtr bif_value(Interpreter& interp, const ArgumentList& args) {
     Value old = var_get_by_name(interp, name, level, nullptr, true);
     StrPtr result = val_to_str(interp, old);
     if (set) var_set_by_name(interp, name, val_make(interp, args.view(2)), level);
-    return result;
-}
-
-StrPtr bif_trace(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 1);
-    CallFrame* f = interp.frame;
-    char old[2] = {'?', f ? f->trace_setting : interp.trace_letter};
-    bool interactive = f && f->interactive_trace;
-    StrPtr result = interactive ? str_make(interp, old, 2) : str_make(interp, old + 1, 1);
-    if (!args.has(1)) return result;
-    // Each leading "?" toggles interactive tracing; a letter must follow.
-    Bytes setting = args.view(1);
-    std::size_t q = 0;
-    while (q < setting.size() && setting[q] == '?') ++q;
-    StrPtr rest = str_make(interp, setting.substr(q));
-    ArgumentList letter;
-    letter.name = args.name;
-    letter.options = args.options;
-    letter.push_borrowed(rest.get());
-    char c = bif_option(interp, letter, 1, "ACEFILNOR");
-    if (f) {
-        if (q % 2) f->interactive_trace = !f->interactive_trace;
-        if (c == 'O') f->interactive_trace = false;  // tracing off ends interactive tracing
-        f->trace_setting = c;
-        if (interp.program) interp.program->interactive = f->interactive_trace;
-    }
-    interp.trace_letter = c;
     return result;
 }
 

@@ -51,7 +51,6 @@
     X(DATATYPE, bif_datatype)   \
     X(POOLID, bif_poolid)       \
     X(SYMBOL, bif_symbol)       \
-    X(TRACE, bif_trace)         \
     X(VALUE, bif_value)         \
     X(DIGITS, bif_digits)       \
     X(MAX, bif_max)             \

@@ -125,6 +125,12 @@ Value val_from_text(Interpreter& interp, std::string_view bytes) {
     return val_make(interp, bytes);
 }
 
+Value val_adopt_text(Interpreter& interp, StrPtr s) {
+    std::int64_t v;
+    if (s->len <= 18 && plain_int(s->view(), &v)) return Value::of_int(v);
+    return val_adopt(interp, std::move(s));
+}
+
 Value val_as_cell(Interpreter& interp, const Value& v) {
     if (!v.is_int()) return v.has_value() ? v : val_make(interp, "");
     std::int64_t i = v.int_value();

@@ -94,6 +94,9 @@ Value val_from_text(Interpreter& interp, std::string_view bytes);
 Value val_as_cell(Interpreter& interp, const Value& v);
 // A new value taking over the string (which must not be null).
 Value val_adopt(Interpreter& interp, StrPtr s);
+// The same, but a whole number written plainly becomes a direct whole number
+// (as val_from_text) and the string is released.
+Value val_adopt_text(Interpreter& interp, StrPtr s);
 
 // The bytes of a value; a direct whole number is laid out in `scratch`.
 // An unset value gives the empty string.

@@ -84,6 +84,12 @@ private:
     union { std::int64_t i; ValueCell* cell; } u_;
 };
 
+// Makes `v` the part of its own text that `piece` views, in place, when its
+// cell is held by exactly `refs` references (v among them), the piece lies in
+// that text, is not a plain whole number and keeps at least a quarter of the
+// buffer in use. Returns false, changing nothing, otherwise.
+bool val_narrow_in_place(Value& v, std::string_view piece, int refs);
+
 // A new value holding a copy of the bytes.
 Value val_make(Interpreter& interp, std::string_view bytes);
 // The same, but a whole number written plainly ("12", "-3", not "012" or

@@ -364,7 +364,14 @@ inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
     const int d = interp.numeric->digits;
     const std::int64_t x = a->int_value(), y = b->int_value();
     if (!int_fits_digits(x, d) || !int_fits_digits(y, d)) return false;
-    *out = map_compare(k, x < y ? -1 : x > y ? 1 : 0);
+    switch (k) {
+    case NK_EQ: case NK_NUM_EQ: *out = x == y; break;
+    case NK_NE: case NK_NUM_NE: *out = x != y; break;
+    case NK_GT: case NK_NUM_GT: *out = x > y; break;
+    case NK_LT: case NK_NUM_LT: *out = x < y; break;
+    case NK_GE: case NK_NUM_GE: *out = x >= y; break;
+    default: *out = x <= y; break;  // NK_LE, NK_NUM_LE
+    }
     return true;
 }
 
@@ -614,26 +621,22 @@ bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber,
 
 namespace {
 // Argument lists are reused: building one for a call allocates nothing.
-// Process-lifetime lists (never destroyed: exit handlers may still run code).
-std::vector<CallArguments*>& g_spare_args = *new std::vector<CallArguments*>;
+// Process-lifetime lists (never destroyed: exit handlers may still run code),
+// kept on a plain stack: a call takes the top one and gives it back.
+constexpr int kSpareArgs = 256;
+CallArguments* g_spare_args[kSpareArgs];
+int g_spare_count = 0;
 
 struct ArgsLease {
     CallArguments* a;
-    ArgsLease() {
-        if (g_spare_args.empty()) {
-            a = new CallArguments;
-        } else {
-            a = g_spare_args.back();
-            g_spare_args.pop_back();
-        }
-    }
+    ArgsLease() : a(g_spare_count ? g_spare_args[--g_spare_count] : new CallArguments) {}
     ~ArgsLease() {
         a->list.clear();
         for (int i = 0; i < a->count; ++i) a->held[i].reset();
         a->count = 0;
         a->numbers_used = 0;
-        a->more.clear();
-        if (g_spare_args.size() < 256) g_spare_args.push_back(a);
+        if (!a->more.empty()) a->more.clear();
+        if (g_spare_count < kSpareArgs) g_spare_args[g_spare_count++] = a;
         else delete a;
     }
     ArgsLease(const ArgsLease&) = delete;

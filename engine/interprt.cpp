@@ -681,7 +681,8 @@ void remove_frame(Interpreter& interp, CallFrame& frame) {
     if (frame.environment) frame.environment.reset();
     if (frame.previous_environment) frame.previous_environment.reset();
     if (frame.caller) frame.caller->callee = nullptr;
-    cond_release_frame(interp, frame);
+    if (frame.trap_owner || frame.condition_info) cond_release_frame(interp, frame);
+    else frame.traps = nullptr;
 }
 
 void frame_make_current(Interpreter& interp, CallFrame* frame) {

@@ -167,7 +167,7 @@ void parse_arguments(Interpreter& interp, const ArgumentList* args, const ParseN
     std::string buf;
     for (const ParseNode* t = first; t; t = t->next, ++i) {
         std::string_view src = args ? args->view(i) : std::string_view();
-        if (flags & (kParseUpper | kParseLower)) {
+        if (flags & (kParseUpper | kParseLower)) [[unlikely]] {
             buf.assign(src);
             for (char& c : buf)
                 c = static_cast<char>((flags & kParseUpper) ? char_upper(static_cast<unsigned char>(c))

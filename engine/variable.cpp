@@ -1134,5 +1134,14 @@ void set_special(Interpreter& interp, int which, Value v) {
 }
 
 void set_special_number(Interpreter& interp, int which, std::int64_t n) {
+    // SIGL at every call of a routine: most often it holds that number already
+    VariablesState& s = vs(interp);
+    if (which >= 1 && which <= kSpecialSigl) {
+        const VariableRecord* d = s.special_rec[which];
+        const VariableRecord* r = s.current ? s.current->plain[which] : nullptr;
+        if (d && d->value.is_int() && d->value.int_value() == n &&
+            (!s.current || (r && r->value.is_int() && r->value.int_value() == n)))
+            return;
+    }
     set_special(interp, which, Value::of_int(n));
 }

@@ -210,7 +210,7 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 // ---- ArgumentList ----
 
 ArgumentList::ArgumentList(ArgumentList&& o) noexcept
-    : name(o.name), options(o.options), more_(std::move(o.more_)), count_(o.count_) {
+    : name(o.name), options(o.options), more_(std::move(o.more_)), count_(o.count_), owns_(o.owns_) {
     for (int k = 0; k < kInline; ++k) {
         inline_[k].value = o.inline_[k].value;
         inline_[k].owned = std::move(o.inline_[k].owned);
@@ -218,6 +218,7 @@ ArgumentList::ArgumentList(ArgumentList&& o) noexcept
     }
     o.more_.clear();
     o.count_ = 0;
+    o.owns_ = false;
 }
 
 ArgumentList& ArgumentList::operator=(ArgumentList&& o) noexcept {
@@ -234,6 +235,8 @@ ArgumentList& ArgumentList::operator=(ArgumentList&& o) noexcept {
         o.more_.clear();
         count_ = o.count_;
         o.count_ = 0;
+        owns_ = o.owns_;
+        o.owns_ = false;
     }
     return *this;
 }
@@ -249,13 +252,16 @@ void ArgumentList::push_owned(StrPtr value) {
     ArgCell& c = new_cell();
     c.value = value.get();
     c.owned = std::move(value);
+    owns_ = true;
 }
 
+// Cells beyond the count are never read: only owned values need releasing.
 void ArgumentList::clear() {
-    int n = count_ < kInline ? count_ : kInline;
-    for (int k = 0; k < n; ++k) {
-        if (inline_[k].owned) inline_[k].owned.reset();
-        inline_[k].value = nullptr;
+    if (owns_) {
+        int n = count_ < kInline ? count_ : kInline;
+        for (int k = 0; k < n; ++k)
+            if (inline_[k].owned) inline_[k].owned.reset();
+        owns_ = false;
     }
     if (count_ > kInline) more_.clear();
     count_ = 0;

@@ -81,6 +81,7 @@ private:
     ArgCell inline_[kInline];
     std::vector<ArgCell> more_;
     int count_ = 0;
+    bool owns_ = false;  // some cell may hold an owned value
 };
 
 // ---- The table ----

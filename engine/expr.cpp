@@ -723,7 +723,7 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
             if (as_function) raise_error(interp, 44, 1, {n.name_view()});
             return Value();
         }
-        return val_adopt(interp, std::move(r));
+        return val_adopt_text(interp, std::move(r));
     }
     // External routines are not available yet: the routine is not found.
     if (interp.restricted) raise_error(interp, 95, 5);

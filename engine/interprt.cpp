@@ -347,7 +347,7 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     if (flags & kParseUpper) { text = upper_of(view); view = text; }
     if (flags & kParseLower) { text = lower_of(view); view = text; }
     if (!tmpl) return;
-    parse_template(interp, view, tmpl, (flags & kParseCaseless) != 0);
+    parse_template(interp, view, tmpl, (flags & kParseCaseless) != 0, keep.has_value() ? &keep : nullptr);
     for (const ParseNode* t = tmpl->next; t; t = t->next) parse_template(interp, std::string_view(), t, false);
 }
 

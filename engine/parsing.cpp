@@ -53,12 +53,18 @@ std::int64_t positional(Interpreter& interp, const ParseNode& p) {
     return v;
 }
 
-void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view piece) {
+// `source`, when given, holds the string parsed and nothing reads the string
+// after this piece: a variable holding that same string alone (besides
+// `source`) is cut down to the piece in place ("parse var rest w rest").
+void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view piece,
+                  const Value* source = nullptr) {
     if (trace_results_on(interp)) [[unlikely]] trace_value(interp, piece, target->kind == NK_TARGET ? '>' : '.');
     if (target->kind == NK_TARGET && target->child[1]) {
         const ParseNode& var = *target->child[1];
         if (var.kind == NK_SYMBOL) {
             if (Value* slot = var_cached_slot(var)) {
+                if (source && slot->cell() && slot->cell() == source->cell() && val_narrow_in_place(*slot, piece, 2))
+                    return;
                 *slot = val_from_text(interp, piece);
                 return;
             }
@@ -68,12 +74,13 @@ void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view
 }
 
 // Splits the section into the targets' pieces (words, the last one the rest).
-void assign_section(Interpreter& interp, const ParseNode* targets, std::string_view s) {
+// `source`: as for assign_piece, given when this is the last section.
+void assign_section(Interpreter& interp, const ParseNode* targets, std::string_view s, const Value* source) {
     bool first = true;
     for (const ParseNode* t = targets; t; t = t->child[0]) {
         if (!t->child[0]) {
             if (!first && !s.empty() && white(static_cast<unsigned char>(s[0]))) s.remove_prefix(1);
-            assign_piece(interp, t, s);
+            assign_piece(interp, t, s, source);
             return;
         }
         std::size_t i = 0;
@@ -101,7 +108,8 @@ std::int64_t find_pattern(std::string_view source, std::int64_t from, std::strin
     return -1;
 }
 
-void parse_template(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless) {
+void parse_template(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless,
+                    const Value* holder) {
     const std::int64_t L = static_cast<std::int64_t>(source.size());
     std::int64_t start = 0, anchor = 0, next = 0, end = 0;
     for (const ParseNode* e = tmpl; e; e = e->kind == NK_TEMPLATE ? e->child[2] : nullptr) {
@@ -146,7 +154,9 @@ void parse_template(Interpreter& interp, std::string_view source, const ParseNod
         }
         if (targets && (targets->kind == NK_TARGET || targets->kind == NK_PLACEHOLDER)) {
             std::int64_t s = clamp(start, 0, L), t = clamp(end, s, L);
-            assign_section(interp, targets, source.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(t - s)));
+            const bool last = !(e->kind == NK_TEMPLATE && e->child[2]);
+            assign_section(interp, targets, source.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(t - s)),
+                           last ? holder : nullptr);
         }
         start = next;
     }

@@ -8,11 +8,16 @@
 struct Interpreter;
 struct ParseNode;
 class ArgumentList;
+class Value;
 
 // Applies one template (a chain of NK_TEMPLATE elements) to `source` and
 // assigns the pieces. With `caseless`, string patterns match ignoring case.
 // Raises 26.4 for a positional value that is not a whole number.
-void parse_template(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless);
+// `holder`, when given, is a value whose text `source` is: a target that
+// holds that same string and takes the last piece may then be cut down in
+// place instead of copied.
+void parse_template(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless,
+                    const Value* holder = nullptr);
 
 // PARSE ARG and ARG: the n-th comma-separated template gets the n-th
 // argument (the empty string when omitted or missing). `flags` are the

@@ -137,6 +137,35 @@ const CountedString* val_small_int_text(Interpreter& interp, std::int64_t i) {
     return c->text.get();
 }
 
+Value val_adopt_text(Interpreter& interp, StrPtr s) {
+    std::int64_t v;
+    if (s->len <= 18 && plain_int(s->view(), &v)) return Value::of_int(v);
+    return val_adopt(interp, std::move(s));
+}
+
+bool val_narrow_in_place(Value& v, std::string_view piece, int refs) {
+    ValueCell* c = v.cell();
+    if (!c || c->refs != refs) return false;
+    CountedString* t = c->text.get();
+    const char* begin = t->value;
+    const char* end = begin + t->len;
+    if (piece.data() < begin || piece.data() > end || piece.size() > static_cast<std::size_t>(end - piece.data()))
+        return false;
+    if (t->max > 64 && piece.size() < static_cast<std::size_t>(t->max) / 4) return false;  // release the buffer
+    std::int64_t ignored;
+    if (piece.size() <= 18 && plain_int(piece, &ignored)) return false;  // held as a number instead
+    if (piece.data() != begin) std::memmove(t->value, piece.data(), piece.size());
+    t->len = static_cast<std::int32_t>(piece.size());
+    t->value[t->len] = '\0';
+    c->numstate = kNumUnknown;
+    c->ival = 0;
+    if (c->number) [[unlikely]] {
+        delete c->number;
+        c->number = nullptr;
+    }
+    return true;
+}
+
 Value val_as_cell(Interpreter& interp, const Value& v) {
     if (!v.is_int()) return v.has_value() ? v : val_make(interp, "");
     std::int64_t i = v.int_value();

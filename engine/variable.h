@@ -84,6 +84,12 @@ private:
     union { std::int64_t i; ValueCell* cell; } u_;
 };
 
+// Makes `v` the part of its own text that `piece` views, in place, when its
+// cell is held by exactly `refs` references (v among them), the piece lies in
+// that text, is not a plain whole number and keeps at least a quarter of the
+// buffer in use. Returns false, changing nothing, otherwise.
+bool val_narrow_in_place(Value& v, std::string_view piece, int refs);
+
 // A new value holding a copy of the bytes.
 Value val_make(Interpreter& interp, std::string_view bytes);
 // The same, but a whole number written plainly ("12", "-3", not "012" or
@@ -97,6 +103,9 @@ Value val_as_cell(Interpreter& interp, const Value& v);
 const CountedString* val_small_int_text(Interpreter& interp, std::int64_t i);
 // A new value taking over the string (which must not be null).
 Value val_adopt(Interpreter& interp, StrPtr s);
+// The same, but a whole number written plainly becomes a direct whole number
+// (as val_from_text) and the string is released.
+Value val_adopt_text(Interpreter& interp, StrPtr s);
 
 // The bytes of a value; a direct whole number is laid out in `scratch`.
 // An unset value gives the empty string.

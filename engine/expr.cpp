@@ -63,6 +63,8 @@ inline Value operand(Interpreter& interp, const ParseNode* n) {
             break;
         case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
             return eval_arith(interp, *n);
+        case NK_CALL_RESOLVED_1:  // an internal function
+            return expr_call(interp, *n, true);
         default:
             break;
         }
@@ -652,7 +654,13 @@ void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArgum
         }
         if (!p->child[0]) { out.list.push_omitted(); continue; }
         Value v = evaluate(interp, p->child[0]);
-        if (v.is_int() && (v.int_value() < 0 || v.int_value() >= 1024) && out.numbers_used < ArgumentList::kInline) {
+        if (v.is_int()) {
+            if (const CountedString* small = val_small_int_text(interp, v.int_value())) {
+                out.list.push_borrowed(small);
+                continue;
+            }
+        }
+        if (v.is_int() && out.numbers_used < ArgumentList::kInline) {
             StrPtr& buf = out.numbers[out.numbers_used++];
             if (!buf) buf = str_ensure(interp, str_make(interp, std::string_view()), 24);
             IntText t(v.int_value());

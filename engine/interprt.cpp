@@ -130,9 +130,9 @@ ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
 }
 
 // Abandons the loops and constructs of an invocation.
-void trim_to(ClauseState& s, std::size_t cont_base, std::size_t loop_base) {
+inline void trim_to(ClauseState& s, std::size_t cont_base, std::size_t loop_base) {
     s.cont.resize(cont_base);
-    while (s.loops.size() > loop_base) s.loops.pop_back();
+    if (s.loops.size() > loop_base) [[unlikely]] s.loops.resize(loop_base);
 }
 
 std::string_view text_of(const Value& v, IntText& it) { return val_text(v, it); }

@@ -162,21 +162,32 @@ void parse_template(Interpreter& interp, std::string_view source, const ParseNod
     }
 }
 
-void parse_arguments(Interpreter& interp, const ArgumentList* args, const ParseNode* first, unsigned flags) {
+namespace {
+// One template of PARSE ARG against its argument: one target and no pattern
+// takes the whole string.
+inline void parse_one_argument(Interpreter& interp, std::string_view src, const ParseNode* t, unsigned flags) {
+    const ParseNode* one = t->kind == NK_TEMPLATE && !t->child[1] && !t->child[2] ? t->child[0] : t;
+    if (one && one->kind == NK_TARGET && !one->child[0]) assign_piece(interp, one, src);
+    else parse_template(interp, src, t, (flags & kParseCaseless) != 0);
+}
+
+[[gnu::noinline]] void parse_arguments_cased(Interpreter& interp, const ArgumentList* args, const ParseNode* first,
+                                             unsigned flags) {
     int i = 1;
     std::string buf;
     for (const ParseNode* t = first; t; t = t->next, ++i) {
-        std::string_view src = args ? args->view(i) : std::string_view();
-        if (flags & (kParseUpper | kParseLower)) [[unlikely]] {
-            buf.assign(src);
-            for (char& c : buf)
-                c = static_cast<char>((flags & kParseUpper) ? char_upper(static_cast<unsigned char>(c))
-                                                             : char_lower(static_cast<unsigned char>(c)));
-            src = buf;
-        }
-        // one target and no pattern: the whole string
-        const ParseNode* one = t->kind == NK_TEMPLATE && !t->child[1] && !t->child[2] ? t->child[0] : t;
-        if (one && one->kind == NK_TARGET && !one->child[0]) assign_piece(interp, one, src);
-        else parse_template(interp, src, t, (flags & kParseCaseless) != 0);
+        buf.assign(args ? args->view(i) : std::string_view());
+        for (char& c : buf)
+            c = static_cast<char>((flags & kParseUpper) ? char_upper(static_cast<unsigned char>(c))
+                                                         : char_lower(static_cast<unsigned char>(c)));
+        parse_one_argument(interp, buf, t, flags);
     }
+}
+}  // namespace
+
+void parse_arguments(Interpreter& interp, const ArgumentList* args, const ParseNode* first, unsigned flags) {
+    if (flags & (kParseUpper | kParseLower)) [[unlikely]] return parse_arguments_cased(interp, args, first, flags);
+    int i = 1;
+    for (const ParseNode* t = first; t; t = t->next, ++i)
+        parse_one_argument(interp, args ? args->view(i) : std::string_view(), t, flags);
 }

@@ -125,6 +125,18 @@ Value val_from_text(Interpreter& interp, std::string_view bytes) {
     return val_make(interp, bytes);
 }
 
+const CountedString* val_small_int_text(Interpreter& interp, std::int64_t i) {
+    if (i < 0 || i >= kSmallCells) return nullptr;
+    ValueCell*& c = g_small_cells[i];
+    if (!c) {
+        IntText t(i);
+        c = new_cell(str_make(interp, t.view));
+        c->numstate = kNumInt;
+        c->ival = i;
+    }
+    return c->text.get();
+}
+
 Value val_adopt_text(Interpreter& interp, StrPtr s) {
     std::int64_t v;
     if (s->len <= 18 && plain_int(s->view(), &v)) return Value::of_int(v);

@@ -98,6 +98,9 @@ Value val_from_text(Interpreter& interp, std::string_view bytes);
 // A shared cell holding the text of a value (direct whole numbers of a small
 // range come from a table and cost nothing).
 Value val_as_cell(Interpreter& interp, const Value& v);
+// The text of a whole number from 0 to 1023, from cells that live as long as
+// the process; null for any other number.
+const CountedString* val_small_int_text(Interpreter& interp, std::int64_t i);
 // A new value taking over the string (which must not be null).
 Value val_adopt(Interpreter& interp, StrPtr s);
 // The same, but a whole number written plainly becomes a direct whole number

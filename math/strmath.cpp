@@ -1255,24 +1255,29 @@ void num_divide(Interpreter& interp, const DecimalNumber& A, const DecimalNumber
     if (!div_fast(A, B, first, second, mode, d)) div_general(interp, A, B, first, second, mode, d);
 }
 
-void num_add(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& r,
-             const ParseNode* an, const ParseNode* bn) {
+namespace {
+
+// The checked addition (subtract: of b with its sign inverted).
+void add_checked(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, bool subtract,
+                 DecimalNumber& r, const ParseNode* an, const ParseNode* bn) {
     int d = cur_digits(interp);
-    if (add_fast(a, b, false, r, d)) return;
+    if (add_fast(a, b, subtract, r, d)) return;
     lostdigits_check(interp, a, d, an);
     lostdigits_check(interp, b, d, bn);
-    add_general(interp, a, b, false, r, d);
+    add_general(interp, a, b, subtract, r, d);
     finish(interp, r, false);
+}
+
+}  // namespace
+
+void num_add(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& r,
+             const ParseNode* an, const ParseNode* bn) {
+    add_checked(interp, a, b, false, r, an, bn);
 }
 
 void num_subtract(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& r,
                   const ParseNode* an, const ParseNode* bn) {
-    int d = cur_digits(interp);
-    if (add_fast(a, b, true, r, d)) return;
-    lostdigits_check(interp, a, d, an);
-    lostdigits_check(interp, b, d, bn);
-    add_general(interp, a, b, true, r, d);
-    finish(interp, r, false);
+    add_checked(interp, a, b, true, r, an, bn);
 }
 
 void num_multiply(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& r,

@@ -946,44 +946,33 @@ DecimalNumber::~DecimalNumber() {
     if (digits != inline_digits) delete[] digits;
 }
 
-DecimalNumber::DecimalNumber(DecimalNumber&& o) noexcept
-    : digits(inline_digits), negative(o.negative), exponent(o.exponent), size(o.size),
-      capacity(kInline), precision(o.precision) {
-    if (o.digits == o.inline_digits) {
-        std::memcpy(inline_digits, o.inline_digits, kInline);
-    } else {
-        digits = o.digits;
-        capacity = o.capacity;
-        o.digits = o.inline_digits;
-        o.capacity = kInline;
-        o.size = 1;
-        o.exponent = 1;
-        o.negative = 0;
-        o.inline_digits[0] = '0';
-    }
-}
-
-DecimalNumber& DecimalNumber::operator=(DecimalNumber&& o) noexcept {
-    if (this == &o) return *this;
-    if (digits != inline_digits) delete[] digits;
-    digits = inline_digits;
-    capacity = kInline;
+void DecimalNumber::take(DecimalNumber& o) noexcept {
     negative = o.negative;
     exponent = o.exponent;
     size = o.size;
     precision = o.precision;
     if (o.digits == o.inline_digits) {
         std::memcpy(inline_digits, o.inline_digits, kInline);
-    } else {
-        digits = o.digits;
-        capacity = o.capacity;
-        o.digits = o.inline_digits;
-        o.capacity = kInline;
-        o.size = 1;
-        o.exponent = 1;
-        o.negative = 0;
-        o.inline_digits[0] = '0';
+        return;
     }
+    digits = o.digits;
+    capacity = o.capacity;
+    o.digits = o.inline_digits;
+    o.capacity = kInline;
+    o.size = 1;
+    o.exponent = 1;
+    o.negative = 0;
+    o.inline_digits[0] = '0';
+}
+
+DecimalNumber::DecimalNumber(DecimalNumber&& o) noexcept : digits(inline_digits), capacity(kInline) { take(o); }
+
+DecimalNumber& DecimalNumber::operator=(DecimalNumber&& o) noexcept {
+    if (this == &o) return *this;
+    if (digits != inline_digits) delete[] digits;
+    digits = inline_digits;
+    capacity = kInline;
+    take(o);
     return *this;
 }
 

@@ -53,6 +53,11 @@ struct DecimalNumber {
     void reserve(std::int64_t n);
     std::string_view digit_view() const { return {digits, static_cast<std::size_t>(size)}; }
     bool is_zero() const { return size == 1 && digits[0] == '0'; }
+
+private:
+    // Takes o's value (and its heap buffer, if any), leaving o zero; this
+    // record's own buffer must already be the inline one.
+    void take(DecimalNumber& o) noexcept;
 };
 
 using NumPtr = std::unique_ptr<DecimalNumber>;

@@ -646,18 +646,14 @@ struct ArgsLease {
 };
 }  // namespace
 
-void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArguments& out) {
-    for (const ParseNode* p = first; p; p = p->child[1]) {
-        if (p->kind == NK_FOLDED && !(p->child[0] && trace_intermediates_on(interp))) {
-            out.list.push_borrowed(p->extra.value);
-            continue;
-        }
-        if (!p->child[0]) { out.list.push_omitted(); continue; }
-        Value v = evaluate(interp, p->child[0]);
+namespace {
+// Appends the value of an argument (unset: omitted) to the list.
+void push_argument(Interpreter& interp, Value v, CallArguments& out) {
+        if (!v.has_value()) { out.list.push_omitted(); return; }
         if (v.is_int()) {
             if (const CountedString* small = val_small_int_text(interp, v.int_value())) {
                 out.list.push_borrowed(small);
-                continue;
+                return;
             }
         }
         if (v.is_int() && out.numbers_used < ArgumentList::kInline) {
@@ -668,11 +664,53 @@ void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArgum
             buf->len = static_cast<std::int32_t>(t.view.size());
             buf->value[buf->len] = '\0';
             out.list.push_borrowed(buf.get());
-            continue;
+            return;
         }
         if (v.is_int()) v = val_as_cell(interp, v);
         out.list.push_borrowed(v.cell()->text.get());
         out.keep(std::move(v));
+}
+
+// Runs a built-in with a fast form when its call has few enough arguments:
+// the arguments are evaluated once into values; when the fast form declines
+// they become the handler's argument list. False, having evaluated nothing,
+// when the call has too many arguments.
+[[gnu::noinline]] bool call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
+                                         std::uint32_t options, bool as_function, Value& out) {
+    int argc = 0;
+    for (const ParseNode* p = n.child[0]; p; p = p->child[1])
+        if (++argc > kBifFastArgs) return false;
+    Value argv[kBifFastArgs];
+    int i = 0;
+    for (const ParseNode* p = n.child[0]; p; p = p->child[1], ++i) {
+        if (p->kind == NK_FOLDED && !(p->child[0] && trace_intermediates_on(interp))) {
+            if (p->extra.value) argv[i] = folded_value(interp, *p);
+        } else if (p->child[0]) {
+            argv[i] = evaluate(interp, p->child[0]);
+        }
+    }
+    if (entry.fast(interp, argv, argc, out)) return true;
+    ArgsLease lease;
+    for (i = 0; i < argc; ++i) push_argument(interp, std::move(argv[i]), *lease.a);
+    StrPtr r = bif_call(interp, entry, lease.a->list, options);
+    if (!r) {
+        if (as_function) raise_error(interp, 44, 1, {n.name_view()});
+        out.reset();
+    } else {
+        out = val_adopt_text(interp, std::move(r));
+    }
+    return true;
+}
+}  // namespace
+
+void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArguments& out) {
+    for (const ParseNode* p = first; p; p = p->child[1]) {
+        if (p->kind == NK_FOLDED && !(p->child[0] && trace_intermediates_on(interp))) {
+            out.list.push_borrowed(p->extra.value);
+            continue;
+        }
+        if (!p->child[0]) { out.list.push_omitted(); continue; }
+        push_argument(interp, evaluate(interp, p->child[0]), out);
     }
 }
 
@@ -716,6 +754,10 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
         }
     }
     if (entry) {
+        if (entry->fast) {
+            Value r;
+            if (call_fast_builtin(interp, n, *entry, options, as_function, r)) return r;
+        }
         ArgsLease lease;
         expr_build_arguments(interp, n.child[0], *lease.a);
         StrPtr r = bif_call(interp, *entry, lease.a->list, options);

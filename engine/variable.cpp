@@ -43,9 +43,19 @@ ValueCell* new_cell(StrPtr text) {
     return c;
 }
 
+// Cells of short values keep their string when freed: making a short value
+// then costs neither a string from the pools nor giving one back. Their
+// strings all have room for kShortText bytes, so any short text fits.
+constexpr std::int32_t kShortText = 23;  // with the string's header, a 32-byte chunk
+std::vector<ValueCell*>& g_short_cells = *new std::vector<ValueCell*>;
+
 }  // namespace
 
 void Value::free_cell(ValueCell* c) {
+    if (c->text && c->text->max == kShortText && !c->number && g_short_cells.size() < 4096) {
+        g_short_cells.push_back(c);
+        return;
+    }
     c->text.reset();
     if (c->number) [[unlikely]] {
         delete c->number;
@@ -93,7 +103,22 @@ IntText::IntText(std::int64_t v) {
 }
 
 Value val_make(Interpreter& interp, std::string_view bytes) {
-    return Value::adopt(new_cell(str_make(interp, bytes)));
+    if (bytes.size() > static_cast<std::size_t>(kShortText)) return Value::adopt(new_cell(str_make(interp, bytes)));
+    ValueCell* c;
+    if (!g_short_cells.empty()) {
+        c = g_short_cells.back();
+        g_short_cells.pop_back();
+        c->refs = 1;
+        c->numstate = kNumUnknown;
+        c->ival = 0;
+    } else {
+        c = new_cell(StrPtr(get_string(interp, kShortText)));
+    }
+    CountedString* t = c->text.get();
+    if (!bytes.empty()) std::memcpy(t->value, bytes.data(), bytes.size());
+    t->len = static_cast<std::int32_t>(bytes.size());
+    t->value[bytes.size()] = '\0';
+    return Value::adopt(c);
 }
 
 Value val_adopt(Interpreter&, StrPtr s) { return Value::adopt(new_cell(std::move(s))); }

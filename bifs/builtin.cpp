@@ -637,6 +637,7 @@ bool fast_whole(Interpreter& interp, const Value& v, std::int32_t* out) {
     if (v.is_int()) {
         i = v.int_value();
     } else if (ValueCell* c = v.cell()) {
+        if (c->numstate == kNumUnknown) val_small_int_slow(v, 18, &i);  // classifies the cell once
         if (c->numstate != kNumInt) return bif_parse_whole(interp, c->text.view(), out) == kWholeOk;
         i = c->ival;
     } else {
@@ -668,10 +669,18 @@ bool fast_pad(const Value* argv, int argc, int i, unsigned char* pad) {
     return true;
 }
 
+// The text of an argument value (`scratch` lays out a direct number).
+inline Bytes fast_text(const Value& v, IntText& scratch) {
+    if (ValueCell* c = v.cell()) return c->text.view();
+    return val_text(v, scratch);
+}
+
 // The value of a result that is part of the text of `whole`: the value
-// itself when it is all of it.
+// itself when it is all of it. A piece that starts with neither a digit nor
+// a minus sign is no plainly written whole number.
 Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Bytes piece) {
     if (piece.size() == text.size() && whole.cell()) return whole;
+    if (!piece.empty() && piece[0] != '-' && (piece[0] < '0' || piece[0] > '9')) return val_make(interp, piece);
     return val_from_text(interp, piece);
 }
 
@@ -700,14 +709,14 @@ bool fast_fitted(Interpreter& interp, const Value& whole, Bytes text, Bytes piec
 bool bif_fast_length(Interpreter&, const Value* argv, int argc, Value& out) {
     if (argc != 1 || !argv[0].has_value()) return false;
     IntText it;
-    out = Value::of_int(static_cast<std::int64_t>(val_text(argv[0], it).size()));
+    out = Value::of_int(static_cast<std::int64_t>(fast_text(argv[0], it).size()));
     return true;
 }
 
 bool bif_fast_words(Interpreter&, const Value* argv, int argc, Value& out) {
     if (argc != 1 || !argv[0].has_value()) return false;
     IntText it;
-    Bytes s = val_text(argv[0], it);
+    Bytes s = fast_text(argv[0], it);
     std::int64_t n = 0;
     for (std::size_t k = skip_white(s, 0); k < s.size(); k = skip_white(s, skip_word(s, k))) ++n;
     out = Value::of_int(n);
@@ -718,7 +727,7 @@ bool bif_fast_word(Interpreter& interp, const Value* argv, int argc, Value& out)
     std::int32_t n;
     if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
     IntText it;
-    Bytes s = val_text(argv[0], it);
+    Bytes s = fast_text(argv[0], it);
     std::size_t k = word_start(s, n);
     out = k == Bytes::npos ? val_make(interp, "") : fast_piece(interp, argv[0], s, s.substr(k, skip_word(s, k) - k));
     return true;
@@ -728,7 +737,7 @@ bool bif_fast_wordindex(Interpreter& interp, const Value* argv, int argc, Value&
     std::int32_t n;
     if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
     IntText it;
-    std::size_t k = word_start(val_text(argv[0], it), n);
+    std::size_t k = word_start(fast_text(argv[0], it), n);
     out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
     return true;
 }
@@ -737,7 +746,7 @@ bool bif_fast_wordlength(Interpreter& interp, const Value* argv, int argc, Value
     std::int32_t n;
     if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
     IntText it;
-    Bytes s = val_text(argv[0], it);
+    Bytes s = fast_text(argv[0], it);
     std::size_t k = word_start(s, n);
     out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(skip_word(s, k) - k));
     return true;
@@ -749,7 +758,7 @@ bool bif_fast_subword(Interpreter& interp, const Value* argv, int argc, Value& o
     const bool all = argc < 3 || !argv[2].has_value();
     if (!all && !fast_nonnegative(interp, argv[2], &length)) return false;
     IntText it;
-    Bytes s = val_text(argv[0], it);
+    Bytes s = fast_text(argv[0], it);
     std::size_t k = word_start(s, n);
     if (k == Bytes::npos || (!all && length == 0)) {
         out = val_make(interp, "");
@@ -772,7 +781,7 @@ bool bif_fast_left(Interpreter& interp, const Value* argv, int argc, Value& out)
         !fast_pad(argv, argc, 2, &pad))
         return false;
     IntText it;
-    Bytes s = val_text(argv[0], it);
+    Bytes s = fast_text(argv[0], it);
     return fast_fitted(interp, argv[0], s, s, length, pad, false, out);
 }
 
@@ -783,7 +792,7 @@ bool bif_fast_right(Interpreter& interp, const Value* argv, int argc, Value& out
         !fast_pad(argv, argc, 2, &pad))
         return false;
     IntText it;
-    Bytes s = val_text(argv[0], it);
+    Bytes s = fast_text(argv[0], it);
     return fast_fitted(interp, argv[0], s, s, length, pad, true, out);
 }
 
@@ -795,7 +804,7 @@ bool bif_fast_substr(Interpreter& interp, const Value* argv, int argc, Value& ou
     if (given && !fast_nonnegative(interp, argv[2], &length)) return false;
     if (!fast_pad(argv, argc, 3, &pad)) return false;
     IntText it;
-    Bytes s = val_text(argv[0], it);
+    Bytes s = fast_text(argv[0], it);
     std::int64_t len = static_cast<std::int64_t>(s.size());
     if (!given) length = static_cast<std::int32_t>(n <= len ? len - n + 1 : 0);
     return fast_fitted(interp, argv[0], s, n <= len ? s.substr(static_cast<std::size_t>(n - 1)) : Bytes(), length,
@@ -807,7 +816,7 @@ bool bif_fast_pos(Interpreter& interp, const Value* argv, int argc, Value& out) 
     if (argc < 2 || argc > 3 || !argv[0].has_value() || !argv[1].has_value()) return false;
     if (argc == 3 && argv[2].has_value() && !fast_positive(interp, argv[2], &start)) return false;
     IntText in, ih;
-    Bytes needle = val_text(argv[0], in), hay = val_text(argv[1], ih);
+    Bytes needle = fast_text(argv[0], in), hay = fast_text(argv[1], ih);
     std::size_t k = Bytes::npos;
     if (!needle.empty() && static_cast<std::size_t>(start) <= hay.size())
         k = find_forward(hay, needle, static_cast<std::size_t>(start) - 1);
@@ -818,7 +827,7 @@ bool bif_fast_pos(Interpreter& interp, const Value* argv, int argc, Value& out) 
 bool bif_fast_reverse(Interpreter& interp, const Value* argv, int argc, Value& out) {
     if (argc != 1 || !argv[0].has_value()) return false;
     IntText it;
-    Bytes s = val_text(argv[0], it);
+    Bytes s = fast_text(argv[0], it);
     StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
     for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = s[s.size() - 1 - k];
     out = val_adopt_text(interp, std::move(r));

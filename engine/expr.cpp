@@ -39,7 +39,7 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
     auto* c = static_cast<ConstCache*>(node.runtime_cache);
     if (!c) {
         c = new ConstCache;
-        c->v = node.extra.value ? val_make(interp, node.extra.value->view()) : val_make(interp, "");
+        c->v = node.extra.value ? val_from_text(interp, node.extra.value->view()) : val_make(interp, "");
         const_cast<ParseNode&>(node).runtime_cache = c;
     }
     return c->v;
@@ -238,6 +238,17 @@ bool map_compare(int kind, int c) {
     }
 }
 
+// False when the text cannot be a number: after its leading white space
+// comes no digit, period or sign (or nothing at all). Spares reading words
+// as numbers in comparisons.
+inline bool may_be_number(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || char_is(kCharSpace, static_cast<unsigned char>(t[i])))) ++i;
+    if (i == t.size()) return false;
+    unsigned char c = static_cast<unsigned char>(t[i]);
+    return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-';
+}
+
 DecimalNumber& scratch_left() { static DecimalNumber n; return n; }
 DecimalNumber& scratch_right() { static DecimalNumber n; return n; }
 
@@ -250,6 +261,7 @@ int compare_values(Interpreter& interp, const Value& a, const Value& b) {
         return x < y ? -1 : x > y ? 1 : 0;
     IntText ta, tb;
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
+    if (!may_be_number(sa) || !may_be_number(sb)) return compare_normal(interp, sa, sb);
     DecimalNumber& na = scratch_left();
     DecimalNumber& nb = scratch_right();
     if (read_number(interp, a, sa, na) == kNumOk && read_number(interp, b, sb, nb) == kNumOk)
@@ -671,35 +683,34 @@ void push_argument(Interpreter& interp, Value v, CallArguments& out) {
         out.keep(std::move(v));
 }
 
-// Runs a built-in with a fast form when its call has few enough arguments:
-// the arguments are evaluated once into values; when the fast form declines
-// they become the handler's argument list. False, having evaluated nothing,
-// when the call has too many arguments.
-[[gnu::noinline]] bool call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
-                                         std::uint32_t options, bool as_function, Value& out) {
-    int argc = 0;
-    for (const ParseNode* p = n.child[0]; p; p = p->child[1])
-        if (++argc > kBifFastArgs) return false;
+// Runs a built-in that has a fast form: the arguments are evaluated once into
+// values; when the fast form declines, or the call has more arguments than
+// a fast form takes, they become the handler's argument list.
+[[gnu::noinline]] Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
+                                          std::uint32_t options, bool as_function) {
     Value argv[kBifFastArgs];
-    int i = 0;
-    for (const ParseNode* p = n.child[0]; p; p = p->child[1], ++i) {
-        if (p->kind == NK_FOLDED && !(p->child[0] && trace_intermediates_on(interp))) {
-            if (p->extra.value) argv[i] = folded_value(interp, *p);
-        } else if (p->child[0]) {
-            argv[i] = evaluate(interp, p->child[0]);
+    int argc = 0;
+    const ParseNode* p = n.child[0];
+    const bool tracing = trace_intermediates_on(interp);
+    for (; p && argc < kBifFastArgs; p = p->child[1], ++argc) {
+        if (p->kind == NK_FOLDED && !(p->child[0] && tracing)) {
+            if (p->extra.value) argv[argc] = folded_value(interp, *p);
+        } else if (const ParseNode* e = p->child[0]) {
+            const Value* leaf = tracing ? nullptr : leaf_value(e);
+            argv[argc] = leaf ? *leaf : evaluate(interp, e);
         }
     }
-    if (entry.fast(interp, argv, argc, out)) return true;
+    Value out;
+    if (!p && entry.fast(interp, argv, argc, out)) return out;
     ArgsLease lease;
-    for (i = 0; i < argc; ++i) push_argument(interp, std::move(argv[i]), *lease.a);
+    for (int i = 0; i < argc; ++i) push_argument(interp, std::move(argv[i]), *lease.a);
+    if (p) expr_build_arguments(interp, p, *lease.a);
     StrPtr r = bif_call(interp, entry, lease.a->list, options);
     if (!r) {
         if (as_function) raise_error(interp, 44, 1, {n.name_view()});
-        out.reset();
-    } else {
-        out = val_adopt_text(interp, std::move(r));
+        return Value();
     }
-    return true;
+    return val_adopt_text(interp, std::move(r));
 }
 }  // namespace
 
@@ -754,10 +765,7 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
         }
     }
     if (entry) {
-        if (entry->fast) {
-            Value r;
-            if (call_fast_builtin(interp, n, *entry, options, as_function, r)) return r;
-        }
+        if (entry->fast) return call_fast_builtin(interp, n, *entry, options, as_function);
         ArgsLease lease;
         expr_build_arguments(interp, n.child[0], *lease.a);
         StrPtr r = bif_call(interp, *entry, lease.a->list, options);

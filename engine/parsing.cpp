@@ -70,7 +70,8 @@ void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view
             if (Value* slot = var_cached_slot(var)) {
                 if (source && slot->cell() && slot->cell() == source->cell() && val_narrow_in_place(*slot, piece, 2))
                     return;
-                *slot = val_from_text(interp, piece);
+                if (source && slot->cell() && slot->cell() == source->cell()) *slot = val_from_text(interp, piece);
+                else val_assign_text(interp, *slot, piece);
                 return;
             }
         }

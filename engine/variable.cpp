@@ -822,15 +822,10 @@ bool pool_cool(VariablePool& pool) {
 }
 }  // namespace
 
-void var_release_pool(Interpreter& interp, VariablePool* pool) {
-    if (!pool) return;
-    VariablesState& s = vs(interp);
-    if (s.current == pool) {
-        s.current = nullptr;
-        g_var_epoch = 0;
-        publish_order(nullptr);
-    }
-    if (pool->table.mask + 1 > 64 || g_spare_pools.size() >= 64) {
+namespace {
+// Releases a pool that is not current.
+void release_pool(VariablePool* pool) {
+    if (pool->table.mask + 1 > 64 || g_spare_pools.size() >= 64) [[unlikely]] {
         free_table(pool->table);
         delete pool;
         return;
@@ -844,6 +839,29 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
         pool->order_values.clear();
     }
     g_spare_pools.push_back(pool);
+}
+}  // namespace
+
+void var_release_pool(Interpreter& interp, VariablePool* pool) {
+    if (!pool) return;
+    VariablesState& s = vs(interp);
+    if (s.current == pool) {
+        s.current = nullptr;
+        g_var_epoch = 0;
+        publish_order(nullptr);
+    }
+    release_pool(pool);
+}
+
+void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next) {
+    if (owned) release_pool(owned);
+    VariablesState& s = vs(interp);
+    if (s.current != next) var_set_current_pool(interp, next);
+}
+
+VariablePool* var_enter_pool(Interpreter& interp, VariablePool* pool) {
+    var_set_current_pool(interp, pool);
+    return pool;
 }
 
 std::uint64_t g_var_epoch = 0;
@@ -1149,11 +1167,14 @@ void set_special_number(Interpreter& interp, int which, std::int64_t n) {
     // SIGL at every call of a routine: most often it holds that number already
     VariablesState& s = vs(interp);
     if (which >= 1 && which <= kSpecialSigl) {
-        const VariableRecord* d = s.special_rec[which];
-        const VariableRecord* r = s.current ? s.current->plain[which] : nullptr;
-        if (d && d->value.is_int() && d->value.int_value() == n &&
-            (!s.current || (r && r->value.is_int() && r->value.int_value() == n)))
+        // both records known: store the number in them
+        VariableRecord* d = s.special_rec[which];
+        VariableRecord* r = s.current ? s.current->plain[which] : nullptr;
+        if (d && (r || !s.current)) [[likely]] {
+            d->value = Value::of_int(n);
+            if (r) r->value = Value::of_int(n);
             return;
+        }
     }
     set_special(interp, which, Value::of_int(n));
 }

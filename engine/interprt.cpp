@@ -783,7 +783,7 @@ namespace {
 std::vector<ArgumentText*>& g_spare_texts = *new std::vector<ArgumentText*>;
 }  // namespace
 
-RoutineArguments::~RoutineArguments() {
+void RoutineArguments::release() {
     if (text_) {
         text_->list.clear();
         if (g_spare_texts.size() < 64) g_spare_texts.push_back(text_);
@@ -857,6 +857,78 @@ const ParseNode* find_label(Interpreter& interp, std::string_view name) {
 
 // ---- Routines ----
 
+namespace {
+
+// What the first clauses of a routine settle once, hung on its label: a
+// PROCEDURE without EXPOSE, and a PARSE ARG (without LOWER or CASELESS)
+// right after it. A call runs those two at once when nothing would see
+// the clauses one by one (no tracing, no pending signal or condition).
+struct RoutineEntry : NodeCache {
+    const ParseNode* procedure = nullptr;  // null: the routine starts otherwise
+    const ParseNode* parse = nullptr;      // the PARSE ARG after it, or null
+    const ParseNode* start = nullptr;      // the clause after those
+    // The PARSE ARG's templates when each is one simple variable and
+    // nothing else: the variables, in argument order (count -1: otherwise).
+    static constexpr int kVars = 4;
+    const ParseNode* vars[kVars] = {};
+    int var_count = -1;
+};
+
+// The variable of a template that is one simple symbol and nothing else.
+const ParseNode* lone_variable(const ParseNode* t) {
+    const ParseNode* one = t->kind == NK_TEMPLATE && !t->child[1] && !t->child[2] ? t->child[0] : t;
+    if (!one || one->kind != NK_TARGET || one->child[0]) return nullptr;
+    const ParseNode* var = one->child[1];
+    return var && var->kind == NK_SYMBOL ? var : nullptr;
+}
+
+const RoutineEntry& routine_entry(const ParseNode* label) {
+    auto* e = static_cast<RoutineEntry*>(label->runtime_cache);
+    if (e) [[likely]] return *e;
+    e = new RoutineEntry;
+    const ParseNode* c = label->next;
+    if (c && c->kind == NK_PROCEDURE && !c->child[0]) {
+        e->procedure = c;
+        c = c->next;
+        if (c && c->kind == NK_PARSE && c->child[0] && c->child[0]->kind == NK_SRC_ARG &&
+            !(c->extra.bits & (kParseLower | kParseCaseless))) {
+            e->parse = c;
+            c = c->next;
+            int k = 0;
+            const ParseNode* t = e->parse->child[1];
+            for (; t && k < RoutineEntry::kVars; t = t->next, ++k) {
+                e->vars[k] = lone_variable(t);
+                if (!e->vars[k]) break;
+            }
+            if (!t) e->var_count = k;
+        }
+    }
+    e->start = c;
+    const_cast<ParseNode*>(label)->runtime_cache = e;
+    return *e;
+}
+
+// PARSE ARG of lone variables: each gets its argument's value (the empty
+// string when omitted). False, having assigned nothing, when that does not
+// apply (other templates, or UPPER with an argument that is not a number).
+inline bool assign_arguments(Interpreter& interp, const RoutineEntry& e, const Value* values, int count) {
+    const int n = e.var_count;
+    if (n < 0) return false;
+    if (e.parse->extra.bits & kParseUpper) {
+        for (int i = 0; i < n && i < count; ++i)
+            if (values[i].cell()) return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        const ParseNode& var = *e.vars[i];
+        Value v = i < count && values[i].has_value() ? values[i] : val_make(interp, std::string_view());
+        if (Value* slot = var_cached_slot(var)) [[likely]] *slot = std::move(v);
+        else var_set(interp, var, std::move(v));
+    }
+    return true;
+}
+
+}  // namespace
+
 Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args) {
     ClauseState& s = cs(interp);
     check_stack(interp);
@@ -905,8 +977,29 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
     interp.frame = f;
     interp.numeric = &f->numeric;
     interp.trace_letter = f->trace_setting;
-    if (label && trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, label, 0);
-    return interpret_tree(interp, label ? label->next : nullptr);
+    const ParseNode* start = label ? label->next : nullptr;
+    if (label) [[likely]] {
+        if (trace_clauses_on(interp)) [[unlikely]] {
+            trace_clause(interp, label, 0);
+        } else if (!f->interactive_trace && !g_noted_signal && !interp.pending_condition) {
+            const RoutineEntry& e = routine_entry(label);
+            if (e.procedure) {
+                interp.current_node = e.procedure;
+                f->variables = var_enter_pool(interp, var_expose_finish(interp));
+                f->owns_pool = true;
+                if (e.parse) {
+                    interp.current_node = e.parse;
+                    const Value* values = args ? args->values() : nullptr;
+                    const int count = args ? args->count() : 0;
+                    if (!assign_arguments(interp, e, values, count))
+                        parse_argument_values(interp, values, count, e.parse->child[1],
+                                              static_cast<unsigned>(e.parse->extra.bits));
+                }
+                start = e.start;
+            }
+        }
+    }
+    return interpret_tree(interp, start);
 }
 
 void jump_to_exit(Interpreter& interp, const Value& result) {

@@ -28,7 +28,13 @@ struct ArgumentText;
 class RoutineArguments {
 public:
     RoutineArguments() {}
-    ~RoutineArguments();
+    ~RoutineArguments() {
+        if (text_ || data_ != inline_) [[unlikely]] {
+            release();
+            return;
+        }
+        for (int i = 0; i < count_; ++i) inline_[i].~Value();
+    }
     RoutineArguments(const RoutineArguments&) = delete;
     RoutineArguments& operator=(const RoutineArguments&) = delete;
 
@@ -49,6 +55,7 @@ public:
 private:
     static constexpr int kInline = 8;
     void push_more(Value v);
+    void release();
     union {
         Value inline_[kInline];  // the first count_ are constructed while data_ points here
     };

@@ -854,7 +854,26 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
 }
 
 void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next) {
-    if (owned) release_pool(owned);
+    if (owned) {
+        // the common small pool of plain records: emptied in one pass, kept warm
+        VarTable& t = owned->table;
+        const std::size_t n = owned->order.size();
+        bool plain = n == t.count && n <= 32 && t.mask < 64 && g_spare_pools.size() < 64;
+        if (plain) {
+            VariableRecord* const* rs = owned->order.data();
+            for (std::size_t i = 0; i < n; ++i) {
+                VariableRecord* r = rs[i];
+                plain &= !r->real && !r->tails;
+                r->value.reset();
+            }
+        }
+        if (plain) [[likely]] {
+            owned->warm = true;
+            g_spare_pools.push_back(owned);
+        } else {
+            release_pool(owned);
+        }
+    }
     VariablesState& s = vs(interp);
     if (s.current != next) var_set_current_pool(interp, next);
 }

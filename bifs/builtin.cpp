@@ -1242,7 +1242,7 @@ StrPtr bif_datatype(Interpreter& interp, const ArgumentList& args) {
 namespace {
 
 const ArgumentList* frame_arguments(Interpreter& interp) {
-    return interp.frame ? interp.frame->arguments : nullptr;
+    return interp.frame ? frame_argument_list(interp, *interp.frame) : nullptr;
 }
 
 }  // namespace

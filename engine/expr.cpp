@@ -742,9 +742,15 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
     if (n.kind == NK_CALL_RESOLVED_1) {
         const ParseNode* cur = interp.current_node;
         set_special_number(interp, kSpecialSigl, cur ? cur->line : 0);
-        ArgsLease lease;
-        expr_build_arguments(interp, n.child[0], *lease.a);
-        Value r = run_routine(interp, n.extra.node, cur, &lease.a->list);
+        RoutineArguments args;
+        for (const ParseNode* p = n.child[0]; p; p = p->child[1]) {
+            if (p->kind == NK_FOLDED && !(p->child[0] && trace_intermediates_on(interp))) {
+                args.push(p->extra.value ? folded_value(interp, *p) : Value());
+                continue;
+            }
+            args.push(p->child[0] ? evaluate(interp, p->child[0]) : Value());
+        }
+        Value r = run_routine(interp, n.extra.node, cur, &args);
         if (as_function && !r.has_value()) raise_error(interp, 44, 1, {n.name_view()});
         return r;
     }

@@ -887,15 +887,10 @@ bool pool_cool(VariablePool& pool) {
 }
 }  // namespace
 
-void var_release_pool(Interpreter& interp, VariablePool* pool) {
-    if (!pool) return;
-    VariablesState& s = vs(interp);
-    if (s.current == pool) {
-        s.current = nullptr;
-        g_var_epoch = 0;
-        publish_order(nullptr);
-    }
-    if (pool->table.mask + 1 > 64 || g_spare_pools.size() >= 64) {
+namespace {
+// Releases a pool that is not current.
+void release_pool(VariablePool* pool) {
+    if (pool->table.mask + 1 > 64 || g_spare_pools.size() >= 64) [[unlikely]] {
         free_table(pool->table);
         delete pool;
         return;
@@ -909,6 +904,48 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
         pool->order_values.clear();
     }
     g_spare_pools.push_back(pool);
+}
+}  // namespace
+
+void var_release_pool(Interpreter& interp, VariablePool* pool) {
+    if (!pool) return;
+    VariablesState& s = vs(interp);
+    if (s.current == pool) {
+        s.current = nullptr;
+        g_var_epoch = 0;
+        publish_order(nullptr);
+    }
+    release_pool(pool);
+}
+
+void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next) {
+    if (owned) {
+        // the common small pool of plain records: emptied in one pass, kept warm
+        VarTable& t = owned->table;
+        const std::size_t n = owned->order.size();
+        bool plain = n == t.count && n <= 32 && t.mask < 64 && g_spare_pools.size() < 64;
+        if (plain) {
+            VariableRecord* const* rs = owned->order.data();
+            for (std::size_t i = 0; i < n; ++i) {
+                VariableRecord* r = rs[i];
+                plain &= !r->real && !r->tails;
+                r->value.reset();
+            }
+        }
+        if (plain) [[likely]] {
+            owned->warm = true;
+            g_spare_pools.push_back(owned);
+        } else {
+            release_pool(owned);
+        }
+    }
+    VariablesState& s = vs(interp);
+    if (s.current != next) var_set_current_pool(interp, next);
+}
+
+VariablePool* var_enter_pool(Interpreter& interp, VariablePool* pool) {
+    var_set_current_pool(interp, pool);
+    return pool;
 }
 
 std::uint64_t g_var_epoch = 0;
@@ -1214,11 +1251,14 @@ void set_special_number(Interpreter& interp, int which, std::int64_t n) {
     // SIGL at every call of a routine: most often it holds that number already
     VariablesState& s = vs(interp);
     if (which >= 1 && which <= kSpecialSigl) {
-        const VariableRecord* d = s.special_rec[which];
-        const VariableRecord* r = s.current ? s.current->plain[which] : nullptr;
-        if (d && d->value.is_int() && d->value.int_value() == n &&
-            (!s.current || (r && r->value.is_int() && r->value.int_value() == n)))
+        // both records known: store the number in them
+        VariableRecord* d = s.special_rec[which];
+        VariableRecord* r = s.current ? s.current->plain[which] : nullptr;
+        if (d && (r || !s.current)) [[likely]] {
+            d->value = Value::of_int(n);
+            if (r) r->value = Value::of_int(n);
             return;
+        }
     }
     set_special(interp, which, Value::of_int(n));
 }

@@ -187,6 +187,11 @@ void var_release_pool(Interpreter& interp, VariablePool* pool);
 // Makes `pool` the one that symbols are looked up in (the current frame's).
 void var_set_current_pool(Interpreter& interp, VariablePool* pool);
 VariablePool* var_current_pool(Interpreter& interp);
+// Makes `pool` current and returns it.
+VariablePool* var_enter_pool(Interpreter& interp, VariablePool* pool);
+// Leaving a procedure level: releases the pool it owned (when not null) and
+// makes `next` current.
+void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next);
 
 // ---- Node-based operations (use and fill the symbol node's cache) ----
 

@@ -48,6 +48,15 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
 int digits_now(Interpreter& interp) { return interp.numeric->digits; }
 
 Value eval_arith(Interpreter& interp, const ParseNode& n);
+Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry, std::uint32_t options,
+                        bool as_function);
+
+// A function call resolved to a built-in function that has a fast form.
+inline Value fast_builtin_call(Interpreter& interp, const ParseNode& n) {
+    check_stack(interp);
+    return call_fast_builtin(interp, n, *static_cast<const BifEntry*>(n.extra.ptr),
+                             interp.frame ? interp.frame->options : 0, true);
+}
 
 // An operand: variables with a valid cache and literals without a call,
 // nested arithmetic without the dispatcher.
@@ -65,6 +74,9 @@ inline Value operand(Interpreter& interp, const ParseNode* n) {
             return eval_arith(interp, *n);
         case NK_CALL_RESOLVED_1:  // an internal function
             return expr_call(interp, *n, true);
+        case NK_CALL_RESOLVED_2:  // a built-in function
+            if (static_cast<const BifEntry*>(n->extra.ptr)->fast) return fast_builtin_call(interp, *n);
+            break;
         default:
             break;
         }
@@ -616,10 +628,12 @@ Value evaluate(Interpreter& interp, const ParseNode* node) {
     case NK_CONCAT:
     case NK_CONCAT_BLANK:
         return eval_concat(interp, n);
+    case NK_CALL_RESOLVED_2:
+        if (static_cast<const BifEntry*>(n.extra.ptr)->fast) return fast_builtin_call(interp, n);
+        return expr_call(interp, n, true);
     case NK_FUNCTION:
     case NK_CALL_STRING:
     case NK_CALL_RESOLVED_1:
-    case NK_CALL_RESOLVED_2:
     case NK_CALL_RESOLVED_3:
         return expr_call(interp, n, true);
     default:
@@ -683,6 +697,22 @@ void push_argument(Interpreter& interp, Value v, CallArguments& out) {
         out.keep(std::move(v));
 }
 
+// The handler of a built-in on the values of its first arguments and on the
+// arguments from `rest` on.
+[[gnu::noinline]] Value call_builtin_on_values(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
+                                               std::uint32_t options, bool as_function, Value* argv, int argc,
+                                               const ParseNode* rest) {
+    ArgsLease lease;
+    for (int i = 0; i < argc; ++i) push_argument(interp, std::move(argv[i]), *lease.a);
+    if (rest) expr_build_arguments(interp, rest, *lease.a);
+    StrPtr r = bif_call(interp, entry, lease.a->list, options);
+    if (!r) {
+        if (as_function) raise_error(interp, 44, 1, {n.name_view()});
+        return Value();
+    }
+    return val_adopt_text(interp, std::move(r));
+}
+
 // Runs a built-in that has a fast form: the arguments are evaluated once into
 // values; when the fast form declines, or the call has more arguments than
 // a fast form takes, they become the handler's argument list.
@@ -702,15 +732,7 @@ void push_argument(Interpreter& interp, Value v, CallArguments& out) {
     }
     Value out;
     if (!p && entry.fast(interp, argv, argc, out)) return out;
-    ArgsLease lease;
-    for (int i = 0; i < argc; ++i) push_argument(interp, std::move(argv[i]), *lease.a);
-    if (p) expr_build_arguments(interp, p, *lease.a);
-    StrPtr r = bif_call(interp, entry, lease.a->list, options);
-    if (!r) {
-        if (as_function) raise_error(interp, 44, 1, {n.name_view()});
-        return Value();
-    }
-    return val_adopt_text(interp, std::move(r));
+    return call_builtin_on_values(interp, n, entry, options, as_function, argv, argc, p);
 }
 }  // namespace
 

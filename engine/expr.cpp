@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/error.h"
@@ -713,26 +714,49 @@ void push_argument(Interpreter& interp, Value v, CallArguments& out) {
     return val_adopt_text(interp, std::move(r));
 }
 
+// Values of the first arguments of a call, built in place: only those made
+// are destroyed.
+class ArgValues {
+public:
+    ArgValues() = default;
+    ArgValues(const ArgValues&) = delete;
+    ArgValues& operator=(const ArgValues&) = delete;
+    ~ArgValues() {
+        for (int i = 0; i < count; ++i) data()[i].~Value();
+    }
+    Value* data() { return reinterpret_cast<Value*>(raw_); }
+    void* next() { return raw_ + count * sizeof(Value); }
+    int count = 0;
+
+private:
+    alignas(Value) unsigned char raw_[kBifFastArgs * sizeof(Value)];
+};
+
 // Runs a built-in that has a fast form: the arguments are evaluated once into
 // values; when the fast form declines, or the call has more arguments than
 // a fast form takes, they become the handler's argument list.
 [[gnu::noinline]] Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
                                           std::uint32_t options, bool as_function) {
-    Value argv[kBifFastArgs];
-    int argc = 0;
+    ArgValues argv;
     const ParseNode* p = n.child[0];
     const bool tracing = trace_intermediates_on(interp);
-    for (; p && argc < kBifFastArgs; p = p->child[1], ++argc) {
+    for (; p && argv.count < kBifFastArgs; p = p->child[1]) {
         if (p->kind == NK_FOLDED && !(p->child[0] && tracing)) {
-            if (p->extra.value) argv[argc] = folded_value(interp, *p);
+            if (p->extra.value) new (argv.next()) Value(folded_value(interp, *p));
+            else new (argv.next()) Value();
         } else if (const ParseNode* e = p->child[0]) {
             const Value* leaf = tracing ? nullptr : leaf_value(e);
-            argv[argc] = leaf ? *leaf : evaluate(interp, e);
+            if (leaf) new (argv.next()) Value(*leaf);
+            else new (argv.next()) Value(evaluate(interp, e));
+        } else {
+            new (argv.next()) Value();
         }
+        ++argv.count;
     }
     Value out;
-    if (!p && entry.fast(interp, argv, argc, out)) return out;
-    return call_builtin_on_values(interp, n, entry, options, as_function, argv, argc, p);
+    if (p || !entry.fast(interp, argv.data(), argv.count, out))
+        out = call_builtin_on_values(interp, n, entry, options, as_function, argv.data(), argv.count, p);
+    return out;
 }
 }  // namespace
 

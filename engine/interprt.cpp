@@ -858,6 +858,33 @@ Value interpret_tree(Interpreter& interp, const ParseNode* first) {
 
 namespace {
 
+// The shape of an assignment, settled at its first run and kept in the
+// clause's extra word (which the parse leaves 0).
+enum : std::uintptr_t {
+    kAssignGeneral = 1,   // evaluate, then store
+    kAssignArith,         // a simple variable = arithmetic: whole numbers in place
+    kAssignAppend,        // v = v || e (or with a blank): append in place
+    kAssignCompound,      // a compound variable with an expression
+};
+
+std::uintptr_t settle_assignment(const ParseNode& n) {
+    const ParseNode& target = *n.child[0];
+    const ParseNode* e = n.child[1];
+    std::uintptr_t form = kAssignGeneral;
+    if (!e) {
+        form = kAssignGeneral;
+    } else if (target.kind == NK_COMPOUND) {
+        form = kAssignCompound;
+    } else if (target.kind == NK_SYMBOL) {
+        if (expr_is_arith(e->kind)) form = kAssignArith;
+        else if ((e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) && e->child[0] &&
+                 e->child[0]->kind == NK_SYMBOL && e->child[0]->name_view() == target.name_view())
+            form = kAssignAppend;
+    }
+    const_cast<ParseNode&>(n).extra.bits = form;
+    return form;
+}
+
 Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont_base, std::size_t loop_base) {
     ClauseState& s = cs(interp);
     ClauseStack& cont = s.cont;
@@ -882,8 +909,22 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_ASSIGN:
         case NK_ASSIGN_NUMERIC: {
             const ParseNode& target = *n.child[0];
-            if (target.kind == NK_SYMBOL && n.child[1] && expr_assign_append(interp, target, *n.child[1])) break;
-            Value v = n.child[1] ? evaluate(interp, n.child[1]) : val_make(interp, "");
+            const ParseNode* e = n.child[1];
+            const std::uintptr_t form = n.extra.bits ? n.extra.bits : settle_assignment(n);
+            if (form == kAssignArith) {
+                std::int64_t r;
+                if (Value* slot = var_cached_slot(target); slot && expr_int_value(interp, *e, &r)) {
+                    *slot = Value::of_int(r);
+                    break;
+                }
+            } else if (form == kAssignAppend) {
+                if (expr_assign_append(interp, target, *e)) break;
+            } else if (form == kAssignCompound) {
+                const Value* lv = expr_leaf_value(*e);
+                var_set(interp, target, lv ? *lv : evaluate(interp, e));
+                break;
+            }
+            Value v = e ? evaluate(interp, e) : val_make(interp, "");
             if (target.kind == NK_SYMBOL) {
                 if (Value* slot = var_cached_slot(target)) {
                     *slot = std::move(v);

@@ -190,6 +190,9 @@ VariablePool* var_current_pool(Interpreter& interp);
 Value var_get(Interpreter& interp, const ParseNode& node, bool* found = nullptr);
 // The value, or nothing when unset, without NOVALUE.
 Value var_peek(Interpreter& interp, const ParseNode& node);
+// The same, as a pointer to the stored value (null when unset), valid until
+// the next change to any variable.
+const Value* var_peek_slot(Interpreter& interp, const ParseNode& node);
 // Assigns to the variable of a simple, stem or compound symbol node.
 void var_set(Interpreter& interp, const ParseNode& node, Value v);
 // The record a simple symbol node refers to in the current pool (created

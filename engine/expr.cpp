@@ -219,7 +219,10 @@ bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std:
     const Value* v;
     if (is_arith_kind(n.kind) || n.kind == NK_NEGATE || n.kind == NK_PLUS) return int_tree(interp, n, limit, out);
     if (n.kind == NK_CONSTANT || n.kind == NK_CONSTANT_NUM) v = &constant_value(interp, n);
-    else if (n.kind == NK_COMPOUND) v = var_peek_slot(interp, n);
+    else if (n.kind == NK_COMPOUND) {
+        v = var_dense_peek(n);
+        if (!v) v = var_peek_slot(interp, n);
+    }
     else return false;
     if (!v) return false;
     if (v->is_int()) *out = v->int_value();
@@ -445,7 +448,9 @@ bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const 
     if (bool r; int_compare(interp, *node, &r)) return r;
     if ((node->kind == NK_COMPOUND || node->kind == NK_SYMBOL) && !trace_intermediates_on(interp)) {
         // a flag in a variable: 0 or 1 held as a whole number needs nothing more
-        if (const Value* p = var_peek_slot(interp, *node); p && p->is_int()) {
+        const Value* p = node->kind == NK_COMPOUND ? var_dense_peek(*node) : nullptr;
+        if (!p) p = var_peek_slot(interp, *node);
+        if (p && p->is_int()) {
             if (p->int_value() == 0 || p->int_value() == 1) return p->int_value() == 1;
         }
         Value v = var_get(interp, *node);
@@ -659,8 +664,10 @@ Value evaluate(Interpreter& interp, const ParseNode* node) {
     case NK_SYMBOL:
         if (Value* v = var_cached_slot(n); v && v->has_value()) return *v;
         return var_get(interp, n);
-    case NK_STEM:
     case NK_COMPOUND:
+        if (const Value* v = var_dense_peek(n)) return *v;
+        return var_get(interp, n);
+    case NK_STEM:
         return var_get(interp, n);
     case NK_CONSTANT:
     case NK_CONSTANT_NUM:

@@ -312,6 +312,14 @@ public:
         *d = std::move(v);
         return true;
     }
+    // The same, only when a chunk holds the tail already.
+    bool store_existing(std::uint32_t i, Value& v) {
+        Value* d = find(i);
+        if (!d) return false;
+        if (!d->has_value()) ++used_;
+        *d = std::move(v);
+        return true;
+    }
     // Takes the value of tail i out (the entry becomes unset).
     Value take(std::uint32_t i) {
         Value* d = find(i);
@@ -982,6 +990,43 @@ inline const Value* compound_node_find(Interpreter& interp, const ParseNode& nod
     return compound_find(stem, text, hash_name(text));
 }
 }  // namespace
+
+namespace {
+// The tail table and the whole-number tail of a compound node whose tail is
+// one variable, when both symbol caches are valid, the variable holds such a
+// number and no record can hold that tail; null otherwise.
+inline VarTable* dense_tail(const ParseNode& node, VariableRecord** stem, std::uint32_t* index) {
+    auto* sc = static_cast<const SymCache*>(node.extra.cache);
+    if (!sc || sc->epoch != g_var_epoch) return nullptr;
+    const ParseNode* t = node.child[0];
+    if (!t || t->kind != NK_TAIL_VAR || t->child[0]) return nullptr;
+    auto* tc = static_cast<const SymCache*>(t->extra.cache);
+    if (!tc || tc->epoch != g_var_epoch) return nullptr;
+    const Value& tv = *tc->value;
+    if (!tv.is_int() || static_cast<std::uint64_t>(tv.int_value()) >= kDenseLimit) return nullptr;
+    VarTable* tt = sc->rec->tails;
+    if (!tt || tt->int_records) return nullptr;
+    *stem = sc->rec;
+    *index = static_cast<std::uint32_t>(tv.int_value());
+    return tt;
+}
+}  // namespace
+
+const Value* var_dense_peek(const ParseNode& node) {
+    VariableRecord* stem;
+    std::uint32_t i;
+    VarTable* tt = dense_tail(node, &stem, &i);
+    if (!tt) return nullptr;
+    if (const Value* d = tt->dense.find(i); d && d->has_value()) return d;
+    return stem->value.has_value() ? &stem->value : nullptr;
+}
+
+bool var_dense_store(const ParseNode& node, Value& v) {
+    VariableRecord* stem;
+    std::uint32_t i;
+    VarTable* tt = dense_tail(node, &stem, &i);
+    return tt && tt->dense.store_existing(i, v);
+}
 
 const Value* var_peek_slot(Interpreter& interp, const ParseNode& node) {
     if (node.kind == NK_COMPOUND) return compound_node_find(interp, node);

@@ -110,10 +110,16 @@ struct ClauseState {
     std::vector<LoopRecord> loops;        // loop stack
     std::deque<std::string> queue;        // the data queue until the queue module exists
     std::string out;                      // SAY's line buffer
-    std::vector<std::unique_ptr<CallFrame>> spare_frames;
+    std::vector<CallFrame*> spare_frames;  // frames of returned routines, for reuse (owned)
     std::vector<std::unique_ptr<CallFrame>> top_frames;  // first frames of programs
     int call_depth = 0;
     int interpret_depth = 0;   // INTERPRET instructions running
+    ClauseState() = default;
+    ClauseState(const ClauseState&) = delete;
+    ClauseState& operator=(const ClauseState&) = delete;
+    ~ClauseState() {
+        for (CallFrame* f : spare_frames) delete f;
+    }
 };
 
 template <>
@@ -322,7 +328,11 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     const ParseNode* src = n.child[0];
     const ParseNode* tmpl = n.child[1];
     if (src && src->kind == NK_SRC_ARG) {
-        parse_arguments(interp, interp.frame->arguments, tmpl, flags);
+        CallFrame& f = *interp.frame;
+        if (RoutineArguments* a = f.routine_arguments)
+            parse_argument_values(interp, a->values(), a->count(), tmpl, flags);
+        else
+            parse_arguments(interp, f.arguments, tmpl, flags);
         return;
     }
     Value keep;
@@ -442,9 +452,8 @@ void exec_procedure(Interpreter& interp, const ParseNode& n) {
             });
         }
     }
-    f.variables = var_expose_finish(interp);
+    f.variables = var_enter_pool(interp, var_expose_finish(interp));
     f.owns_pool = true;
-    var_set_current_pool(interp, f.variables);
 }
 
 // ---- DO loops ----
@@ -633,47 +642,67 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
 
 // ---- Frames ----
 
+namespace {
+// A frame of a returned level set up as a child of `caller` (remove_frame
+// left its names empty and its pool unset).
+inline void init_child_frame(CallFrame& f, CallFrame& caller) {
+    f.callee = nullptr;
+    f.arguments = nullptr;
+    f.routine_arguments = nullptr;
+    f.owns_pool = false;
+    f.condition_info = nullptr;
+    f.traps = nullptr;
+    f.trap_owner = nullptr;
+    f.tree_depth = 0;
+    f.signal_target = nullptr;
+    f.numeric = caller.numeric;
+    f.clock_seconds = caller.clock_seconds;
+    f.clock_microseconds = caller.clock_microseconds;
+    f.caller = &caller;
+    caller.callee = &f;
+    f.variables = caller.variables;
+    f.trace_setting = caller.trace_setting;
+    f.interactive_trace = caller.interactive_trace;
+    f.options = caller.options;
+    f.level = caller.level + 1;
+}
+}  // namespace
+
 std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
     std::unique_ptr<CallFrame> f;
     ClauseState* s = interp.clauses.get();
     if (s && !s->spare_frames.empty()) {
-        f = std::move(s->spare_frames.back());
+        f.reset(s->spare_frames.back());
         s->spare_frames.pop_back();
-        // remove_frame left the names empty; reset the rest in place (what
-        // a caller gives is set below)
+        if (caller) {
+            init_child_frame(*f, *caller);
+            interp.trace_letter = f->trace_setting;
+            return f;
+        }
+        // remove_frame left the names empty; reset the rest in place
         f->callee = nullptr;
         f->arguments = nullptr;
+        f->routine_arguments = nullptr;
         f->owns_pool = false;
         f->condition_info = nullptr;
         f->traps = nullptr;
         f->trap_owner = nullptr;
         f->tree_depth = 0;
         f->signal_target = nullptr;
-        if (!caller) {
-            f->clock_seconds = 0;
-            f->clock_microseconds = 0;
-            f->caller = nullptr;
-            f->variables = nullptr;
-            f->numeric = NumericSettings();
-            f->trace_setting = 'N';
-            f->interactive_trace = false;
-            f->options = 0;
-            f->level = 1;
-        }
+        f->clock_seconds = 0;
+        f->clock_microseconds = 0;
+        f->caller = nullptr;
+        f->variables = nullptr;
+        f->numeric = NumericSettings();
+        f->trace_setting = 'N';
+        f->interactive_trace = false;
+        f->options = 0;
+        f->level = 1;
     } else {
         f = std::make_unique<CallFrame>();
     }
     if (caller) {
-        f->numeric = caller->numeric;
-        f->clock_seconds = caller->clock_seconds;
-        f->clock_microseconds = caller->clock_microseconds;
-        f->caller = caller;
-        caller->callee = f.get();
-        f->variables = caller->variables;
-        f->trace_setting = caller->trace_setting;
-        f->interactive_trace = caller->interactive_trace;
-        f->options = caller->options;
-        f->level = caller->level + 1;
+        init_child_frame(*f, *caller);
     } else {
         f->variables = var_new_pool(interp);
         f->owns_pool = true;
@@ -759,6 +788,74 @@ void check_stack(Interpreter& interp) {
     if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < g_stack_limit) raise_error(interp, 11, 0);
 }
 
+// ---- Routine arguments ----
+
+struct ArgumentText {
+    ArgumentList list;
+};
+
+namespace {
+// Text forms are reused: ARG() in a routine called often allocates nothing.
+// They live as long as the process.
+std::vector<ArgumentText*>& g_spare_texts = *new std::vector<ArgumentText*>;
+}  // namespace
+
+void RoutineArguments::release() {
+    if (text_) {
+        text_->list.clear();
+        if (g_spare_texts.size() < 64) g_spare_texts.push_back(text_);
+        else delete text_;
+    }
+    if (data_ == inline_) [[likely]] {
+        for (int i = 0; i < count_; ++i) inline_[i].~Value();
+    } else {
+        delete more_;
+    }
+}
+
+void RoutineArguments::push_more(Value v) {
+    if (data_ == inline_) {
+        more_ = new std::vector<Value>;
+        more_->reserve(2 * kInline);
+        for (int i = 0; i < count_; ++i) {
+            more_->push_back(std::move(inline_[i]));
+            inline_[i].~Value();
+        }
+    }
+    more_->push_back(std::move(v));
+    data_ = more_->data();
+    ++count_;
+}
+
+const ArgumentList& RoutineArguments::text(Interpreter& interp) {
+    if (text_) return text_->list;
+    if (!g_spare_texts.empty()) {
+        text_ = g_spare_texts.back();
+        g_spare_texts.pop_back();
+    } else {
+        text_ = new ArgumentText;
+    }
+    ArgumentList& l = text_->list;
+    for (int i = 0; i < count_; ++i) {
+        const Value& v = data_[i];
+        if (ValueCell* c = v.cell()) {
+            l.push_borrowed(c->text.get());
+        } else if (!v.has_value()) {
+            l.push_omitted();
+        } else if (const CountedString* small = val_small_int_text(interp, v.int_value())) {
+            l.push_borrowed(small);
+        } else {
+            l.push_owned(val_to_str(interp, v));
+        }
+    }
+    return l;
+}
+
+const ArgumentList* frame_argument_list(Interpreter& interp, CallFrame& frame) {
+    if (frame.routine_arguments) return &frame.routine_arguments->text(interp);
+    return frame.arguments;
+}
+
 // ---- Labels ----
 
 const ParseNode* find_label(Interpreter& interp, std::string_view name) {
@@ -777,34 +874,149 @@ const ParseNode* find_label(Interpreter& interp, std::string_view name) {
 
 // ---- Routines ----
 
-Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, ArgumentList* args) {
+namespace {
+
+// What the first clauses of a routine settle once, hung on its label: a
+// PROCEDURE without EXPOSE, and a PARSE ARG (without LOWER or CASELESS)
+// right after it. A call runs those two at once when nothing would see
+// the clauses one by one (no tracing, no pending signal or condition).
+struct RoutineEntry : NodeCache {
+    const ParseNode* procedure = nullptr;  // null: the routine starts otherwise
+    const ParseNode* parse = nullptr;      // the PARSE ARG after it, or null
+    const ParseNode* start = nullptr;      // the clause after those
+    // The PARSE ARG's templates when each is one simple variable and
+    // nothing else: the variables, in argument order (count -1: otherwise).
+    static constexpr int kVars = 4;
+    const ParseNode* vars[kVars] = {};
+    int var_count = -1;
+};
+
+// The variable of a template that is one simple symbol and nothing else.
+const ParseNode* lone_variable(const ParseNode* t) {
+    const ParseNode* one = t->kind == NK_TEMPLATE && !t->child[1] && !t->child[2] ? t->child[0] : t;
+    if (!one || one->kind != NK_TARGET || one->child[0]) return nullptr;
+    const ParseNode* var = one->child[1];
+    return var && var->kind == NK_SYMBOL ? var : nullptr;
+}
+
+const RoutineEntry& routine_entry(const ParseNode* label) {
+    auto* e = static_cast<RoutineEntry*>(label->runtime_cache);
+    if (e) [[likely]] return *e;
+    e = new RoutineEntry;
+    const ParseNode* c = label->next;
+    if (c && c->kind == NK_PROCEDURE && !c->child[0]) {
+        e->procedure = c;
+        c = c->next;
+        if (c && c->kind == NK_PARSE && c->child[0] && c->child[0]->kind == NK_SRC_ARG &&
+            !(c->extra.bits & (kParseLower | kParseCaseless))) {
+            e->parse = c;
+            c = c->next;
+            int k = 0;
+            const ParseNode* t = e->parse->child[1];
+            for (; t && k < RoutineEntry::kVars; t = t->next, ++k) {
+                e->vars[k] = lone_variable(t);
+                if (!e->vars[k]) break;
+            }
+            if (!t) e->var_count = k;
+        }
+    }
+    e->start = c;
+    const_cast<ParseNode*>(label)->runtime_cache = e;
+    return *e;
+}
+
+// PARSE ARG of lone variables: each gets its argument's value (the empty
+// string when omitted). False, having assigned nothing, when that does not
+// apply (other templates, or UPPER with an argument that is not a number).
+inline bool assign_arguments(Interpreter& interp, const RoutineEntry& e, const Value* values, int count) {
+    const int n = e.var_count;
+    if (n < 0) return false;
+    if (e.parse->extra.bits & kParseUpper) {
+        for (int i = 0; i < n && i < count; ++i)
+            if (values[i].cell()) return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        const ParseNode& var = *e.vars[i];
+        Value v = i < count && values[i].has_value() ? values[i] : val_make(interp, std::string_view());
+        if (Value* slot = var_cached_slot(var)) [[likely]] *slot = std::move(v);
+        else var_set(interp, var, std::move(v));
+    }
+    return true;
+}
+
+}  // namespace
+
+Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args) {
     ClauseState& s = cs(interp);
     check_stack(interp);
     if (s.call_depth >= kMaxCallDepth) raise_error(interp, 11, 0);
     CallFrame* caller = interp.frame;
-    std::unique_ptr<CallFrame> f = new_frame(interp, caller);
-    f->arguments = args;
+    if (!caller) internal_fault(interp, "call");
+    CallFrame* f;
+    if (!s.spare_frames.empty()) [[likely]] {
+        f = s.spare_frames.back();
+        s.spare_frames.pop_back();
+    } else {
+        f = new CallFrame;
+    }
+    init_child_frame(*f, *caller);
+    f->routine_arguments = args;
     if (interp.program) interp.program->call_stack.push_back(call);
     struct Restore {
         Interpreter& interp;
         ClauseState& s;
-        CallFrame* caller;
-        std::unique_ptr<CallFrame>& f;
+        CallFrame& caller;
+        CallFrame* f;
         const ParseNode* call;
         ~Restore() {
             --s.call_depth;
             interp.current_node = call;
             if (interp.program && !interp.program->call_stack.empty()) interp.program->call_stack.pop_back();
-            remove_frame(interp, *f);
-            frame_make_current(interp, caller);
-            if (caller) caller->callee = nullptr;
-            if (s.spare_frames.size() < 64) s.spare_frames.push_back(std::move(f));
+            // the caller's pool is current again (the level's own goes back
+            // to the spare ones)
+            var_leave_level(interp, f->owns_pool ? f->variables : nullptr, caller.variables);
+            f->variables = nullptr;
+            f->owns_pool = false;
+            if (f->environment) [[unlikely]] f->environment.reset();
+            if (f->previous_environment) [[unlikely]] f->previous_environment.reset();
+            if (f->trap_owner || f->condition_info) [[unlikely]] cond_release_frame(interp, *f);
+            else f->traps = nullptr;
+            caller.callee = nullptr;
+            interp.frame = &caller;
+            interp.numeric = &caller.numeric;
+            interp.trace_letter = caller.trace_setting;
+            if (s.spare_frames.size() < 64) [[likely]] s.spare_frames.push_back(f);
+            else delete f;
         }
-    } restore{interp, s, caller, f, call};
+    } restore{interp, s, *caller, f, call};
     ++s.call_depth;
-    frame_make_current(interp, f.get());
-    if (label && trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, label, 0);
-    return interpret_tree(interp, label ? label->next : nullptr);
+    // the new level shares the caller's pool until PROCEDURE
+    interp.frame = f;
+    interp.numeric = &f->numeric;
+    interp.trace_letter = f->trace_setting;
+    const ParseNode* start = label ? label->next : nullptr;
+    if (label) [[likely]] {
+        if (trace_clauses_on(interp)) [[unlikely]] {
+            trace_clause(interp, label, 0);
+        } else if (!f->interactive_trace && !g_noted_signal && !interp.pending_condition) {
+            const RoutineEntry& e = routine_entry(label);
+            if (e.procedure) {
+                interp.current_node = e.procedure;
+                f->variables = var_enter_pool(interp, var_expose_finish(interp));
+                f->owns_pool = true;
+                if (e.parse) {
+                    interp.current_node = e.parse;
+                    const Value* values = args ? args->values() : nullptr;
+                    const int count = args ? args->count() : 0;
+                    if (!assign_arguments(interp, e, values, count))
+                        parse_argument_values(interp, values, count, e.parse->child[1],
+                                              static_cast<unsigned>(e.parse->extra.bits));
+                }
+                start = e.start;
+            }
+        }
+    }
+    return interpret_tree(interp, start);
 }
 
 void jump_to_exit(Interpreter& interp, const Value& result) {

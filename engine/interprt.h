@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,50 @@ struct VariablePool;
 class ArgumentList;
 struct ConditionTrap;
 struct ConditionInfo;
+struct ArgumentText;
+
+// The arguments of an internal routine call: their values in order, an unset
+// Value standing for an omitted one. Numbers stay numbers; the text form that
+// built-in functions read (ARG()) is made the first time it is asked for.
+class RoutineArguments {
+public:
+    RoutineArguments() {}
+    ~RoutineArguments() {
+        if (text_ || data_ != inline_) [[unlikely]] {
+            release();
+            return;
+        }
+        for (int i = 0; i < count_; ++i) inline_[i].~Value();
+    }
+    RoutineArguments(const RoutineArguments&) = delete;
+    RoutineArguments& operator=(const RoutineArguments&) = delete;
+
+    int count() const { return count_; }
+    // The values, count() of them.
+    const Value* values() const { return data_; }
+    // Appends the next argument (unset: omitted).
+    void push(Value v) {
+        if (count_ < kInline) [[likely]] {
+            new (&inline_[count_++]) Value(std::move(v));
+            return;
+        }
+        push_more(std::move(v));
+    }
+    // The arguments as an ArgumentList.
+    const ArgumentList& text(Interpreter& interp);
+
+private:
+    static constexpr int kInline = 8;
+    void push_more(Value v);
+    void release();
+    union {
+        Value inline_[kInline];  // the first count_ are constructed while data_ points here
+    };
+    Value* data_ = inline_;
+    std::vector<Value>* more_ = nullptr;  // all of them once there are more than kInline
+    ArgumentText* text_ = nullptr;
+    int count_ = 0;
+};
 
 // One procedure level.
 struct CallFrame {
@@ -29,6 +74,7 @@ struct CallFrame {
     CallFrame* callee = nullptr;          // the level called from this one, or null
     VariablePool* variables = nullptr;    // the pool symbols of this level are looked up in
     ArgumentList* arguments = nullptr;    // the arguments this level was called with (not owned)
+    RoutineArguments* routine_arguments = nullptr;  // an internal routine's, as values (not owned)
     StrPtr environment;                   // current ADDRESS environment name
     StrPtr previous_environment;          // the one ADDRESS alone switches back to
     char trace_setting = 'N';             // the TRACE letter of this level
@@ -51,6 +97,9 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller);
 void remove_frame(Interpreter& interp, CallFrame& frame);
 // Makes `frame` the current level (interp.frame, interp.numeric, the pool).
 void frame_make_current(Interpreter& interp, CallFrame* frame);
+// The arguments of a level as text (null: none); an internal routine's are
+// made from their values on first request.
+const ArgumentList* frame_argument_list(Interpreter& interp, CallFrame& frame);
 // The pool of the procedure level numbered `level` (1 = top), or null.
 VariablePool* frame_pool_at_level(Interpreter& interp, int level);
 
@@ -63,7 +112,7 @@ Value interpret_tree(Interpreter& interp, const ParseNode* first);
 
 // Runs an internal routine: a new level with `args`, starting at the clause
 // after `label`. Returns the routine's RETURN value (unset: none).
-Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, ArgumentList* args);
+Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args);
 
 // The first label of that name in the current program, or null.
 const ParseNode* find_label(Interpreter& interp, std::string_view name);

@@ -28,7 +28,12 @@
 
 namespace {
 
-bool white(unsigned char c) { return c == ' ' || char_is(kCharSpace, c); }
+// Printable ASCII other than the blank is white space in no locale, which
+// spares the table look-up for the bytes of words.
+inline bool white(unsigned char c) {
+    if (c > ' ' && c < 0x7F) return false;
+    return c == ' ' || char_is(kCharSpace, c);
+}
 
 std::int64_t clamp(std::int64_t v, std::int64_t lo, std::int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -65,7 +70,8 @@ void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view
             if (Value* slot = var_cached_slot(var)) {
                 if (source && slot->cell() && slot->cell() == source->cell() && val_narrow_in_place(*slot, piece, 2))
                     return;
-                *slot = val_from_text(interp, piece);
+                if (source && slot->cell() && slot->cell() == source->cell()) *slot = val_from_text(interp, piece);
+                else val_assign_text(interp, *slot, piece);
                 return;
             }
         }
@@ -184,6 +190,48 @@ inline void parse_one_argument(Interpreter& interp, std::string_view src, const 
     }
 }
 }  // namespace
+
+namespace {
+// One template against a case-converted copy of its argument.
+[[gnu::noinline]] void parse_one_cased(Interpreter& interp, std::string_view src, const ParseNode* t,
+                                       unsigned flags) {
+    std::string buf(src);
+    for (char& c : buf)
+        c = static_cast<char>((flags & kParseUpper) ? char_upper(static_cast<unsigned char>(c))
+                                                     : char_lower(static_cast<unsigned char>(c)));
+    parse_one_argument(interp, buf, t, flags);
+}
+}  // namespace
+
+void parse_argument_values(Interpreter& interp, const Value* values, int count, const ParseNode* first,
+                           unsigned flags) {
+    const bool cased = (flags & (kParseUpper | kParseLower)) != 0;
+    int i = 0;
+    for (const ParseNode* t = first; t; t = t->next, ++i) {
+        const Value* v = i < count && values[i].has_value() ? &values[i] : nullptr;
+        const ParseNode* one = t->kind == NK_TEMPLATE && !t->child[1] && !t->child[2] ? t->child[0] : t;
+        if (one && one->kind == NK_TARGET && !one->child[0] && !trace_results_on(interp) &&
+            (!cased || !v || v->is_int())) {
+            // One variable takes the whole argument: its value as it is (a
+            // whole number's text has no letters to change case).
+            if (const ParseNode* var = one->child[1]) {
+                Value x = v ? *v : val_make(interp, std::string_view());
+                if (var->kind == NK_SYMBOL) {
+                    if (Value* slot = var_cached_slot(*var)) {
+                        *slot = std::move(x);
+                        continue;
+                    }
+                }
+                var_set(interp, *var, std::move(x));
+            }
+            continue;
+        }
+        IntText it;
+        std::string_view src = v ? val_text(*v, it) : std::string_view();
+        if (cased) parse_one_cased(interp, src, t, flags);
+        else parse_one_argument(interp, src, t, flags);
+    }
+}
 
 void parse_arguments(Interpreter& interp, const ArgumentList* args, const ParseNode* first, unsigned flags) {
     if (flags & (kParseUpper | kParseLower)) [[unlikely]] return parse_arguments_cased(interp, args, first, flags);

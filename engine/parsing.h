@@ -24,5 +24,11 @@ void parse_template(Interpreter& interp, std::string_view source, const ParseNod
 // UPPER (1), LOWER (2) and CASELESS (4) bits of the instruction.
 void parse_arguments(Interpreter& interp, const ArgumentList* args, const ParseNode* first, unsigned flags);
 
+// The same for an internal routine's arguments given as values (an unset
+// Value: omitted). A template of one variable and nothing else gets the
+// argument's value itself.
+void parse_argument_values(Interpreter& interp, const Value* values, int count, const ParseNode* first,
+                           unsigned flags);
+
 // Position of `pattern` in `source` at or after `from`, or -1.
 std::int64_t find_pattern(std::string_view source, std::int64_t from, std::string_view pattern, bool caseless);

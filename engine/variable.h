@@ -105,6 +105,12 @@ static_assert(sizeof(Value) == sizeof(std::uintptr_t));
 // buffer in use. Returns false, changing nothing, otherwise.
 bool val_narrow_in_place(Value& v, std::string_view piece, int refs);
 
+// Sets `v` to the value val_from_text gives for the bytes, writing them into
+// v's own string when no one else holds it and they fit (a variable that
+// PARSE assigns word after word then needs no new string each time). The
+// bytes must not lie in v's text.
+void val_assign_text(Interpreter& interp, Value& v, std::string_view bytes);
+
 // A new value holding a copy of the bytes.
 Value val_make(Interpreter& interp, std::string_view bytes);
 // The same, but a whole number written plainly ("12", "-3", not "012" or
@@ -196,6 +202,11 @@ void var_release_pool(Interpreter& interp, VariablePool* pool);
 // Makes `pool` the one that symbols are looked up in (the current frame's).
 void var_set_current_pool(Interpreter& interp, VariablePool* pool);
 VariablePool* var_current_pool(Interpreter& interp);
+// Makes `pool` current and returns it.
+VariablePool* var_enter_pool(Interpreter& interp, VariablePool* pool);
+// Leaving a procedure level: releases the pool it owned (when not null) and
+// makes `next` current.
+void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next);
 
 // ---- Node-based operations (use and fill the symbol node's cache) ----
 

@@ -774,7 +774,7 @@ void push_argument(Interpreter& interp, Value v, CallArguments& out) {
         if (p->kind == NK_FOLDED && !(p->child[0] && tracing)) {
             if (p->extra.value) argv[argc] = folded_value(interp, *p);
         } else if (const ParseNode* e = p->child[0]) {
-            const Value* leaf = tracing ? nullptr : leaf_value(e);
+            const Value* leaf = tracing ? nullptr : expr_leaf_value(*e);
             argv[argc] = leaf ? *leaf : evaluate(interp, e);
         }
     }

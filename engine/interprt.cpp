@@ -444,7 +444,7 @@ void exec_procedure(Interpreter& interp, const ParseNode& n) {
             });
         }
     }
-    f.variables = var_enter_pool(interp, var_expose_finish(interp));
+    f.variables = var_enter_procedure(interp);
     f.owns_pool = true;
 }
 
@@ -859,6 +859,36 @@ const ParseNode* find_label(Interpreter& interp, std::string_view name) {
 
 namespace {
 
+// The clause list at the current frame (interpret_tree).
+[[gnu::always_inline]] inline Value run_tree(Interpreter& interp, const ParseNode* first) {
+    ClauseState& s = cs(interp);
+    CallFrame* frame = interp.frame;
+    const std::size_t cont_base = s.cont.size(), loop_base = s.loops.size();
+    const bool outermost = frame->tree_depth == 0;
+    struct Depth {
+        CallFrame* f;
+        ~Depth() { --f->tree_depth; }
+    } depth{frame};
+    ++frame->tree_depth;
+    const ParseNode* clause = first;
+    for (;;) {
+        try {
+            return run_clauses(interp, clause, cont_base, loop_base);
+        } catch (const SignalJump& j) {
+            // A SIGNAL to this level: every construct of the routine ends.
+            if (!outermost || j.frame != frame || !frame->signal_target) throw;
+            trim_to(s, cont_base, loop_base);
+            clause = frame->signal_target->next;
+            if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, frame->signal_target, 0);
+            frame->signal_target = nullptr;
+        } catch (...) {
+            trim_to(s, cont_base, loop_base);
+            throw;
+        }
+    }
+}
+
+
 // What the first clauses of a routine settle once, hung on its label: a
 // PROCEDURE without EXPOSE, and a PARSE ARG (without LOWER or CASELESS)
 // right after it. A call runs those two at once when nothing would see
@@ -985,7 +1015,7 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
             const RoutineEntry& e = routine_entry(label);
             if (e.procedure) {
                 interp.current_node = e.procedure;
-                f->variables = var_enter_pool(interp, var_expose_finish(interp));
+                f->variables = var_enter_procedure(interp);
                 f->owns_pool = true;
                 if (e.parse) {
                     interp.current_node = e.parse;
@@ -999,7 +1029,7 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
             }
         }
     }
-    return interpret_tree(interp, start);
+    return run_tree(interp, start);
 }
 
 void jump_to_exit(Interpreter& interp, const Value& result) {
@@ -1040,33 +1070,7 @@ Value interpret_string(Interpreter& interp, std::string_view text) {
 
 // ---- The clause loop ----
 
-Value interpret_tree(Interpreter& interp, const ParseNode* first) {
-    ClauseState& s = cs(interp);
-    CallFrame* frame = interp.frame;
-    const std::size_t cont_base = s.cont.size(), loop_base = s.loops.size();
-    const bool outermost = frame->tree_depth == 0;
-    struct Depth {
-        CallFrame* f;
-        ~Depth() { --f->tree_depth; }
-    } depth{frame};
-    ++frame->tree_depth;
-    const ParseNode* clause = first;
-    for (;;) {
-        try {
-            return run_clauses(interp, clause, cont_base, loop_base);
-        } catch (const SignalJump& j) {
-            // A SIGNAL to this level: every construct of the routine ends.
-            if (!outermost || j.frame != frame || !frame->signal_target) throw;
-            trim_to(s, cont_base, loop_base);
-            clause = frame->signal_target->next;
-            if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, frame->signal_target, 0);
-            frame->signal_target = nullptr;
-        } catch (...) {
-            trim_to(s, cont_base, loop_base);
-            throw;
-        }
-    }
-}
+Value interpret_tree(Interpreter& interp, const ParseNode* first) { return run_tree(interp, first); }
 
 namespace {
 

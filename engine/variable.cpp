@@ -878,9 +878,15 @@ void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* nex
     if (s.current != next) var_set_current_pool(interp, next);
 }
 
-VariablePool* var_enter_pool(Interpreter& interp, VariablePool* pool) {
-    var_set_current_pool(interp, pool);
-    return pool;
+VariablePool* var_enter_procedure(Interpreter& interp) {
+    VariablesState& s = vs(interp);
+    VariablePool* p = s.building;
+    if (p) s.building = nullptr;
+    else p = var_new_pool(interp);
+    s.current = p;
+    g_var_epoch = p->epoch;
+    publish_order(p);
+    return p;
 }
 
 std::uint64_t g_var_epoch = 0;

@@ -181,8 +181,9 @@ void var_release_pool(Interpreter& interp, VariablePool* pool);
 // Makes `pool` the one that symbols are looked up in (the current frame's).
 void var_set_current_pool(Interpreter& interp, VariablePool* pool);
 VariablePool* var_current_pool(Interpreter& interp);
-// Makes `pool` current and returns it.
-VariablePool* var_enter_pool(Interpreter& interp, VariablePool* pool);
+// PROCEDURE: the pool built by var_expose (a new one when nothing was
+// exposed) becomes current; returns it.
+VariablePool* var_enter_procedure(Interpreter& interp);
 // Leaving a procedure level: releases the pool it owned (when not null) and
 // makes `next` current.
 void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next);

@@ -685,7 +685,7 @@ namespace {
     if (strict_ansi(interp) && !n.name_view().empty() && n.name_view().back() == '.')
         raise_error(interp, 51, 1, {n.name_view()});
     const ParseNode* cur = interp.current_node;
-    set_special_number(interp, kSpecialSigl, cur ? cur->line : 0);
+    var_set_sigl(interp, cur ? cur->line : 0);
     RoutineArguments args;
     for (const ParseNode* p = n.child[0]; p; p = p->child[1]) {
         if (p->kind == NK_FOLDED && !(p->child[0] && trace_intermediates_on(interp))) {

@@ -485,8 +485,10 @@ std::uint32_t name_id(std::string_view name) {
 void publish_order(VariablePool* p) {
     if (!p) {
         g_var_order = VarOrderView();
+        g_sigl_slots[1] = nullptr;
         return;
     }
+    g_sigl_slots[1] = p->plain[kSpecialSigl] ? &p->plain[kSpecialSigl]->value : nullptr;
     g_var_order.ids = p->order_ids.data();
     g_var_order.values = p->order_values.data();
     g_var_order.size = static_cast<std::uint32_t>(p->order.size());
@@ -891,6 +893,7 @@ VariablePool* var_enter_procedure(Interpreter& interp) {
 
 std::uint64_t g_var_epoch = 0;
 VarOrderView g_var_order;
+Value* g_sigl_slots[2] = {};
 
 void var_set_current_pool(Interpreter& interp, VariablePool* pool) {
     vs(interp).current = pool;
@@ -1169,6 +1172,7 @@ void store_special(Interpreter& interp, int which, const Value& v) {
         d = table_get(s.special.table, dn, hash_name(dn), true);
     }
     d->value = v;
+    if (which == kSpecialSigl) g_sigl_slots[0] = &d->value;
     if (which <= kSpecialSigl && s.current) {
         VariableRecord*& r = s.current->plain[which];
         if (!r) {
@@ -1176,6 +1180,7 @@ void store_special(Interpreter& interp, int which, const Value& v) {
             VariableRecord* own = table_get(s.current->table, pn, hash_name(pn), true);
             pool_track(interp, *s.current, own, name_id(pn));
             r = follow(own);
+            if (which == kSpecialSigl) g_sigl_slots[1] = &r->value;
         }
         r->value = v;
     }

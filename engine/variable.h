@@ -283,3 +283,15 @@ enum SpecialVar : int {
 // dotted variables; an unset Value drops them.
 void set_special(Interpreter& interp, int which, Value v);
 void set_special_number(Interpreter& interp, int which, std::int64_t n);
+// The value slots of .SIGL and of SIGL in the current pool once each has
+// been stored (null before).
+extern Value* g_sigl_slots[2];
+// SIGL (both forms) set to the line of a call.
+inline void var_set_sigl(Interpreter& interp, std::int64_t line) {
+    if (g_sigl_slots[0] && g_sigl_slots[1]) [[likely]] {
+        *g_sigl_slots[0] = Value::of_int(line);
+        *g_sigl_slots[1] = Value::of_int(line);
+        return;
+    }
+    set_special_number(interp, kSpecialSigl, line);
+}

@@ -102,7 +102,10 @@ struct ClauseState {
     std::vector<LoopRecord> loops;        // loop stack
     std::deque<std::string> queue;        // the data queue until the queue module exists
     std::string out;                      // SAY's line buffer
-    std::vector<CallFrame*> spare_frames;  // frames of returned routines, for reuse (owned)
+    // Frames of returned routines, for reuse (owned).
+    static constexpr int kSpareFrames = 64;
+    CallFrame* spare_frames[kSpareFrames] = {};
+    int spare_count = 0;
     std::vector<std::unique_ptr<CallFrame>> top_frames;  // first frames of programs
     int call_depth = 0;
     int interpret_depth = 0;   // INTERPRET instructions running
@@ -110,7 +113,7 @@ struct ClauseState {
     ClauseState(const ClauseState&) = delete;
     ClauseState& operator=(const ClauseState&) = delete;
     ~ClauseState() {
-        for (CallFrame* f : spare_frames) delete f;
+        for (int i = 0; i < spare_count; ++i) delete spare_frames[i];
     }
 };
 
@@ -444,7 +447,7 @@ void exec_procedure(Interpreter& interp, const ParseNode& n) {
             });
         }
     }
-    f.variables = var_enter_procedure(interp);
+    f.variables = var_enter_procedure(interp, &f.spare_pool);
     f.owns_pool = true;
 }
 
@@ -654,9 +657,12 @@ inline void init_child_frame(CallFrame& f, CallFrame& caller) {
 std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
     std::unique_ptr<CallFrame> f;
     ClauseState* s = interp.clauses.get();
-    if (s && !s->spare_frames.empty()) {
-        f.reset(s->spare_frames.back());
-        s->spare_frames.pop_back();
+    if (s && s->spare_count) {
+        f.reset(s->spare_frames[--s->spare_count]);
+        if (f->spare_pool) {  // the frame goes elsewhere: its pool to the others
+            var_release_pool(interp, f->spare_pool);
+            f->spare_pool = nullptr;
+        }
         if (caller) {
             init_child_frame(*f, *caller);
             interp.trace_letter = f->trace_setting;
@@ -966,9 +972,8 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
     CallFrame* caller = interp.frame;
     if (!caller) internal_fault(interp, "call");
     CallFrame* f;
-    if (!s.spare_frames.empty()) [[likely]] {
-        f = s.spare_frames.back();
-        s.spare_frames.pop_back();
+    if (s.spare_count) [[likely]] {
+        f = s.spare_frames[--s.spare_count];
     } else {
         f = new CallFrame;
     }
@@ -987,7 +992,7 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
             if (interp.program && !interp.program->call_stack.empty()) interp.program->call_stack.pop_back();
             // the caller's pool is current again (the level's own goes back
             // to the spare ones)
-            var_leave_level(interp, f->owns_pool ? f->variables : nullptr, caller.variables);
+            var_leave_level(interp, f->owns_pool ? f->variables : nullptr, caller.variables, &f->spare_pool);
             f->variables = nullptr;
             f->owns_pool = false;
             if (f->environment) [[unlikely]] f->environment.reset();
@@ -998,8 +1003,12 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
             interp.frame = &caller;
             interp.numeric = &caller.numeric;
             interp.trace_letter = caller.trace_setting;
-            if (s.spare_frames.size() < 64) [[likely]] s.spare_frames.push_back(f);
-            else delete f;
+            if (s.spare_count < ClauseState::kSpareFrames) [[likely]] {
+                s.spare_frames[s.spare_count++] = f;
+            } else {
+                if (f->spare_pool) var_release_pool(interp, f->spare_pool);
+                delete f;
+            }
         }
     } restore{interp, s, *caller, f, call};
     ++s.call_depth;
@@ -1015,7 +1024,7 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
             const RoutineEntry& e = routine_entry(label);
             if (e.procedure) {
                 interp.current_node = e.procedure;
-                f->variables = var_enter_procedure(interp);
+                f->variables = var_enter_procedure(interp, &f->spare_pool);
                 f->owns_pool = true;
                 if (e.parse) {
                     interp.current_node = e.parse;

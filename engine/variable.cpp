@@ -855,12 +855,12 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
     release_pool(pool);
 }
 
-void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next) {
+void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next, VariablePool** spare) {
     if (owned) {
         // the common small pool of plain records: emptied in one pass, kept warm
         VarTable& t = owned->table;
         const std::size_t n = owned->order.size();
-        bool plain = n == t.count && n <= 32 && t.mask < 64 && g_spare_pools.size() < 64;
+        bool plain = n == t.count && n <= 32 && t.mask < 64 && (!*spare || g_spare_pools.size() < 64);
         if (plain) {
             VariableRecord* const* rs = owned->order.data();
             for (std::size_t i = 0; i < n; ++i) {
@@ -871,7 +871,8 @@ void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* nex
         }
         if (plain) [[likely]] {
             owned->warm = true;
-            g_spare_pools.push_back(owned);
+            if (!*spare) *spare = owned;
+            else g_spare_pools.push_back(owned);
         } else {
             release_pool(owned);
         }
@@ -880,11 +881,17 @@ void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* nex
     if (s.current != next) var_set_current_pool(interp, next);
 }
 
-VariablePool* var_enter_procedure(Interpreter& interp) {
+VariablePool* var_enter_procedure(Interpreter& interp, VariablePool** spare) {
     VariablesState& s = vs(interp);
     VariablePool* p = s.building;
-    if (p) s.building = nullptr;
-    else p = var_new_pool(interp);
+    if (p) {
+        s.building = nullptr;
+    } else if ((p = *spare) != nullptr) {
+        *spare = nullptr;
+        if (!p->warm) p->epoch = s.next_epoch++;
+    } else {
+        p = var_new_pool(interp);
+    }
     s.current = p;
     g_var_epoch = p->epoch;
     publish_order(p);

@@ -181,12 +181,13 @@ void var_release_pool(Interpreter& interp, VariablePool* pool);
 // Makes `pool` the one that symbols are looked up in (the current frame's).
 void var_set_current_pool(Interpreter& interp, VariablePool* pool);
 VariablePool* var_current_pool(Interpreter& interp);
-// PROCEDURE: the pool built by var_expose (a new one when nothing was
-// exposed) becomes current; returns it.
-VariablePool* var_enter_procedure(Interpreter& interp);
-// Leaving a procedure level: releases the pool it owned (when not null) and
-// makes `next` current.
-void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next);
+// PROCEDURE: the pool built by var_expose (else the one in *spare, taken
+// from there, else a new one) becomes current; returns it.
+VariablePool* var_enter_procedure(Interpreter& interp, VariablePool** spare);
+// Leaving a procedure level: releases the pool it owned (when not null),
+// keeping it in *spare when that is empty and the pool can be reused as it
+// is, and makes `next` current.
+void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next, VariablePool** spare);
 
 // ---- Node-based operations (use and fill the symbol node's cache) ----
 

@@ -625,6 +625,215 @@ StrPtr bif_delword(Interpreter& interp, const ArgumentList& args) {
     return r;
 }
 
+// ---- Fast forms ----
+// Each handles the ordinary calls of its function on the argument values and
+// declines (returns false) wherever the handler above could raise an error.
+
+namespace {
+
+// A whole-number argument, accepted exactly as bif_parse_whole accepts its text.
+bool fast_whole(Interpreter& interp, const Value& v, std::int32_t* out) {
+    std::int64_t i;
+    if (v.is_int()) {
+        i = v.int_value();
+    } else if (ValueCell* c = v.cell()) {
+        if (c->numstate == kNumUnknown) val_small_int_slow(v, 18, &i);  // classifies the cell once
+        if (c->numstate != kNumInt) return bif_parse_whole(interp, c->text.view(), out) == kWholeOk;
+        i = c->ival;
+    } else {
+        return false;
+    }
+    if (i < -2147483647 || i > 2147483647) return false;
+    *out = static_cast<std::int32_t>(i);
+    return true;
+}
+bool fast_positive(Interpreter& interp, const Value& v, std::int32_t* out) {
+    return fast_whole(interp, v, out) && *out >= 1;
+}
+bool fast_nonnegative(Interpreter& interp, const Value& v, std::int32_t* out) {
+    return fast_whole(interp, v, out) && *out >= 0;
+}
+// The pad of argument i (0-based), blank when omitted; false when it is not
+// a single character.
+bool fast_pad(const Value* argv, int argc, int i, unsigned char* pad) {
+    *pad = ' ';
+    if (i >= argc || !argv[i].has_value()) return true;
+    const Value& v = argv[i];
+    if (v.is_int()) {
+        if (v.int_value() < 0 || v.int_value() > 9) return false;
+        *pad = static_cast<unsigned char>('0' + v.int_value());
+        return true;
+    }
+    if (v.cell()->text->len != 1) return false;
+    *pad = static_cast<unsigned char>(v.cell()->text->value[0]);
+    return true;
+}
+
+// The text of an argument value (`scratch` lays out a direct number).
+inline Bytes fast_text(const Value& v, IntText& scratch) {
+    if (ValueCell* c = v.cell()) return c->text.view();
+    return val_text(v, scratch);
+}
+
+// The value of a result that is part of the text of `whole`: the value
+// itself when it is all of it. A piece that starts with neither a digit nor
+// a minus sign is no plainly written whole number.
+Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Bytes piece) {
+    if (piece.size() == text.size() && whole.cell()) return whole;
+    if (!piece.empty() && piece[0] != '-' && (piece[0] < '0' || piece[0] > '9')) return val_make(interp, piece);
+    return val_from_text(interp, piece);
+}
+
+// `piece` (part of `text`, the text of `whole`) cut or padded to `n` bytes,
+// keeping its left end or its right end.
+bool fast_fitted(Interpreter& interp, const Value& whole, Bytes text, Bytes piece, std::int64_t n,
+                 unsigned char pad, bool right, Value& out) {
+    std::int64_t len = static_cast<std::int64_t>(piece.size());
+    if (n <= len) {
+        Bytes cut = right ? piece.substr(static_cast<std::size_t>(len - n)) : piece.substr(0, static_cast<std::size_t>(n));
+        out = fast_piece(interp, whole, text, cut);
+        return true;
+    }
+    if (n > kMaxStringLength) return false;
+    StrPtr r = bif_new_result(interp, n);
+    Writer w(*r);
+    if (right) w.fill(pad, n - len);
+    w.put(piece);
+    if (!right) w.fill(pad, n - len);
+    out = val_adopt_text(interp, std::move(r));
+    return true;
+}
+
+}  // namespace
+
+bool bif_fast_length(Interpreter&, const Value* argv, int argc, Value& out) {
+    if (argc != 1 || !argv[0].has_value()) return false;
+    IntText it;
+    out = Value::of_int(static_cast<std::int64_t>(fast_text(argv[0], it).size()));
+    return true;
+}
+
+bool bif_fast_words(Interpreter&, const Value* argv, int argc, Value& out) {
+    if (argc != 1 || !argv[0].has_value()) return false;
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    std::int64_t n = 0;
+    for (std::size_t k = skip_white(s, 0); k < s.size(); k = skip_white(s, skip_word(s, k))) ++n;
+    out = Value::of_int(n);
+    return true;
+}
+
+bool bif_fast_word(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    std::int32_t n;
+    if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    std::size_t k = word_start(s, n);
+    out = k == Bytes::npos ? val_make(interp, "") : fast_piece(interp, argv[0], s, s.substr(k, skip_word(s, k) - k));
+    return true;
+}
+
+bool bif_fast_wordindex(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    std::int32_t n;
+    if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
+    IntText it;
+    std::size_t k = word_start(fast_text(argv[0], it), n);
+    out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
+    return true;
+}
+
+bool bif_fast_wordlength(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    std::int32_t n;
+    if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    std::size_t k = word_start(s, n);
+    out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(skip_word(s, k) - k));
+    return true;
+}
+
+bool bif_fast_subword(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    std::int32_t n, length = 0;
+    if (argc < 2 || argc > 3 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
+    const bool all = argc < 3 || !argv[2].has_value();
+    if (!all && !fast_nonnegative(interp, argv[2], &length)) return false;
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    std::size_t k = word_start(s, n);
+    if (k == Bytes::npos || (!all && length == 0)) {
+        out = val_make(interp, "");
+        return true;
+    }
+    std::size_t end = s.size();
+    if (!all) {
+        end = k;
+        for (std::int32_t w = 0; w < length && end < s.size(); ++w) end = skip_white(s, skip_word(s, end));
+    }
+    while (end > k && is_white(byte_at(s, end - 1))) --end;
+    out = fast_piece(interp, argv[0], s, s.substr(k, end - k));
+    return true;
+}
+
+bool bif_fast_left(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    std::int32_t length;
+    unsigned char pad;
+    if (argc < 2 || argc > 3 || !argv[0].has_value() || !fast_nonnegative(interp, argv[1], &length) ||
+        !fast_pad(argv, argc, 2, &pad))
+        return false;
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    return fast_fitted(interp, argv[0], s, s, length, pad, false, out);
+}
+
+bool bif_fast_right(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    std::int32_t length;
+    unsigned char pad;
+    if (argc < 2 || argc > 3 || !argv[0].has_value() || !fast_nonnegative(interp, argv[1], &length) ||
+        !fast_pad(argv, argc, 2, &pad))
+        return false;
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    return fast_fitted(interp, argv[0], s, s, length, pad, true, out);
+}
+
+bool bif_fast_substr(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    std::int32_t n, length = 0;
+    unsigned char pad;
+    if (argc < 2 || argc > 4 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
+    const bool given = argc >= 3 && argv[2].has_value();
+    if (given && !fast_nonnegative(interp, argv[2], &length)) return false;
+    if (!fast_pad(argv, argc, 3, &pad)) return false;
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    std::int64_t len = static_cast<std::int64_t>(s.size());
+    if (!given) length = static_cast<std::int32_t>(n <= len ? len - n + 1 : 0);
+    return fast_fitted(interp, argv[0], s, n <= len ? s.substr(static_cast<std::size_t>(n - 1)) : Bytes(), length,
+                       pad, false, out);
+}
+
+bool bif_fast_pos(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    std::int32_t start = 1;
+    if (argc < 2 || argc > 3 || !argv[0].has_value() || !argv[1].has_value()) return false;
+    if (argc == 3 && argv[2].has_value() && !fast_positive(interp, argv[2], &start)) return false;
+    IntText in, ih;
+    Bytes needle = fast_text(argv[0], in), hay = fast_text(argv[1], ih);
+    std::size_t k = Bytes::npos;
+    if (!needle.empty() && static_cast<std::size_t>(start) <= hay.size())
+        k = find_forward(hay, needle, static_cast<std::size_t>(start) - 1);
+    out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
+    return true;
+}
+
+bool bif_fast_reverse(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    if (argc != 1 || !argv[0].has_value()) return false;
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
+    for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = s[s.size() - 1 - k];
+    out = val_adopt_text(interp, std::move(r));
+    return true;
+}
+
 StrPtr bif_space(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 1, 3);
     Bytes s = args.view(1);

@@ -68,6 +68,24 @@
 TOLMAR_BUILTIN_LIST(TOLMAR_BUILTIN_DECLARE)
 #undef TOLMAR_BUILTIN_DECLARE
 
+// The fast forms (see BifValueHandler) of the functions programs call most.
+#define TOLMAR_BUILTIN_FAST_LIST(X)   \
+    X(LEFT, bif_fast_left)             \
+    X(LENGTH, bif_fast_length)         \
+    X(POS, bif_fast_pos)               \
+    X(REVERSE, bif_fast_reverse)       \
+    X(RIGHT, bif_fast_right)           \
+    X(SUBSTR, bif_fast_substr)         \
+    X(SUBWORD, bif_fast_subword)       \
+    X(WORD, bif_fast_word)             \
+    X(WORDINDEX, bif_fast_wordindex)   \
+    X(WORDLENGTH, bif_fast_wordlength) \
+    X(WORDS, bif_fast_words)
+
+#define TOLMAR_BUILTIN_FAST_DECLARE(name, fn) bool fn(Interpreter& interp, const Value* argv, int argc, Value& out);
+TOLMAR_BUILTIN_FAST_LIST(TOLMAR_BUILTIN_FAST_DECLARE)
+#undef TOLMAR_BUILTIN_FAST_DECLARE
+
 // How SYMBOL classifies a name by its characters: not a symbol, a constant
 // symbol (starting with a digit or "."; numbers such as 1E+3 included), or a
 // symbol that can name a variable (the dotted special names included).

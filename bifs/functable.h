@@ -92,6 +92,19 @@ private:
 // are raised, never returned.
 using BifHandler = StrPtr (*)(Interpreter& interp, const ArgumentList& args);
 
+// The fast form of a handler, for the functions a program calls in its inner
+// loops: it computes the value straight from the values of the arguments
+// (argv[0 .. argc-1]; an unset Value is an omitted argument) and stores it in
+// `out`, returning true. Whenever the call is not one of the ordinary cases
+// it handles (an argument it would reject, a pad to check, a result too
+// long) it returns false having changed nothing: the engine then runs the
+// handler on the same arguments, which raises the errors. A fast form never
+// raises an error.
+class Value;
+using BifValueHandler = bool (*)(Interpreter& interp, const Value* argv, int argc, Value& out);
+// Most arguments a fast form takes.
+constexpr int kBifFastArgs = 4;
+
 // Enabling option of a row that is always available.
 constexpr int kBifAlways = -1;
 
@@ -100,6 +113,7 @@ struct BifEntry {
     const char* name;    // upper-case name; rows are sorted by it, byte order
     BifHandler handler;  // the function
     int option;          // kBifAlways, or the option (config/options.h) that enables it
+    BifValueHandler fast = nullptr;  // the fast form, or null
 };
 
 // The table: bif_table_size() rows in ascending byte order of their names.

@@ -39,7 +39,7 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
     auto* c = static_cast<ConstCache*>(node.runtime_cache);
     if (!c) {
         c = new ConstCache;
-        c->v = node.extra.value ? val_make(interp, node.extra.value->view()) : val_make(interp, "");
+        c->v = node.extra.value ? val_from_text(interp, node.extra.value->view()) : val_make(interp, "");
         const_cast<ParseNode&>(node).runtime_cache = c;
     }
     return c->v;
@@ -239,6 +239,17 @@ bool map_compare(int kind, int c) {
     }
 }
 
+// False when the text cannot be a number: after its leading white space
+// comes no digit, period or sign (or nothing at all). Spares reading words
+// as numbers in comparisons.
+inline bool may_be_number(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || char_is(kCharSpace, static_cast<unsigned char>(t[i])))) ++i;
+    if (i == t.size()) return false;
+    unsigned char c = static_cast<unsigned char>(t[i]);
+    return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-';
+}
+
 DecimalNumber& scratch_left() { static DecimalNumber n; return n; }
 DecimalNumber& scratch_right() { static DecimalNumber n; return n; }
 
@@ -251,6 +262,7 @@ int compare_values(Interpreter& interp, const Value& a, const Value& b) {
         return x < y ? -1 : x > y ? 1 : 0;
     IntText ta, tb;
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
+    if (!may_be_number(sa) || !may_be_number(sb)) return compare_normal(interp, sa, sb);
     DecimalNumber& na = scratch_left();
     DecimalNumber& nb = scratch_right();
     if (read_number(interp, a, sa, na) == kNumOk && read_number(interp, b, sb, nb) == kNumOk)
@@ -647,18 +659,14 @@ struct ArgsLease {
 };
 }  // namespace
 
-void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArguments& out) {
-    for (const ParseNode* p = first; p; p = p->child[1]) {
-        if (p->kind == NK_FOLDED && !(p->child[0] && trace_intermediates_on(interp))) {
-            out.list.push_borrowed(p->extra.value);
-            continue;
-        }
-        if (!p->child[0]) { out.list.push_omitted(); continue; }
-        Value v = evaluate(interp, p->child[0]);
+namespace {
+// Appends the value of an argument (unset: omitted) to the list.
+void push_argument(Interpreter& interp, Value v, CallArguments& out) {
+        if (!v.has_value()) { out.list.push_omitted(); return; }
         if (v.is_int()) {
             if (const CountedString* small = val_small_int_text(interp, v.int_value())) {
                 out.list.push_borrowed(small);
-                continue;
+                return;
             }
         }
         if (v.is_int() && out.numbers_used < ArgumentList::kInline) {
@@ -669,11 +677,52 @@ void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArgum
             buf->len = static_cast<std::int32_t>(t.view.size());
             buf->value[buf->len] = '\0';
             out.list.push_borrowed(buf.get());
-            continue;
+            return;
         }
         if (v.is_int()) v = val_as_cell(interp, v);
         out.list.push_borrowed(v.cell()->text.get());
         out.keep(std::move(v));
+}
+
+// Runs a built-in that has a fast form: the arguments are evaluated once into
+// values; when the fast form declines, or the call has more arguments than
+// a fast form takes, they become the handler's argument list.
+[[gnu::noinline]] Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
+                                          std::uint32_t options, bool as_function) {
+    Value argv[kBifFastArgs];
+    int argc = 0;
+    const ParseNode* p = n.child[0];
+    const bool tracing = trace_intermediates_on(interp);
+    for (; p && argc < kBifFastArgs; p = p->child[1], ++argc) {
+        if (p->kind == NK_FOLDED && !(p->child[0] && tracing)) {
+            if (p->extra.value) argv[argc] = folded_value(interp, *p);
+        } else if (const ParseNode* e = p->child[0]) {
+            const Value* leaf = tracing ? nullptr : leaf_value(e);
+            argv[argc] = leaf ? *leaf : evaluate(interp, e);
+        }
+    }
+    Value out;
+    if (!p && entry.fast(interp, argv, argc, out)) return out;
+    ArgsLease lease;
+    for (int i = 0; i < argc; ++i) push_argument(interp, std::move(argv[i]), *lease.a);
+    if (p) expr_build_arguments(interp, p, *lease.a);
+    StrPtr r = bif_call(interp, entry, lease.a->list, options);
+    if (!r) {
+        if (as_function) raise_error(interp, 44, 1, {n.name_view()});
+        return Value();
+    }
+    return val_adopt_text(interp, std::move(r));
+}
+}  // namespace
+
+void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArguments& out) {
+    for (const ParseNode* p = first; p; p = p->child[1]) {
+        if (p->kind == NK_FOLDED && !(p->child[0] && trace_intermediates_on(interp))) {
+            out.list.push_borrowed(p->extra.value);
+            continue;
+        }
+        if (!p->child[0]) { out.list.push_omitted(); continue; }
+        push_argument(interp, evaluate(interp, p->child[0]), out);
     }
 }
 
@@ -734,6 +783,7 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
         }
     }
     if (entry) {
+        if (entry->fast) return call_fast_builtin(interp, n, *entry, options, as_function);
         ArgsLease lease;
         expr_build_arguments(interp, n.child[0], *lease.a);
         StrPtr r = bif_call(interp, *entry, lease.a->list, options);

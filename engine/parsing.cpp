@@ -28,7 +28,12 @@
 
 namespace {
 
-bool white(unsigned char c) { return c == ' ' || char_is(kCharSpace, c); }
+// Printable ASCII other than the blank is white space in no locale, which
+// spares the table look-up for the bytes of words.
+inline bool white(unsigned char c) {
+    if (c > ' ' && c < 0x7F) return false;
+    return c == ' ' || char_is(kCharSpace, c);
+}
 
 std::int64_t clamp(std::int64_t v, std::int64_t lo, std::int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -65,7 +70,8 @@ void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view
             if (Value* slot = var_cached_slot(var)) {
                 if (source && slot->cell() && slot->cell() == source->cell() && val_narrow_in_place(*slot, piece, 2))
                     return;
-                *slot = val_from_text(interp, piece);
+                if (source && slot->cell() && slot->cell() == source->cell()) *slot = val_from_text(interp, piece);
+                else val_assign_text(interp, *slot, piece);
                 return;
             }
         }

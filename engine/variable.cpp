@@ -43,15 +43,28 @@ ValueCell* new_cell(StrPtr text) {
     return c;
 }
 
+// Cells of short values keep their string when freed: making a short value
+// then costs neither a string from the pools nor giving one back. Their
+// strings all have room for kShortText bytes, so any short text fits.
+constexpr std::int32_t kShortText = 23;  // with the string's header, a 32-byte chunk
+std::vector<ValueCell*>& g_short_cells = *new std::vector<ValueCell*>;
+
 }  // namespace
 
 void Value::free_cell(ValueCell* c) {
+    StrPtr kept;
+    if (c->text && c->text->max == kShortText && g_short_cells.size() < 4096) kept = std::move(c->text);
     c->text.reset();
     if (c->number) [[unlikely]] {
         delete c->number;
         c->number = nullptr;
     }
     c->~ValueCell();
+    if (kept) {
+        new (c) ValueCell{0, kNumUnknown, 0, std::move(kept)};
+        g_short_cells.push_back(c);
+        return;
+    }
     if (g_free_cells.size() < 4096) g_free_cells.push_back(c);
     else ::operator delete(c);
 }
@@ -92,8 +105,36 @@ IntText::IntText(std::int64_t v) {
     view = std::string_view(p, static_cast<std::size_t>(end - p));
 }
 
+namespace {
+// Values of one byte are shared: cells that live as long as the process.
+Value one_byte_value(Interpreter& interp, unsigned char b) {
+    static ValueCell* cells[256];
+    ValueCell*& c = cells[b];
+    if (!c) {
+        char t = static_cast<char>(b);
+        c = new_cell(str_make(interp, &t, 1));  // the table's own reference keeps it
+    }
+    ++c->refs;
+    return Value::adopt(c);
+}
+}  // namespace
+
 Value val_make(Interpreter& interp, std::string_view bytes) {
-    return Value::adopt(new_cell(str_make(interp, bytes)));
+    if (bytes.size() > static_cast<std::size_t>(kShortText)) return Value::adopt(new_cell(str_make(interp, bytes)));
+    if (bytes.size() == 1) return one_byte_value(interp, static_cast<unsigned char>(bytes[0]));
+    ValueCell* c;
+    if (!g_short_cells.empty()) {
+        c = g_short_cells.back();
+        g_short_cells.pop_back();
+        c->refs = 1;
+    } else {
+        c = new_cell(StrPtr(get_string(interp, kShortText)));
+    }
+    CountedString* t = c->text.get();
+    if (!bytes.empty()) std::memcpy(t->value, bytes.data(), bytes.size());
+    t->len = static_cast<std::int32_t>(bytes.size());
+    t->value[bytes.size()] = '\0';
+    return Value::adopt(c);
 }
 
 Value val_adopt(Interpreter&, StrPtr s) { return Value::adopt(new_cell(std::move(s))); }
@@ -123,6 +164,30 @@ Value val_from_text(Interpreter& interp, std::string_view bytes) {
     std::int64_t v;
     if (bytes.size() <= 18 && plain_int(bytes, &v)) return Value::of_int(v);
     return val_make(interp, bytes);
+}
+
+void val_assign_text(Interpreter& interp, Value& v, std::string_view bytes) {
+    std::int64_t iv;
+    if (bytes.size() <= 18 && plain_int(bytes, &iv)) {
+        v = Value::of_int(iv);
+        return;
+    }
+    ValueCell* c = v.cell();
+    if (c && c->refs == 1 && c->text && bytes.size() <= static_cast<std::size_t>(c->text->max) &&
+        (c->text->max <= 64 || bytes.size() >= static_cast<std::size_t>(c->text->max) / 4)) {
+        CountedString* t = c->text.get();
+        if (!bytes.empty()) std::memmove(t->value, bytes.data(), bytes.size());
+        t->len = static_cast<std::int32_t>(bytes.size());
+        t->value[t->len] = '\0';
+        c->numstate = kNumUnknown;
+        c->ival = 0;
+        if (c->number) [[unlikely]] {
+            delete c->number;
+            c->number = nullptr;
+        }
+        return;
+    }
+    v = val_make(interp, bytes);
 }
 
 const CountedString* val_small_int_text(Interpreter& interp, std::int64_t i) {

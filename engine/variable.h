@@ -90,6 +90,12 @@ private:
 // buffer in use. Returns false, changing nothing, otherwise.
 bool val_narrow_in_place(Value& v, std::string_view piece, int refs);
 
+// Sets `v` to the value val_from_text gives for the bytes, writing them into
+// v's own string when no one else holds it and they fit (a variable that
+// PARSE assigns word after word then needs no new string each time). The
+// bytes must not lie in v's text.
+void val_assign_text(Interpreter& interp, Value& v, std::string_view bytes);
+
 // A new value holding a copy of the bytes.
 Value val_make(Interpreter& interp, std::string_view bytes);
 // The same, but a whole number written plainly ("12", "-3", not "012" or

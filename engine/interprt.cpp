@@ -110,7 +110,10 @@ struct ClauseState {
     std::vector<LoopRecord> loops;        // loop stack
     std::deque<std::string> queue;        // the data queue until the queue module exists
     std::string out;                      // SAY's line buffer
-    std::vector<CallFrame*> spare_frames;  // frames of returned routines, for reuse (owned)
+    // Frames of returned routines, for reuse (owned).
+    static constexpr int kSpareFrames = 64;
+    CallFrame* spare_frames[kSpareFrames] = {};
+    int spare_count = 0;
     std::vector<std::unique_ptr<CallFrame>> top_frames;  // first frames of programs
     int call_depth = 0;
     int interpret_depth = 0;   // INTERPRET instructions running
@@ -118,7 +121,7 @@ struct ClauseState {
     ClauseState(const ClauseState&) = delete;
     ClauseState& operator=(const ClauseState&) = delete;
     ~ClauseState() {
-        for (CallFrame* f : spare_frames) delete f;
+        for (int i = 0; i < spare_count; ++i) delete spare_frames[i];
     }
 };
 
@@ -452,7 +455,7 @@ void exec_procedure(Interpreter& interp, const ParseNode& n) {
             });
         }
     }
-    f.variables = var_enter_pool(interp, var_expose_finish(interp));
+    f.variables = var_enter_procedure(interp, &f.spare_pool);
     f.owns_pool = true;
 }
 
@@ -671,9 +674,12 @@ inline void init_child_frame(CallFrame& f, CallFrame& caller) {
 std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
     std::unique_ptr<CallFrame> f;
     ClauseState* s = interp.clauses.get();
-    if (s && !s->spare_frames.empty()) {
-        f.reset(s->spare_frames.back());
-        s->spare_frames.pop_back();
+    if (s && s->spare_count) {
+        f.reset(s->spare_frames[--s->spare_count]);
+        if (f->spare_pool) {  // the frame goes elsewhere: its pool to the others
+            var_release_pool(interp, f->spare_pool);
+            f->spare_pool = nullptr;
+        }
         if (caller) {
             init_child_frame(*f, *caller);
             interp.trace_letter = f->trace_setting;
@@ -876,6 +882,36 @@ const ParseNode* find_label(Interpreter& interp, std::string_view name) {
 
 namespace {
 
+// The clause list at the current frame (interpret_tree).
+[[gnu::always_inline]] inline Value run_tree(Interpreter& interp, const ParseNode* first) {
+    ClauseState& s = cs(interp);
+    CallFrame* frame = interp.frame;
+    const std::size_t cont_base = s.cont.size(), loop_base = s.loops.size();
+    const bool outermost = frame->tree_depth == 0;
+    struct Depth {
+        CallFrame* f;
+        ~Depth() { --f->tree_depth; }
+    } depth{frame};
+    ++frame->tree_depth;
+    const ParseNode* clause = first;
+    for (;;) {
+        try {
+            return run_clauses(interp, clause, cont_base, loop_base);
+        } catch (const SignalJump& j) {
+            // A SIGNAL to this level: every construct of the routine ends.
+            if (!outermost || j.frame != frame || !frame->signal_target) throw;
+            trim_to(s, cont_base, loop_base);
+            clause = frame->signal_target->next;
+            if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, frame->signal_target, 0);
+            frame->signal_target = nullptr;
+        } catch (...) {
+            trim_to(s, cont_base, loop_base);
+            throw;
+        }
+    }
+}
+
+
 // What the first clauses of a routine settle once, hung on its label: a
 // PROCEDURE without EXPOSE, and a PARSE ARG (without LOWER or CASELESS)
 // right after it. A call runs those two at once when nothing would see
@@ -953,9 +989,8 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
     CallFrame* caller = interp.frame;
     if (!caller) internal_fault(interp, "call");
     CallFrame* f;
-    if (!s.spare_frames.empty()) [[likely]] {
-        f = s.spare_frames.back();
-        s.spare_frames.pop_back();
+    if (s.spare_count) [[likely]] {
+        f = s.spare_frames[--s.spare_count];
     } else {
         f = new CallFrame;
     }
@@ -974,7 +1009,7 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
             if (interp.program && !interp.program->call_stack.empty()) interp.program->call_stack.pop_back();
             // the caller's pool is current again (the level's own goes back
             // to the spare ones)
-            var_leave_level(interp, f->owns_pool ? f->variables : nullptr, caller.variables);
+            var_leave_level(interp, f->owns_pool ? f->variables : nullptr, caller.variables, &f->spare_pool);
             f->variables = nullptr;
             f->owns_pool = false;
             if (f->environment) [[unlikely]] f->environment.reset();
@@ -985,8 +1020,12 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
             interp.frame = &caller;
             interp.numeric = &caller.numeric;
             interp.trace_letter = caller.trace_setting;
-            if (s.spare_frames.size() < 64) [[likely]] s.spare_frames.push_back(f);
-            else delete f;
+            if (s.spare_count < ClauseState::kSpareFrames) [[likely]] {
+                s.spare_frames[s.spare_count++] = f;
+            } else {
+                if (f->spare_pool) var_release_pool(interp, f->spare_pool);
+                delete f;
+            }
         }
     } restore{interp, s, *caller, f, call};
     ++s.call_depth;
@@ -1002,7 +1041,7 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
             const RoutineEntry& e = routine_entry(label);
             if (e.procedure) {
                 interp.current_node = e.procedure;
-                f->variables = var_enter_pool(interp, var_expose_finish(interp));
+                f->variables = var_enter_procedure(interp, &f->spare_pool);
                 f->owns_pool = true;
                 if (e.parse) {
                     interp.current_node = e.parse;
@@ -1016,7 +1055,7 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
             }
         }
     }
-    return interpret_tree(interp, start);
+    return run_tree(interp, start);
 }
 
 void jump_to_exit(Interpreter& interp, const Value& result) {
@@ -1057,33 +1096,7 @@ Value interpret_string(Interpreter& interp, std::string_view text) {
 
 // ---- The clause loop ----
 
-Value interpret_tree(Interpreter& interp, const ParseNode* first) {
-    ClauseState& s = cs(interp);
-    CallFrame* frame = interp.frame;
-    const std::size_t cont_base = s.cont.size(), loop_base = s.loops.size();
-    const bool outermost = frame->tree_depth == 0;
-    struct Depth {
-        CallFrame* f;
-        ~Depth() { --f->tree_depth; }
-    } depth{frame};
-    ++frame->tree_depth;
-    const ParseNode* clause = first;
-    for (;;) {
-        try {
-            return run_clauses(interp, clause, cont_base, loop_base);
-        } catch (const SignalJump& j) {
-            // A SIGNAL to this level: every construct of the routine ends.
-            if (!outermost || j.frame != frame || !frame->signal_target) throw;
-            trim_to(s, cont_base, loop_base);
-            clause = frame->signal_target->next;
-            if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, frame->signal_target, 0);
-            frame->signal_target = nullptr;
-        } catch (...) {
-            trim_to(s, cont_base, loop_base);
-            throw;
-        }
-    }
-}
+Value interpret_tree(Interpreter& interp, const ParseNode* first) { return run_tree(interp, first); }
 
 namespace {
 

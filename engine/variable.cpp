@@ -647,8 +647,10 @@ std::uint32_t name_id(std::string_view name) {
 void publish_order(VariablePool* p) {
     if (!p) {
         g_var_order = VarOrderView();
+        g_sigl_slots[1] = nullptr;
         return;
     }
+    g_sigl_slots[1] = p->plain[kSpecialSigl] ? &p->plain[kSpecialSigl]->value : nullptr;
     g_var_order.ids = p->order_ids.data();
     g_var_order.values = p->order_values.data();
     g_var_order.size = static_cast<std::uint32_t>(p->order.size());
@@ -1010,12 +1012,12 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
     release_pool(pool);
 }
 
-void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next) {
+void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next, VariablePool** spare) {
     if (owned) {
         // the common small pool of plain records: emptied in one pass, kept warm
         VarTable& t = owned->table;
         const std::size_t n = owned->order.size();
-        bool plain = n == t.count && n <= 32 && t.mask < 64 && g_spare_pools.size() < 64;
+        bool plain = n == t.count && n <= 32 && t.mask < 64 && (!*spare || g_spare_pools.size() < 64);
         if (plain) {
             VariableRecord* const* rs = owned->order.data();
             for (std::size_t i = 0; i < n; ++i) {
@@ -1026,7 +1028,8 @@ void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* nex
         }
         if (plain) [[likely]] {
             owned->warm = true;
-            g_spare_pools.push_back(owned);
+            if (!*spare) *spare = owned;
+            else g_spare_pools.push_back(owned);
         } else {
             release_pool(owned);
         }
@@ -1035,13 +1038,26 @@ void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* nex
     if (s.current != next) var_set_current_pool(interp, next);
 }
 
-VariablePool* var_enter_pool(Interpreter& interp, VariablePool* pool) {
-    var_set_current_pool(interp, pool);
-    return pool;
+VariablePool* var_enter_procedure(Interpreter& interp, VariablePool** spare) {
+    VariablesState& s = vs(interp);
+    VariablePool* p = s.building;
+    if (p) {
+        s.building = nullptr;
+    } else if ((p = *spare) != nullptr) {
+        *spare = nullptr;
+        if (!p->warm) p->epoch = s.next_epoch++;
+    } else {
+        p = var_new_pool(interp);
+    }
+    s.current = p;
+    g_var_epoch = p->epoch;
+    publish_order(p);
+    return p;
 }
 
 std::uint64_t g_var_epoch = 0;
 VarOrderView g_var_order;
+Value* g_sigl_slots[2] = {};
 
 void var_set_current_pool(Interpreter& interp, VariablePool* pool) {
     vs(interp).current = pool;
@@ -1368,6 +1384,7 @@ void store_special(Interpreter& interp, int which, const Value& v) {
         d = table_get(s.special.table, dn, hash_name(dn), true);
     }
     d->value = v;
+    if (which == kSpecialSigl) g_sigl_slots[0] = &d->value;
     if (which <= kSpecialSigl && s.current) {
         VariableRecord*& r = s.current->plain[which];
         if (!r) {
@@ -1375,6 +1392,7 @@ void store_special(Interpreter& interp, int which, const Value& v) {
             VariableRecord* own = table_get(s.current->table, pn, hash_name(pn), true);
             pool_track(interp, *s.current, own, name_id(pn));
             r = follow(own);
+            if (which == kSpecialSigl) g_sigl_slots[1] = &r->value;
         }
         r->value = v;
     }

@@ -202,11 +202,13 @@ void var_release_pool(Interpreter& interp, VariablePool* pool);
 // Makes `pool` the one that symbols are looked up in (the current frame's).
 void var_set_current_pool(Interpreter& interp, VariablePool* pool);
 VariablePool* var_current_pool(Interpreter& interp);
-// Makes `pool` current and returns it.
-VariablePool* var_enter_pool(Interpreter& interp, VariablePool* pool);
-// Leaving a procedure level: releases the pool it owned (when not null) and
-// makes `next` current.
-void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next);
+// PROCEDURE: the pool built by var_expose (else the one in *spare, taken
+// from there, else a new one) becomes current; returns it.
+VariablePool* var_enter_procedure(Interpreter& interp, VariablePool** spare);
+// Leaving a procedure level: releases the pool it owned (when not null),
+// keeping it in *spare when that is empty and the pool can be reused as it
+// is, and makes `next` current.
+void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next, VariablePool** spare);
 
 // ---- Node-based operations (use and fill the symbol node's cache) ----
 
@@ -315,3 +317,15 @@ enum SpecialVar : int {
 // dotted variables; an unset Value drops them.
 void set_special(Interpreter& interp, int which, Value v);
 void set_special_number(Interpreter& interp, int which, std::int64_t n);
+// The value slots of .SIGL and of SIGL in the current pool once each has
+// been stored (null before).
+extern Value* g_sigl_slots[2];
+// SIGL (both forms) set to the line of a call.
+inline void var_set_sigl(Interpreter& interp, std::int64_t line) {
+    if (g_sigl_slots[0] && g_sigl_slots[1]) [[likely]] {
+        *g_sigl_slots[0] = Value::of_int(line);
+        *g_sigl_slots[1] = Value::of_int(line);
+        return;
+    }
+    set_special_number(interp, kSpecialSigl, line);
+}

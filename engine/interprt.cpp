@@ -56,6 +56,14 @@ struct LoopRecord {
     Value by;                         // BY value, or unset
     Value to;                         // TO limit, or unset
     bool simple_int = false;          // a simple control variable, whole TO and BY, nothing else
+    // For such a loop: the control variable's slot in the pool of `epoch`,
+    // and TO and BY as numbers checked against `digits` (0: not checked,
+    // the step goes the general way). `limit` is int_digit_limit(digits).
+    Value* slot = nullptr;
+    std::uint64_t epoch = 0;
+    std::int64_t step = 1, limit_to = 0;
+    std::uint64_t limit = 0;
+    int digits = 0;
 };
 
 // Label index of one tree: the first label of each name.
@@ -102,7 +110,10 @@ struct ClauseState {
     std::vector<LoopRecord> loops;        // loop stack
     std::deque<std::string> queue;        // the data queue until the queue module exists
     std::string out;                      // SAY's line buffer
-    std::vector<CallFrame*> spare_frames;  // frames of returned routines, for reuse (owned)
+    // Frames of returned routines, for reuse (owned).
+    static constexpr int kSpareFrames = 64;
+    CallFrame* spare_frames[kSpareFrames] = {};
+    int spare_count = 0;
     std::vector<std::unique_ptr<CallFrame>> top_frames;  // first frames of programs
     int call_depth = 0;
     int interpret_depth = 0;   // INTERPRET instructions running
@@ -110,7 +121,7 @@ struct ClauseState {
     ClauseState(const ClauseState&) = delete;
     ClauseState& operator=(const ClauseState&) = delete;
     ~ClauseState() {
-        for (CallFrame* f : spare_frames) delete f;
+        for (int i = 0; i < spare_count; ++i) delete spare_frames[i];
     }
 };
 
@@ -444,7 +455,7 @@ void exec_procedure(Interpreter& interp, const ParseNode& n) {
             });
         }
     }
-    f.variables = var_enter_pool(interp, var_expose_finish(interp));
+    f.variables = var_enter_procedure(interp, &f.spare_pool);
     f.owns_pool = true;
 }
 
@@ -554,6 +565,15 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
         rec.simple_int = rep->name && control_cache(rep).simple && rec.to.is_int() &&
                          (!rec.by.has_value() || rec.by.is_int()) && rec.for_count < 0 && !doc.child[1] &&
                          doc.child[2];
+        if (rec.simple_int) {
+            const int d = interp.numeric->digits;
+            rec.step = rec.by.has_value() ? rec.by.int_value() : 1;
+            rec.limit_to = rec.to.int_value();
+            rec.limit = int_digit_limit(d);
+            if (int_below_limit(rec.step, rec.limit) && int_below_limit(rec.limit_to, rec.limit)) rec.digits = d;
+            rec.slot = &var_slot_cached(interp, rep->name_view(), control_cache(rep).record);
+            rec.epoch = g_var_epoch;
+        }
     }
     cs(interp).loops.push_back(std::move(rec));
 }
@@ -654,9 +674,12 @@ inline void init_child_frame(CallFrame& f, CallFrame& caller) {
 std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
     std::unique_ptr<CallFrame> f;
     ClauseState* s = interp.clauses.get();
-    if (s && !s->spare_frames.empty()) {
-        f.reset(s->spare_frames.back());
-        s->spare_frames.pop_back();
+    if (s && s->spare_count) {
+        f.reset(s->spare_frames[--s->spare_count]);
+        if (f->spare_pool) {  // the frame goes elsewhere: its pool to the others
+            var_release_pool(interp, f->spare_pool);
+            f->spare_pool = nullptr;
+        }
         if (caller) {
             init_child_frame(*f, *caller);
             interp.trace_letter = f->trace_setting;
@@ -859,6 +882,36 @@ const ParseNode* find_label(Interpreter& interp, std::string_view name) {
 
 namespace {
 
+// The clause list at the current frame (interpret_tree).
+[[gnu::always_inline]] inline Value run_tree(Interpreter& interp, const ParseNode* first) {
+    ClauseState& s = cs(interp);
+    CallFrame* frame = interp.frame;
+    const std::size_t cont_base = s.cont.size(), loop_base = s.loops.size();
+    const bool outermost = frame->tree_depth == 0;
+    struct Depth {
+        CallFrame* f;
+        ~Depth() { --f->tree_depth; }
+    } depth{frame};
+    ++frame->tree_depth;
+    const ParseNode* clause = first;
+    for (;;) {
+        try {
+            return run_clauses(interp, clause, cont_base, loop_base);
+        } catch (const SignalJump& j) {
+            // A SIGNAL to this level: every construct of the routine ends.
+            if (!outermost || j.frame != frame || !frame->signal_target) throw;
+            trim_to(s, cont_base, loop_base);
+            clause = frame->signal_target->next;
+            if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, frame->signal_target, 0);
+            frame->signal_target = nullptr;
+        } catch (...) {
+            trim_to(s, cont_base, loop_base);
+            throw;
+        }
+    }
+}
+
+
 // What the first clauses of a routine settle once, hung on its label: a
 // PROCEDURE without EXPOSE, and a PARSE ARG (without LOWER or CASELESS)
 // right after it. A call runs those two at once when nothing would see
@@ -936,9 +989,8 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
     CallFrame* caller = interp.frame;
     if (!caller) internal_fault(interp, "call");
     CallFrame* f;
-    if (!s.spare_frames.empty()) [[likely]] {
-        f = s.spare_frames.back();
-        s.spare_frames.pop_back();
+    if (s.spare_count) [[likely]] {
+        f = s.spare_frames[--s.spare_count];
     } else {
         f = new CallFrame;
     }
@@ -957,7 +1009,7 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
             if (interp.program && !interp.program->call_stack.empty()) interp.program->call_stack.pop_back();
             // the caller's pool is current again (the level's own goes back
             // to the spare ones)
-            var_leave_level(interp, f->owns_pool ? f->variables : nullptr, caller.variables);
+            var_leave_level(interp, f->owns_pool ? f->variables : nullptr, caller.variables, &f->spare_pool);
             f->variables = nullptr;
             f->owns_pool = false;
             if (f->environment) [[unlikely]] f->environment.reset();
@@ -968,8 +1020,12 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
             interp.frame = &caller;
             interp.numeric = &caller.numeric;
             interp.trace_letter = caller.trace_setting;
-            if (s.spare_frames.size() < 64) [[likely]] s.spare_frames.push_back(f);
-            else delete f;
+            if (s.spare_count < ClauseState::kSpareFrames) [[likely]] {
+                s.spare_frames[s.spare_count++] = f;
+            } else {
+                if (f->spare_pool) var_release_pool(interp, f->spare_pool);
+                delete f;
+            }
         }
     } restore{interp, s, *caller, f, call};
     ++s.call_depth;
@@ -985,7 +1041,7 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
             const RoutineEntry& e = routine_entry(label);
             if (e.procedure) {
                 interp.current_node = e.procedure;
-                f->variables = var_enter_pool(interp, var_expose_finish(interp));
+                f->variables = var_enter_procedure(interp, &f->spare_pool);
                 f->owns_pool = true;
                 if (e.parse) {
                     interp.current_node = e.parse;
@@ -999,7 +1055,7 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
             }
         }
     }
-    return interpret_tree(interp, start);
+    return run_tree(interp, start);
 }
 
 void jump_to_exit(Interpreter& interp, const Value& result) {
@@ -1040,35 +1096,36 @@ Value interpret_string(Interpreter& interp, std::string_view text) {
 
 // ---- The clause loop ----
 
-Value interpret_tree(Interpreter& interp, const ParseNode* first) {
-    ClauseState& s = cs(interp);
-    CallFrame* frame = interp.frame;
-    const std::size_t cont_base = s.cont.size(), loop_base = s.loops.size();
-    const bool outermost = frame->tree_depth == 0;
-    struct Depth {
-        CallFrame* f;
-        ~Depth() { --f->tree_depth; }
-    } depth{frame};
-    ++frame->tree_depth;
-    const ParseNode* clause = first;
-    for (;;) {
-        try {
-            return run_clauses(interp, clause, cont_base, loop_base);
-        } catch (const SignalJump& j) {
-            // A SIGNAL to this level: every construct of the routine ends.
-            if (!outermost || j.frame != frame || !frame->signal_target) throw;
-            trim_to(s, cont_base, loop_base);
-            clause = frame->signal_target->next;
-            if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, frame->signal_target, 0);
-            frame->signal_target = nullptr;
-        } catch (...) {
-            trim_to(s, cont_base, loop_base);
-            throw;
-        }
-    }
-}
+Value interpret_tree(Interpreter& interp, const ParseNode* first) { return run_tree(interp, first); }
 
 namespace {
+
+// The shape of an assignment, settled at its first run and kept in the
+// clause's extra word (which the parse leaves 0).
+enum : std::uintptr_t {
+    kAssignGeneral = 1,   // evaluate, then store
+    kAssignArith,         // a simple variable = arithmetic: whole numbers in place
+    kAssignAppend,        // v = v || e (or with a blank): append in place
+    kAssignCompound,      // a compound variable with an expression
+};
+
+std::uintptr_t settle_assignment(const ParseNode& n) {
+    const ParseNode& target = *n.child[0];
+    const ParseNode* e = n.child[1];
+    std::uintptr_t form = kAssignGeneral;
+    if (!e) {
+        form = kAssignGeneral;
+    } else if (target.kind == NK_COMPOUND) {
+        form = kAssignCompound;
+    } else if (target.kind == NK_SYMBOL) {
+        if (expr_is_arith(e->kind)) form = kAssignArith;
+        else if ((e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) && e->child[0] &&
+                 e->child[0]->kind == NK_SYMBOL && e->child[0]->name_view() == target.name_view())
+            form = kAssignAppend;
+    }
+    const_cast<ParseNode&>(n).extra.bits = form;
+    return form;
+}
 
 Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont_base, std::size_t loop_base) {
     ClauseState& s = cs(interp);
@@ -1094,8 +1151,23 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_ASSIGN:
         case NK_ASSIGN_NUMERIC: {
             const ParseNode& target = *n.child[0];
-            if (target.kind == NK_SYMBOL && n.child[1] && expr_assign_append(interp, target, *n.child[1])) break;
-            Value v = n.child[1] ? evaluate(interp, n.child[1]) : val_make(interp, "");
+            const ParseNode* e = n.child[1];
+            const std::uintptr_t form = n.extra.bits ? n.extra.bits : settle_assignment(n);
+            if (form == kAssignArith) {
+                std::int64_t r;
+                if (Value* slot = var_cached_slot(target); slot && expr_int_value(interp, *e, &r)) {
+                    *slot = Value::of_int(r);
+                    break;
+                }
+            } else if (form == kAssignAppend) {
+                if (expr_assign_append(interp, target, *e)) break;
+            } else if (form == kAssignCompound) {
+                const Value* lv = expr_leaf_value(*e);
+                Value v = lv ? *lv : evaluate(interp, e);
+                if (!var_dense_store(target, v)) var_set(interp, target, std::move(v));
+                break;
+            }
+            Value v = e ? evaluate(interp, e) : val_make(interp, "");
             if (target.kind == NK_SYMBOL) {
                 if (Value* slot = var_cached_slot(target)) {
                     *slot = std::move(v);
@@ -1159,19 +1231,15 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
             } else {
                 LoopRecord& rec = s.loops.back();
-                if (rec.simple_int && !trace_intermediates_on(interp) && interp.numeric->fuzz == 0) {
+                if (rec.digits == interp.numeric->digits && rec.epoch == g_var_epoch && interp.numeric->fuzz == 0 &&
+                    !trace_intermediates_on(interp)) {
                     // the common counted loop: step and test in place
-                    const ParseNode* rep = n.child[0];
-                    Value& slot = var_slot_cached(interp, rep->name_view(), control_cache(rep).record);
-                    const std::int64_t step = rec.by.has_value() ? rec.by.int_value() : 1;
-                    const std::int64_t to = rec.to.int_value();
-                    const int d = interp.numeric->digits;
-                    if (slot.is_int() && int_fits_digits(slot.int_value(), d) && int_fits_digits(step, d) &&
-                        int_fits_digits(to, d)) {
-                        const std::int64_t r = slot.int_value() + step;
-                        if (int_fits_digits(r, d)) {
+                    Value& slot = *rec.slot;
+                    if (slot.is_int()) {
+                        const std::int64_t r = slot.int_value() + rec.step;
+                        if (int_below_limit(slot.int_value(), rec.limit) && int_below_limit(r, rec.limit)) {
                             slot = Value::of_int(r);
-                            if ((r > to ? 1 : r < to ? -1 : 0) == rec.by_sign) goto loop_end;
+                            if (rec.by_sign > 0 ? r > rec.limit_to : r < rec.limit_to) goto loop_end;
                             cont.push_back(clause);
                             clause = n.child[2];
                             continue;

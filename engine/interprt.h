@@ -80,6 +80,7 @@ struct CallFrame {
     char trace_setting = 'N';             // the TRACE letter of this level
     bool interactive_trace = false;
     bool owns_pool = false;               // `variables` belongs to this level
+    VariablePool* spare_pool = nullptr;   // an emptied pool kept for the next PROCEDURE of a level using this frame
     ConditionInfo* condition_info = nullptr;  // condition being handled here (CONDITION())
     ConditionTrap* traps = nullptr;       // trap table; null until first needed
     void* trap_owner = nullptr;           // storage of the trap table, owned by the conditions code

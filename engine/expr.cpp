@@ -571,6 +571,15 @@ bool expr_assign_append(Interpreter& interp, const ParseNode& target, const Pars
 }
 
 int compare_normal(Interpreter& interp, std::string_view a, std::string_view b) {
+    // Strings that start (and, both non-empty, end) with printable bytes other
+    // than the blank have no white space to strip, whatever the options.
+    auto solid = [](char c) { return c > ' ' && c < 0x7F; };
+    if (!a.empty() && solid(a[0])) {
+        if (b.empty()) return 1;
+        if (solid(b[0]) && solid(a.back()) && solid(b.back())) return compare_strict(a, b);
+    } else if (a.empty() && !b.empty() && solid(b[0])) {
+        return -1;
+    }
     const bool blank = blank_only(interp);
     std::size_t i = 0, j = 0;
     while (i < a.size() && is_white(blank, static_cast<unsigned char>(a[i]))) ++i;

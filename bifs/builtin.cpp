@@ -86,39 +86,53 @@ std::size_t skip_word(Bytes s, std::size_t k) {
 struct WordMemo {
     std::string text;
     std::vector<std::size_t> starts;  // starts[i]: offset of word i + 1
+    std::vector<std::size_t> ends;    // ends[i]: offset just past word i + 1, once known
 };
 WordMemo& word_memo() {
     static WordMemo& m = *new WordMemo;
     return m;
 }
 
-// Offset of the first character of word n (1-based), or npos.
-std::size_t word_start(Bytes s, std::int64_t n) {
+// Offset of the first character of word n (1-based), or npos; with `end`,
+// also the offset just past the word.
+std::size_t word_span(Bytes s, std::int64_t n, std::size_t* end) {
     constexpr std::size_t kMemoMin = 48;         // shorter strings are walked at once
     constexpr std::size_t kMemoMax = 1u << 16;   // longer ones too: no copy of them
     if (s.size() < kMemoMin || s.size() > kMemoMax || n < 1) {
         std::size_t k = skip_white(s, 0);
         for (std::int64_t w = 1; w < n && k < s.size(); ++w) k = skip_white(s, skip_word(s, k));
-        return k < s.size() ? k : Bytes::npos;
+        if (k >= s.size()) return Bytes::npos;
+        if (end) *end = skip_word(s, k);
+        return k;
     }
     WordMemo& m = word_memo();
     if (m.text.size() != s.size() || std::memcmp(m.text.data(), s.data(), s.size()) != 0) {
         m.text.assign(s);
         m.starts.clear();
+        m.ends.clear();
     }
     std::vector<std::size_t>& st = m.starts;
+    std::vector<std::size_t>& en = m.ends;
     if (st.empty()) {
         std::size_t k = skip_white(s, 0);
         if (k >= s.size()) return Bytes::npos;
         st.push_back(k);
     }
     while (static_cast<std::int64_t>(st.size()) < n) {
-        std::size_t k = skip_white(s, skip_word(s, st.back()));
+        if (en.size() < st.size()) en.push_back(skip_word(s, st.back()));
+        std::size_t k = skip_white(s, en.back());
         if (k >= s.size()) return Bytes::npos;
         st.push_back(k);
     }
-    return st[static_cast<std::size_t>(n - 1)];
+    const std::size_t w = static_cast<std::size_t>(n - 1);
+    if (end) {
+        if (w >= en.size()) en.push_back(skip_word(s, st[w]));  // only the last word known lacks its end
+        *end = en[w];
+    }
+    return st[w];
 }
+
+std::size_t word_start(Bytes s, std::int64_t n) { return word_span(s, n, nullptr); }
 
 // ---- Searching ----
 
@@ -736,8 +750,9 @@ bool bif_fast_word(Interpreter& interp, const Value* argv, int argc, Value& out)
     if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
     IntText it;
     Bytes s = fast_text(argv[0], it);
-    std::size_t k = word_start(s, n);
-    out = k == Bytes::npos ? val_make(interp, "") : fast_piece(interp, argv[0], s, s.substr(k, skip_word(s, k) - k));
+    std::size_t e = 0;
+    std::size_t k = word_span(s, n, &e);
+    out = k == Bytes::npos ? val_make(interp, "") : fast_piece(interp, argv[0], s, s.substr(k, e - k));
     return true;
 }
 
@@ -755,8 +770,9 @@ bool bif_fast_wordlength(Interpreter& interp, const Value* argv, int argc, Value
     if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
     IntText it;
     Bytes s = fast_text(argv[0], it);
-    std::size_t k = word_start(s, n);
-    out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(skip_word(s, k) - k));
+    std::size_t e = 0;
+    std::size_t k = word_span(s, n, &e);
+    out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(e - k));
     return true;
 }
 

@@ -288,7 +288,7 @@ Value val_as_cell(Interpreter& interp, const Value& v) {
     return r;
 }
 
-std::string_view val_text(const Value& v, IntText& scratch) {
+std::string_view val_text_laid_out(const Value& v, IntText& scratch) {
     switch (v.tag()) {
     case Value::kInt:
         new (&scratch) IntText(v.int_value());

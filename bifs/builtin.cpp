@@ -1356,3 +1356,46 @@ StrPtr bif_address(Interpreter& interp, const ArgumentList& args) {
     // every part is the normal one.
     return make(interp, option == 'I' ? "INPUT NORMAL" : "REPLACE NORMAL");
 }
+
+bool bif_fast_translate(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    unsigned char pad;
+    if (argc < 1 || !argv[0].has_value() || !fast_pad(argv, argc, 3, &pad)) return false;
+    IntText is, io, ii;
+    Bytes s = fast_text(argv[0], is);
+    const bool has_out = argc >= 2 && argv[1].has_value(), has_in = argc >= 3 && argv[2].has_value();
+    StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
+    if (!has_out && !has_in) {
+        for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = static_cast<char>(char_upper(byte_at(s, k)));
+        out = val_adopt_text(interp, std::move(r));
+        return true;
+    }
+    // The table of the last call, made again only when its tables change.
+    struct Map {
+        std::string out, in;
+        bool has_out = false, has_in = false, made = false;
+        unsigned char pad = 0;
+        char map[256];
+    };
+    static Map& m = *new Map;
+    Bytes tout = has_out ? fast_text(argv[1], io) : Bytes(), tin = has_in ? fast_text(argv[2], ii) : Bytes();
+    if (!m.made || m.has_out != has_out || m.has_in != has_in || m.pad != pad || Bytes(m.out) != tout ||
+        Bytes(m.in) != tin) {
+        m.out.assign(tout);
+        m.in.assign(tin);
+        m.has_out = has_out;
+        m.has_in = has_in;
+        m.pad = pad;
+        for (int c = 0; c < 256; ++c) m.map[c] = static_cast<char>(c);
+        auto target = [&](std::size_t k) { return k < tout.size() ? tout[k] : static_cast<char>(pad); };
+        if (has_in) {
+            // Walk the input table from its end so that a byte's first position wins.
+            for (std::size_t k = tin.size(); k-- > 0;) m.map[byte_at(tin, k)] = target(k);
+        } else {
+            for (int c = 0; c < 256; ++c) m.map[c] = target(static_cast<std::size_t>(c));
+        }
+        m.made = true;
+    }
+    for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = m.map[byte_at(s, k)];
+    out = val_adopt_text(interp, std::move(r));
+    return true;
+}

@@ -48,7 +48,6 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
 int digits_now(Interpreter& interp) { return interp.numeric->digits; }
 
 Value eval_arith(Interpreter& interp, const ParseNode& n);
-Value call_internal(Interpreter& interp, const ParseNode& n, bool as_function);
 
 // An operand: variables with a valid cache and literals without a call,
 // nested arithmetic without the dispatcher.
@@ -65,7 +64,7 @@ inline Value operand(Interpreter& interp, const ParseNode* n) {
         case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
             return eval_arith(interp, *n);
         case NK_CALL_RESOLVED_1:  // an internal function
-            return call_internal(interp, *n, true);
+            return call_routine(interp, *n, true);
         default:
             break;
         }
@@ -726,33 +725,15 @@ void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArgum
     }
 }
 
-namespace {
-
-// A call of an internal routine (a node resolved to its label): SIGL, the
-// arguments as values, the routine.
-[[gnu::noinline]] Value call_internal(Interpreter& interp, const ParseNode& n, bool as_function) {
-    if (strict_ansi(interp) && !n.name_view().empty() && n.name_view().back() == '.')
-        raise_error(interp, 51, 1, {n.name_view()});
-    const ParseNode* cur = interp.current_node;
-    var_set_sigl(interp, cur ? cur->line : 0);
-    RoutineArguments args;
-    for (const ParseNode* p = n.child[0]; p; p = p->child[1]) {
-        if (p->kind == NK_FOLDED && !(p->child[0] && trace_intermediates_on(interp))) {
-            args.push(p->extra.value ? folded_value(interp, *p) : Value());
-            continue;
-        }
-        args.push(p->child[0] ? operand(interp, p->child[0]) : Value());
-    }
-    Value r = run_routine(interp, n.extra.node, cur, &args);
-    if (as_function && !r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {n.name_view()});
-    return r;
+Value expr_argument_value(Interpreter& interp, const ParseNode& entry) {
+    if (entry.kind == NK_FOLDED && !(entry.child[0] && trace_intermediates_on(interp)))
+        return entry.extra.value ? folded_value(interp, entry) : Value();
+    return entry.child[0] ? operand(interp, entry.child[0]) : Value();
 }
-
-}  // namespace
 
 Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
     auto& n = const_cast<ParseNode&>(node);
-    if (n.kind == NK_CALL_RESOLVED_1) return call_internal(interp, n, as_function);
+    if (n.kind == NK_CALL_RESOLVED_1) return call_routine(interp, n, as_function);
     check_stack(interp);
     if ((n.kind == NK_FUNCTION || n.kind == NK_CALL_RESOLVED_1) && strict_ansi(interp) &&
         !n.name_view().empty() && n.name_view().back() == '.')
@@ -765,7 +746,7 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
             n.extra.node = const_cast<ParseNode*>(label);
         }
     }
-    if (n.kind == NK_CALL_RESOLVED_1) return call_internal(interp, n, as_function);
+    if (n.kind == NK_CALL_RESOLVED_1) return call_routine(interp, n, as_function);
     std::uint32_t options = interp.frame ? interp.frame->options : 0;
     const BifEntry* entry = nullptr;
     if (n.kind == NK_CALL_RESOLVED_2) {

@@ -963,9 +963,8 @@ inline bool assign_arguments(Interpreter& interp, const RoutineEntry& e, const V
     return true;
 }
 
-}  // namespace
-
-Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args) {
+[[gnu::always_inline]] inline Value enter_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call,
+                                                  RoutineArguments* args) {
     ClauseState& s = cs(interp);
     check_stack(interp);
     if (s.call_depth >= kMaxCallDepth) raise_error(interp, 11, 0);
@@ -1039,6 +1038,24 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
         }
     }
     return run_tree(interp, start);
+}
+
+}  // namespace
+
+Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args) {
+    return enter_routine(interp, label, call, args);
+}
+
+Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
+    if (strict_ansi(interp) && !n.name_view().empty() && n.name_view().back() == '.')
+        raise_error(interp, 51, 1, {n.name_view()});
+    const ParseNode* cur = interp.current_node;
+    var_set_sigl(interp, cur ? cur->line : 0);
+    RoutineArguments args;
+    for (const ParseNode* p = n.child[0]; p; p = p->child[1]) args.push(expr_argument_value(interp, *p));
+    Value r = enter_routine(interp, n.extra.node, cur, &args);
+    if (as_function && !r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {n.name_view()});
+    return r;
 }
 
 void jump_to_exit(Interpreter& interp, const Value& result) {

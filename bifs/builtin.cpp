@@ -632,11 +632,19 @@ StrPtr bif_delword(Interpreter& interp, const ArgumentList& args) {
 namespace {
 
 // A whole-number argument, accepted exactly as bif_parse_whole accepts its text.
-bool fast_whole(Interpreter& interp, const Value& v, std::int32_t* out) {
+bool fast_whole_text(Interpreter& interp, const Value& v, std::int32_t* out);
+inline bool fast_whole(Interpreter& interp, const Value& v, std::int32_t* out) {
+    if (v.is_int()) [[likely]] {
+        std::int64_t i = v.int_value();
+        if (i < -2147483647 || i > 2147483647) return false;
+        *out = static_cast<std::int32_t>(i);
+        return true;
+    }
+    return fast_whole_text(interp, v, out);
+}
+bool fast_whole_text(Interpreter& interp, const Value& v, std::int32_t* out) {
     std::int64_t i;
-    if (v.is_int()) {
-        i = v.int_value();
-    } else if (ValueCell* c = v.cell()) {
+    if (ValueCell* c = v.cell()) {
         if (c->numstate == kNumUnknown) val_small_int_slow(v, 18, &i);  // classifies the cell once
         if (c->numstate != kNumInt) return bif_parse_whole(interp, c->text.view(), out) == kWholeOk;
         i = c->ival;

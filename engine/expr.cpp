@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/error.h"
@@ -19,10 +20,6 @@
 #include "math/strmath.h"
 
 namespace {
-
-struct ConstCache : NodeCache {
-    Value v;
-};
 
 // The value of a literal node, made once.
 const Value& constant_value(Interpreter& interp, const ParseNode& node) {
@@ -48,6 +45,15 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
 int digits_now(Interpreter& interp) { return interp.numeric->digits; }
 
 Value eval_arith(Interpreter& interp, const ParseNode& n);
+Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry, std::uint32_t options,
+                        bool as_function);
+
+// A function call resolved to a built-in function that has a fast form.
+inline Value fast_builtin_call(Interpreter& interp, const ParseNode& n) {
+    check_stack(interp);
+    return call_fast_builtin(interp, n, *static_cast<const BifEntry*>(n.extra.ptr),
+                             interp.frame ? interp.frame->options : 0, true);
+}
 
 // An operand: variables with a valid cache and literals without a call,
 // nested arithmetic without the dispatcher.
@@ -65,6 +71,9 @@ inline Value operand(Interpreter& interp, const ParseNode* n) {
             return eval_arith(interp, *n);
         case NK_CALL_RESOLVED_1:  // an internal function
             return call_routine(interp, *n, true);
+        case NK_CALL_RESOLVED_2:  // a built-in function
+            if (static_cast<const BifEntry*>(n->extra.ptr)->fast) return fast_builtin_call(interp, *n);
+            break;
         default:
             break;
         }
@@ -203,6 +212,91 @@ inline bool arith_int(Interpreter& interp, int kind, std::int64_t a, std::int64_
     default: return false;
     }
     return int_below_limit(*r, limit);
+}
+
+// The kinds of the binary arithmetic operators.
+constexpr std::uint32_t kArithKinds = 1u << (NK_ADD - NK_ADD) | 1u << (NK_SUB - NK_ADD) | 1u << (NK_MUL - NK_ADD) |
+                                      1u << (NK_DIV - NK_ADD) | 1u << (NK_REMAINDER - NK_ADD) |
+                                      1u << (NK_POWER - NK_ADD) | 1u << (NK_INTDIV - NK_ADD);
+static_assert(NK_INTDIV - NK_ADD < 32 && NK_POWER - NK_ADD < 32);
+inline bool is_arith_kind(int k) {
+    const auto d = static_cast<unsigned>(k - NK_ADD);
+    return d < 32 && ((kArithKinds >> d) & 1);
+}
+
+bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std::int64_t* out);
+
+// An operand of the whole-number evaluation that is not a variable with a
+// valid cache or a literal made before.
+[[gnu::noinline]] bool int_other(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std::int64_t* out) {
+    const Value* v;
+    if (is_arith_kind(n.kind) || n.kind == NK_NEGATE || n.kind == NK_PLUS) return int_tree(interp, n, limit, out);
+    if (n.kind == NK_CONSTANT || n.kind == NK_CONSTANT_NUM) v = &constant_value(interp, n);
+    else if (n.kind == NK_COMPOUND) {
+        v = var_dense_peek(n);
+        if (!v) v = var_peek_slot(interp, n);
+    }
+    else return false;
+    if (!v) return false;
+    if (v->is_int()) *out = v->int_value();
+    else if (!val_small_int_slow(*v, 18, out)) return false;
+    return int_below_limit(*out, limit);
+}
+
+// An operand of the whole-number evaluation: a whole number of at most the
+// current digits held by a variable or a literal, or arithmetic on such.
+// Reading it has no effect the general path would not have.
+[[gnu::always_inline]] inline bool int_operand(Interpreter& interp, const ParseNode& n, std::uint64_t limit,
+                                               std::int64_t* out) {
+    const Value* v;
+    if (n.kind == NK_SYMBOL) {
+        v = var_cached_slot(n);
+        if (!v) return false;
+    } else if ((n.kind == NK_CONSTANT || n.kind == NK_CONSTANT_NUM) && n.extra.cache) {
+        v = &static_cast<ConstCache*>(n.extra.cache)->v;
+    } else {
+        return int_other(interp, n, limit, out);
+    }
+    if (v->is_int()) [[likely]] {
+        *out = v->int_value();
+    } else if (!val_small_int_slow(*v, 18, out)) {
+        return false;
+    }
+    return int_below_limit(*out, limit);
+}
+
+// An arithmetic tree evaluated in 64 bits when every operand is such a
+// whole number and every result fits the digits; false, having changed
+// nothing, when any part needs the general path (which then raises the
+// errors, a division by zero among them).
+bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std::int64_t* out) {
+    std::int64_t a, b;
+    if (!int_operand(interp, *n.child[0], limit, &a)) return false;
+    if (n.kind == NK_NEGATE) { *out = -a; return true; }
+    if (n.kind == NK_PLUS) { *out = a; return true; }
+    if (!int_operand(interp, *n.child[1], limit, &b)) return false;
+    switch (n.kind) {
+    case NK_ADD: *out = a + b; break;  // operands have at most 18 digits
+    case NK_SUB: *out = a - b; break;
+    case NK_MUL: if (__builtin_mul_overflow(a, b, out)) return false; break;
+    case NK_DIV:
+        if (b == 0 || a % b != 0) return false;
+        *out = a / b;
+        break;
+    case NK_INTDIV:
+        if (b == 0) return false;
+        *out = a / b;
+        break;
+    case NK_REMAINDER:
+        if (b == 0) return false;
+        *out = a % b;
+        break;
+    case NK_POWER:
+        if (b < 0 || !int_power(a, b, out)) return false;
+        break;
+    default: return false;
+    }
+    return int_below_limit(*out, limit);
 }
 
 int sign_of(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
@@ -353,31 +447,16 @@ bool strict_ansi(Interpreter& interp) {
     raise_error(interp, 34, sub, {t});
 }
 
-// The value of a variable with a valid cache or of a literal made before;
-// null for anything else.
-inline const Value* leaf_value(const ParseNode* n) {
-    if (n->kind == NK_SYMBOL) {
-        Value* v = var_cached_slot(*n);
-        return v && v->has_value() ? v : nullptr;
-    }
-    if ((n->kind == NK_CONSTANT || n->kind == NK_CONSTANT_NUM) && n->extra.cache)
-        return &static_cast<ConstCache*>(n->extra.cache)->v;
-    return nullptr;
-}
-
-// A normal or numeric comparison of two such leaves holding whole numbers,
-// done at once; false when it does not apply.
+// A normal or numeric comparison of two whole-number operands (variables,
+// literals or arithmetic on them), done at once; false when it does not
+// apply.
 inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
     const int k = n.kind;
     if (!(k == NK_EQ || (k >= NK_GE && k <= NK_NE) || (k >= NK_NUM_EQ && k <= NK_NUM_LE))) return false;
     if (trace_intermediates_on(interp) || interp.numeric->fuzz) return false;
-    const Value* a = leaf_value(n.child[0]);
-    if (!a || !a->is_int()) return false;
-    const Value* b = leaf_value(n.child[1]);
-    if (!b || !b->is_int()) return false;
-    const int d = interp.numeric->digits;
-    const std::int64_t x = a->int_value(), y = b->int_value();
-    if (!int_fits_digits(x, d) || !int_fits_digits(y, d)) return false;
+    const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
+    std::int64_t x, y;
+    if (!int_operand(interp, *n.child[0], limit, &x) || !int_operand(interp, *n.child[1], limit, &y)) return false;
     switch (k) {
     case NK_EQ: case NK_NUM_EQ: *out = x == y; break;
     case NK_NE: case NK_NUM_NE: *out = x != y; break;
@@ -394,6 +473,11 @@ bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const 
     if (bool r; int_compare(interp, *node, &r)) return r;
     if ((node->kind == NK_COMPOUND || node->kind == NK_SYMBOL) && !trace_intermediates_on(interp)) {
         // a flag in a variable: 0 or 1 held as a whole number needs nothing more
+        const Value* p = node->kind == NK_COMPOUND ? var_dense_peek(*node) : nullptr;
+        if (!p) p = var_peek_slot(interp, *node);
+        if (p && p->is_int()) {
+            if (p->int_value() == 0 || p->int_value() == 1) return p->int_value() == 1;
+        }
         Value v = var_get(interp, *node);
         if (v.is_int() && (v.int_value() == 0 || v.int_value() == 1)) return v.int_value() == 1;
         return logical_value(interp, node, v, sub, op);
@@ -543,29 +627,30 @@ Value expr_canonical_number(Interpreter& interp, const Value& v, int sub) {
 
 namespace {
 
+// The operator applied to its operands' values (no whole-number tree first:
+// eval_arith has tried that for the whole tree).
+Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
+    auto part = [&](const ParseNode* c) {
+        if (c && !trace_intermediates_on(interp)) {
+            switch (c->kind) {
+            case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
+                return eval_arith_values(interp, *c);
+            default: break;
+            }
+        }
+        return operand(interp, c);
+    };
+    Value a = part(n.child[0]);
+    Value b = part(n.child[1]);
+    return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
+}
+
 [[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) {
     if (!trace_intermediates_on(interp)) {
-        // two whole-number leaves: no values copied
-        const Value* pa = leaf_value(n.child[0]);
-        const Value* pb = pa && pa->is_int() ? leaf_value(n.child[1]) : nullptr;
-        if (pb && pb->is_int()) {
-            std::int64_t r;
-            const std::uint64_t limit = int_digit_limit(digits_now(interp));
-            if (int_below_limit(pa->int_value(), limit) && int_below_limit(pb->int_value(), limit) &&
-                arith_int(interp, n.kind, pa->int_value(), pb->int_value(), &r, limit))
-                return Value::of_int(r);
-        }
-    }
-    Value a = operand(interp, n.child[0]);
-    Value b = operand(interp, n.child[1]);
-    if (a.is_int() && b.is_int()) {
         std::int64_t r;
-        const std::uint64_t limit = int_digit_limit(digits_now(interp));
-        if (int_below_limit(a.int_value(), limit) && int_below_limit(b.int_value(), limit) &&
-            arith_int(interp, n.kind, a.int_value(), b.int_value(), &r, limit))
-            return Value::of_int(r);
+        if (int_tree(interp, n, int_digit_limit(digits_now(interp)), &r)) return Value::of_int(r);
     }
-    return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
+    return eval_arith_values(interp, n);
 }
 
 [[gnu::noinline]] Value eval_concat(Interpreter& interp, const ParseNode& n) {
@@ -604,8 +689,10 @@ Value evaluate(Interpreter& interp, const ParseNode* node) {
     case NK_SYMBOL:
         if (Value* v = var_cached_slot(n); v && v->has_value()) return *v;
         return var_get(interp, n);
-    case NK_STEM:
     case NK_COMPOUND:
+        if (const Value* v = var_dense_peek(n)) return *v;
+        return var_get(interp, n);
+    case NK_STEM:
         return var_get(interp, n);
     case NK_CONSTANT:
     case NK_CONSTANT_NUM:
@@ -616,15 +703,21 @@ Value evaluate(Interpreter& interp, const ParseNode* node) {
     case NK_CONCAT:
     case NK_CONCAT_BLANK:
         return eval_concat(interp, n);
+    case NK_CALL_RESOLVED_2:
+        if (static_cast<const BifEntry*>(n.extra.ptr)->fast) return fast_builtin_call(interp, n);
+        return expr_call(interp, n, true);
     case NK_FUNCTION:
     case NK_CALL_STRING:
     case NK_CALL_RESOLVED_1:
-    case NK_CALL_RESOLVED_2:
     case NK_CALL_RESOLVED_3:
         return expr_call(interp, n, true);
     default:
         return eval_other(interp, n);
     }
+}
+
+bool expr_int_value(Interpreter& interp, const ParseNode& e, std::int64_t* out) {
+    return !trace_intermediates_on(interp) && int_tree(interp, e, int_digit_limit(digits_now(interp)), out);
 }
 
 bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op) {
@@ -683,34 +776,65 @@ void push_argument(Interpreter& interp, Value v, CallArguments& out) {
         out.keep(std::move(v));
 }
 
-// Runs a built-in that has a fast form: the arguments are evaluated once into
-// values; when the fast form declines, or the call has more arguments than
-// a fast form takes, they become the handler's argument list.
-[[gnu::noinline]] Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
-                                          std::uint32_t options, bool as_function) {
-    Value argv[kBifFastArgs];
-    int argc = 0;
-    const ParseNode* p = n.child[0];
-    const bool tracing = trace_intermediates_on(interp);
-    for (; p && argc < kBifFastArgs; p = p->child[1], ++argc) {
-        if (p->kind == NK_FOLDED && !(p->child[0] && tracing)) {
-            if (p->extra.value) argv[argc] = folded_value(interp, *p);
-        } else if (const ParseNode* e = p->child[0]) {
-            const Value* leaf = tracing ? nullptr : leaf_value(e);
-            argv[argc] = leaf ? *leaf : evaluate(interp, e);
-        }
-    }
-    Value out;
-    if (!p && entry.fast(interp, argv, argc, out)) return out;
+// The handler of a built-in on the values of its first arguments and on the
+// arguments from `rest` on.
+[[gnu::noinline]] Value call_builtin_on_values(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
+                                               std::uint32_t options, bool as_function, Value* argv, int argc,
+                                               const ParseNode* rest) {
     ArgsLease lease;
     for (int i = 0; i < argc; ++i) push_argument(interp, std::move(argv[i]), *lease.a);
-    if (p) expr_build_arguments(interp, p, *lease.a);
+    if (rest) expr_build_arguments(interp, rest, *lease.a);
     StrPtr r = bif_call(interp, entry, lease.a->list, options);
     if (!r) {
         if (as_function) raise_error(interp, 44, 1, {n.name_view()});
         return Value();
     }
     return val_adopt_text(interp, std::move(r));
+}
+
+// Values of the first arguments of a call, built in place: only those made
+// are destroyed.
+class ArgValues {
+public:
+    ArgValues() = default;
+    ArgValues(const ArgValues&) = delete;
+    ArgValues& operator=(const ArgValues&) = delete;
+    ~ArgValues() {
+        for (int i = 0; i < count; ++i) data()[i].~Value();
+    }
+    Value* data() { return reinterpret_cast<Value*>(raw_); }
+    void* next() { return raw_ + count * sizeof(Value); }
+    int count = 0;
+
+private:
+    alignas(Value) unsigned char raw_[kBifFastArgs * sizeof(Value)];
+};
+
+// Runs a built-in that has a fast form: the arguments are evaluated once into
+// values; when the fast form declines, or the call has more arguments than
+// a fast form takes, they become the handler's argument list.
+[[gnu::noinline]] Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
+                                          std::uint32_t options, bool as_function) {
+    ArgValues argv;
+    const ParseNode* p = n.child[0];
+    const bool tracing = trace_intermediates_on(interp);
+    for (; p && argv.count < kBifFastArgs; p = p->child[1]) {
+        if (p->kind == NK_FOLDED && !(p->child[0] && tracing)) {
+            if (p->extra.value) new (argv.next()) Value(folded_value(interp, *p));
+            else new (argv.next()) Value();
+        } else if (const ParseNode* e = p->child[0]) {
+            const Value* leaf = tracing ? nullptr : expr_leaf_value(*e);
+            if (leaf) new (argv.next()) Value(*leaf);
+            else new (argv.next()) Value(evaluate(interp, e));
+        } else {
+            new (argv.next()) Value();
+        }
+        ++argv.count;
+    }
+    Value out;
+    if (p || !entry.fast(interp, argv.data(), argv.count, out))
+        out = call_builtin_on_values(interp, n, entry, options, as_function, argv.data(), argv.count, p);
+    return out;
 }
 }  // namespace
 

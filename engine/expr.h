@@ -8,6 +8,7 @@
 
 #include "bifs/functable.h"
 #include "engine/variable.h"
+#include "front/yaccsrc.h"
 
 struct Interpreter;
 struct ParseNode;
@@ -16,6 +17,41 @@ struct ParseNode;
 // Values are shared, so an operand stays valid whatever the other operand
 // does to the variable it came from.
 Value evaluate(Interpreter& interp, const ParseNode* node);
+
+// The value a literal node keeps once it was first evaluated (its
+// extra.cache).
+struct ConstCache : NodeCache {
+    Value v;
+};
+
+// The value of a variable node with a valid cache and a value, or of a
+// literal evaluated before; null for anything else (evaluate then does it).
+inline const Value* expr_leaf_value(const ParseNode& n) {
+    if (n.kind == NK_SYMBOL) {
+        const Value* v = var_cached_slot(n);
+        return v && v->has_value() ? v : nullptr;
+    }
+    if ((n.kind == NK_CONSTANT || n.kind == NK_CONSTANT_NUM) && n.extra.cache)
+        return &static_cast<const ConstCache*>(n.extra.cache)->v;
+    return nullptr;
+}
+
+// Whether the node is a binary arithmetic operator or a prefix + or -.
+inline bool expr_is_arith(int kind) {
+    switch (kind) {
+    case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
+    case NK_NEGATE: case NK_PLUS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value of such an arithmetic expression computed in 64 bits, when
+// every operand is a whole number within NUMERIC DIGITS held by a variable
+// or a literal and every result fits them (and TRACE I is off). Returns
+// false, having had no effect, otherwise: evaluate then does it.
+bool expr_int_value(Interpreter& interp, const ParseNode& e, std::int64_t* out);
 
 // Runs the assignment `target = target || e` (or with a blank) when the
 // expression has that form and the variable holds a string value: the

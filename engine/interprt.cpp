@@ -56,6 +56,14 @@ struct LoopRecord {
     Value by;                         // BY value, or unset
     Value to;                         // TO limit, or unset
     bool simple_int = false;          // a simple control variable, whole TO and BY, nothing else
+    // For such a loop: the control variable's slot in the pool of `epoch`,
+    // and TO and BY as numbers checked against `digits` (0: not checked,
+    // the step goes the general way). `limit` is int_digit_limit(digits).
+    Value* slot = nullptr;
+    std::uint64_t epoch = 0;
+    std::int64_t step = 1, limit_to = 0;
+    std::uint64_t limit = 0;
+    int digits = 0;
 };
 
 // Label index of one tree: the first label of each name.
@@ -557,6 +565,15 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
         rec.simple_int = rep->name && control_cache(rep).simple && rec.to.is_int() &&
                          (!rec.by.has_value() || rec.by.is_int()) && rec.for_count < 0 && !doc.child[1] &&
                          doc.child[2];
+        if (rec.simple_int) {
+            const int d = interp.numeric->digits;
+            rec.step = rec.by.has_value() ? rec.by.int_value() : 1;
+            rec.limit_to = rec.to.int_value();
+            rec.limit = int_digit_limit(d);
+            if (int_below_limit(rec.step, rec.limit) && int_below_limit(rec.limit_to, rec.limit)) rec.digits = d;
+            rec.slot = &var_slot_cached(interp, rep->name_view(), control_cache(rep).record);
+            rec.epoch = g_var_epoch;
+        }
     }
     cs(interp).loops.push_back(std::move(rec));
 }
@@ -1100,6 +1117,33 @@ Value interpret_tree(Interpreter& interp, const ParseNode* first) { return run_t
 
 namespace {
 
+// The shape of an assignment, settled at its first run and kept in the
+// clause's extra word (which the parse leaves 0).
+enum : std::uintptr_t {
+    kAssignGeneral = 1,   // evaluate, then store
+    kAssignArith,         // a simple variable = arithmetic: whole numbers in place
+    kAssignAppend,        // v = v || e (or with a blank): append in place
+    kAssignCompound,      // a compound variable with an expression
+};
+
+std::uintptr_t settle_assignment(const ParseNode& n) {
+    const ParseNode& target = *n.child[0];
+    const ParseNode* e = n.child[1];
+    std::uintptr_t form = kAssignGeneral;
+    if (!e) {
+        form = kAssignGeneral;
+    } else if (target.kind == NK_COMPOUND) {
+        form = kAssignCompound;
+    } else if (target.kind == NK_SYMBOL) {
+        if (expr_is_arith(e->kind)) form = kAssignArith;
+        else if ((e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) && e->child[0] &&
+                 e->child[0]->kind == NK_SYMBOL && e->child[0]->name_view() == target.name_view())
+            form = kAssignAppend;
+    }
+    const_cast<ParseNode&>(n).extra.bits = form;
+    return form;
+}
+
 Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont_base, std::size_t loop_base) {
     ClauseState& s = cs(interp);
     ClauseStack& cont = s.cont;
@@ -1124,8 +1168,23 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_ASSIGN:
         case NK_ASSIGN_NUMERIC: {
             const ParseNode& target = *n.child[0];
-            if (target.kind == NK_SYMBOL && n.child[1] && expr_assign_append(interp, target, *n.child[1])) break;
-            Value v = n.child[1] ? evaluate(interp, n.child[1]) : val_make(interp, "");
+            const ParseNode* e = n.child[1];
+            const std::uintptr_t form = n.extra.bits ? n.extra.bits : settle_assignment(n);
+            if (form == kAssignArith) {
+                std::int64_t r;
+                if (Value* slot = var_cached_slot(target); slot && expr_int_value(interp, *e, &r)) {
+                    *slot = Value::of_int(r);
+                    break;
+                }
+            } else if (form == kAssignAppend) {
+                if (expr_assign_append(interp, target, *e)) break;
+            } else if (form == kAssignCompound) {
+                const Value* lv = expr_leaf_value(*e);
+                Value v = lv ? *lv : evaluate(interp, e);
+                if (!var_dense_store(target, v)) var_set(interp, target, std::move(v));
+                break;
+            }
+            Value v = e ? evaluate(interp, e) : val_make(interp, "");
             if (target.kind == NK_SYMBOL) {
                 if (Value* slot = var_cached_slot(target)) {
                     *slot = std::move(v);
@@ -1189,19 +1248,15 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
             } else {
                 LoopRecord& rec = s.loops.back();
-                if (rec.simple_int && !trace_intermediates_on(interp) && interp.numeric->fuzz == 0) {
+                if (rec.digits == interp.numeric->digits && rec.epoch == g_var_epoch && interp.numeric->fuzz == 0 &&
+                    !trace_intermediates_on(interp)) {
                     // the common counted loop: step and test in place
-                    const ParseNode* rep = n.child[0];
-                    Value& slot = var_slot_cached(interp, rep->name_view(), control_cache(rep).record);
-                    const std::int64_t step = rec.by.has_value() ? rec.by.int_value() : 1;
-                    const std::int64_t to = rec.to.int_value();
-                    const int d = interp.numeric->digits;
-                    if (slot.is_int() && int_fits_digits(slot.int_value(), d) && int_fits_digits(step, d) &&
-                        int_fits_digits(to, d)) {
-                        const std::int64_t r = slot.int_value() + step;
-                        if (int_fits_digits(r, d)) {
+                    Value& slot = *rec.slot;
+                    if (slot.is_int()) {
+                        const std::int64_t r = slot.int_value() + rec.step;
+                        if (int_below_limit(slot.int_value(), rec.limit) && int_below_limit(r, rec.limit)) {
                             slot = Value::of_int(r);
-                            if ((r > to ? 1 : r < to ? -1 : 0) == rec.by_sign) goto loop_end;
+                            if (rec.by_sign > 0 ? r > rec.limit_to : r < rec.limit_to) goto loop_end;
                             cont.push_back(clause);
                             clause = n.child[2];
                             continue;

@@ -341,6 +341,103 @@ struct VariableRecord {
     std::string_view name() const { return {len <= sizeof n.inl ? n.inl : n.heap, len}; }
 };
 
+// The values of the tails 0, 1, 2 ... of a stem, in chunks of kChunk values
+// made as tails are stored: growing moves no value and touches no memory
+// beyond the chunk it adds. The chunks cover the tails from 0 up, without a
+// gap; the first chunk starts small and doubles. A tail too far beyond the
+// chunks, or in a chunk that would leave the array mostly empty, is not
+// taken (it becomes a record).
+class DenseArray {
+public:
+    static constexpr unsigned kShift = 8;
+    static constexpr std::uint32_t kChunk = 1u << kShift;
+
+    DenseArray() = default;
+    DenseArray(const DenseArray&) = delete;
+    DenseArray& operator=(const DenseArray&) = delete;
+    ~DenseArray() { clear(); }
+
+    // The entry of tail i (unset when the tail has no value here), or null
+    // when no chunk holds it.
+    Value* find(std::uint32_t i) const {
+        const std::uint32_t c = i >> kShift;
+        if (c >= count_) return nullptr;
+        if (c == 0 && i >= first_cap_) return nullptr;
+        return chunks_[c] + (i & (kChunk - 1));
+    }
+    // Stores the value of tail i; false, changing nothing, when no chunk
+    // holds it and none may be added for it.
+    bool store(std::uint32_t i, Value&& v) {
+        Value* d = find(i);
+        if (!d) [[unlikely]] {
+            d = make(i);
+            if (!d) return false;
+        }
+        if (!d->has_value()) ++used_;
+        *d = std::move(v);
+        return true;
+    }
+    // The same, only when a chunk holds the tail already.
+    bool store_existing(std::uint32_t i, Value& v) {
+        Value* d = find(i);
+        if (!d) return false;
+        if (!d->has_value()) ++used_;
+        *d = std::move(v);
+        return true;
+    }
+    // Takes the value of tail i out (the entry becomes unset).
+    Value take(std::uint32_t i) {
+        Value* d = find(i);
+        if (!d || !d->has_value()) return Value();
+        --used_;
+        Value r = std::move(*d);
+        d->reset();
+        return r;
+    }
+    // Every value and every chunk goes.
+    void clear() {
+        for (std::uint32_t c = 0; c < count_; ++c) delete[] chunks_[c];
+        delete[] chunks_;
+        chunks_ = nullptr;
+        count_ = cap_ = first_cap_ = used_ = 0;
+    }
+
+private:
+    Value* make(std::uint32_t i) {
+        const std::uint32_t c = i >> kShift;
+        if (c > count_) return nullptr;  // beyond the next chunk
+        if (c == count_ && c > 0 && used_ < (count_ * kChunk) / 8) return nullptr;  // mostly empty
+        if (c == count_) {
+            if (count_ == cap_) {
+                std::uint32_t ncap = cap_ ? cap_ * 2 : 4;
+                auto** nt = new Value*[ncap];
+                for (std::uint32_t k = 0; k < count_; ++k) nt[k] = chunks_[k];
+                delete[] chunks_;
+                chunks_ = nt;
+                cap_ = ncap;
+            }
+            chunks_[count_++] = c == 0 ? nullptr : new Value[kChunk];
+            if (c > 0) return chunks_[c] + (i & (kChunk - 1));
+        }
+        // the first chunk, grown to hold tail i
+        std::uint32_t ncap = first_cap_ ? first_cap_ : 8;
+        while (ncap <= i) ncap *= 2;
+        if (ncap > kChunk) ncap = kChunk;
+        auto* nc = new Value[ncap];
+        for (std::uint32_t k = 0; k < first_cap_; ++k) nc[k] = std::move(chunks_[0][k]);
+        delete[] chunks_[0];
+        chunks_[0] = nc;
+        first_cap_ = ncap;
+        return nc + i;
+    }
+
+    Value** chunks_ = nullptr;
+    std::uint32_t count_ = 0;      // chunks in use (tails 0 to count_ * kChunk - 1)
+    std::uint32_t cap_ = 0;        // entries of chunks_
+    std::uint32_t first_cap_ = 0;  // values the first chunk holds
+    std::uint32_t used_ = 0;       // entries holding a value
+};
+
 struct VarTable {
     VariableRecord** buckets = nullptr;
     std::uint32_t mask = 0;
@@ -349,7 +446,7 @@ struct VarTable {
     // whole numbers, kept in an array (an unset entry has no such tail). A
     // tail lives either here or as a record, never in both; records are
     // needed for dropped and exposed tails.
-    std::vector<Value> dense;
+    DenseArray dense;
     std::uint32_t int_records = 0;  // records whose name is such a tail
 };
 
@@ -681,27 +778,29 @@ bool tail_index(std::string_view t, std::uint32_t* out) {
     return true;
 }
 
-// Reads a compound variable: the tail's value, else the stem's default.
-// `h` is the tail's hash.
-Value compound_read(VariableRecord* stem, std::string_view tail, std::uint32_t h, bool* found) {
+// The value of a compound variable: the tail's, else the stem's default;
+// null when it has none. `h` is the tail's hash.
+const Value* compound_find(VariableRecord* stem, std::string_view tail, std::uint32_t h) {
     if (stem->tails) {
         VarTable& t = *stem->tails;
         std::uint32_t i;
         bool isint = tail_index(tail, &i);
-        if (isint && i < t.dense.size() && t.dense[i].has_value()) {
-            *found = true;
-            return t.dense[i];
+        if (isint) {
+            if (const Value* d = t.dense.find(i); d && d->has_value()) return d;
         }
         if (!isint || t.int_records) {
-            VariableRecord* r = follow(table_find(t, tail, h));
-            if (r) {
-                *found = r->value.has_value();
-                return r->value;
-            }
+            if (VariableRecord* r = follow(table_find(t, tail, h)))
+                return r->value.has_value() ? &r->value : nullptr;
         }
     }
-    *found = stem->value.has_value();
-    return stem->value;
+    return stem->value.has_value() ? &stem->value : nullptr;
+}
+
+// Reads a compound variable: the tail's value, else the stem's default.
+Value compound_read(VariableRecord* stem, std::string_view tail, std::uint32_t h, bool* found) {
+    const Value* v = compound_find(stem, tail, h);
+    *found = v != nullptr;
+    return v ? *v : Value();
 }
 
 Value compound_read(VariableRecord* stem, std::string_view tail, bool* found) {
@@ -717,9 +816,8 @@ VariableRecord* tail_record(VarTable& t, std::string_view tail, std::uint32_t h,
     std::uint32_t i;
     if (tail_index(tail, &i)) {
         ++t.int_records;
-        if (i < t.dense.size() && t.dense[i].has_value()) {
-            r->value = std::move(t.dense[i]);
-            t.dense[i].reset();
+        if (Value v = t.dense.take(i); v.has_value()) {
+            r->value = std::move(v);
             return r;
         }
     }
@@ -735,22 +833,16 @@ VariableRecord* compound_record(VariableRecord* stem, std::string_view tail) {
     return follow(tail_record(*stem_tails(stem), tail, nullptr));
 }
 
-// The slot a compound assignment stores into (`h`: the tail's hash).
-Value& compound_slot(VariableRecord* stem, std::string_view tail, std::uint32_t h) {
+// A compound assignment (`h`: the tail's hash).
+void compound_store(VariableRecord* stem, std::string_view tail, std::uint32_t h, Value&& v) {
     VarTable& t = *stem_tails(stem);
     std::uint32_t i;
-    if (tail_index(tail, &i) && (!t.int_records || !table_find(t, tail, h))) {
-        std::size_t n = t.dense.size();
-        if (i < n) return t.dense[i];
-        if (i <= n * 2 + 64) {
-            t.dense.resize(std::max<std::size_t>(i + 1, n * 2));
-            return t.dense[i];
-        }
-    }
-    return follow(tail_record(t, tail, h, nullptr))->value;
+    if (tail_index(tail, &i) && (!t.int_records || !table_find(t, tail, h)) && t.dense.store(i, std::move(v)))
+        return;
+    follow(tail_record(t, tail, h, nullptr))->value = std::move(v);
 }
-Value& compound_slot(VariableRecord* stem, std::string_view tail) {
-    return compound_slot(stem, tail, hash_name(tail));
+void compound_store(VariableRecord* stem, std::string_view tail, Value&& v) {
+    compound_store(stem, tail, hash_name(tail), std::move(v));
 }
 
 // A = v for a stem: the stem's own value and every existing tail.
@@ -758,7 +850,7 @@ void assign_stem(VariableRecord* stem, const Value& v) {
     stem->value = v;
     if (!stem->tails) return;
     VarTable& t = *stem->tails;
-    for (Value& d : t.dense) d.reset();  // the tails there now read the stem's value
+    t.dense.clear();  // the tails there now read the stem's value
     for (std::uint32_t i = 0; i <= t.mask; ++i)
         for (VariableRecord* r = t.buckets[i]; r; r = r->next) follow(r)->value = v;
 }
@@ -992,39 +1084,82 @@ Value var_peek(Interpreter& interp, const ParseNode& node) {
 }
 
 namespace {
-// The dense index of a compound node whose tail is one variable holding a
-// plain non-negative whole number, or -1.
-std::int64_t single_int_tail(Interpreter& interp, const ParseNode& node) {
+// The value of a compound node, or null when it has none. A tail that is
+// one variable holding a whole number goes to the dense array at once,
+// one holding a string to the tail table with the hash its cell keeps.
+inline const Value* compound_node_find(Interpreter& interp, const ParseNode& node) {
+    VariableRecord* stem = node_record(interp, node);
     const ParseNode* t = node.child[0];
-    if (!t || t->child[0] || t->kind != NK_TAIL_VAR) return -1;
-    const Value& v = node_record(interp, *t)->value;
-    if (!v.is_int() || v.int_value() < 0 || v.int_value() >= kDenseLimit) return -1;
-    return v.int_value();
+    if (t && t->kind == NK_TAIL_VAR && !t->child[0]) [[likely]] {
+        const Value& tv = node_record(interp, *t)->value;
+        if (tv.is_int()) {
+            const std::int64_t i = tv.int_value();
+            VarTable* tt = stem->tails;
+            if (!tt) return stem->value.has_value() ? &stem->value : nullptr;
+            if (!tt->int_records && i >= 0 && i < kDenseLimit) {
+                if (const Value* d = tt->dense.find(static_cast<std::uint32_t>(i)); d && d->has_value()) return d;
+                return stem->value.has_value() ? &stem->value : nullptr;
+            }
+        } else if (ValueCell* c = tv.cell()) {
+            return compound_find(stem, c->text.view(), cell_tail_hash(*c));
+        }
+    }
+    std::string_view text = build_tail(interp, node);
+    return compound_find(stem, text, hash_name(text));
 }
 }  // namespace
 
+namespace {
+// The tail table and the whole-number tail of a compound node whose tail is
+// one variable, when both symbol caches are valid, the variable holds such a
+// number and no record can hold that tail; null otherwise.
+inline VarTable* dense_tail(const ParseNode& node, VariableRecord** stem, std::uint32_t* index) {
+    auto* sc = static_cast<const SymCache*>(node.extra.cache);
+    if (!sc || sc->epoch != g_var_epoch) return nullptr;
+    const ParseNode* t = node.child[0];
+    if (!t || t->kind != NK_TAIL_VAR || t->child[0]) return nullptr;
+    auto* tc = static_cast<const SymCache*>(t->extra.cache);
+    if (!tc || tc->epoch != g_var_epoch) return nullptr;
+    const Value& tv = *tc->value;
+    if (!tv.is_int() || static_cast<std::uint64_t>(tv.int_value()) >= kDenseLimit) return nullptr;
+    VarTable* tt = sc->rec->tails;
+    if (!tt || tt->int_records) return nullptr;
+    *stem = sc->rec;
+    *index = static_cast<std::uint32_t>(tv.int_value());
+    return tt;
+}
+}  // namespace
+
+const Value* var_dense_peek(const ParseNode& node) {
+    VariableRecord* stem;
+    std::uint32_t i;
+    VarTable* tt = dense_tail(node, &stem, &i);
+    if (!tt) return nullptr;
+    if (const Value* d = tt->dense.find(i); d && d->has_value()) return d;
+    return stem->value.has_value() ? &stem->value : nullptr;
+}
+
+bool var_dense_store(const ParseNode& node, Value& v) {
+    VariableRecord* stem;
+    std::uint32_t i;
+    VarTable* tt = dense_tail(node, &stem, &i);
+    return tt && tt->dense.store_existing(i, v);
+}
+
+const Value* var_peek_slot(Interpreter& interp, const ParseNode& node) {
+    if (node.kind == NK_COMPOUND) return compound_node_find(interp, node);
+    VariableRecord* r = node_record(interp, node);
+    return r->value.has_value() ? &r->value : nullptr;
+}
+
 Value var_get(Interpreter& interp, const ParseNode& node, bool* found) {
     if (node.kind == NK_COMPOUND) {
-        VariableRecord* stem = node_record(interp, node);
-        if (stem->tails && !stem->tails->int_records) {
-            std::int64_t i = single_int_tail(interp, node);
-            if (i >= 0) {
-                VarTable& t = *stem->tails;
-                if (static_cast<std::size_t>(i) < t.dense.size() && t.dense[i].has_value()) {
-                    if (found) *found = true;
-                    return t.dense[i];
-                }
-                if (stem->value.has_value()) {
-                    if (found) *found = true;
-                    return stem->value;
-                }
-            }
+        if (const Value* v = compound_node_find(interp, node)) [[likely]] {
+            if (found) *found = true;
+            return *v;
         }
+        if (found) *found = false;
         Tail tail = node_tail(interp, node);
-        bool f;
-        Value v = compound_read(stem, tail.text, tail.hash, &f);
-        if (found) *found = f;
-        if (f) return v;
         Value dn = derived_name(interp, node.name_view(), tail.text);
         note_novalue(interp, val_cell_text(*dn.cell()));
         return dn;
@@ -1040,15 +1175,21 @@ void var_set(Interpreter& interp, const ParseNode& node, Value v) {
     switch (node.kind) {
     case NK_COMPOUND: {
         VariableRecord* stem = node_record(interp, node);
-        if (stem->tails && !stem->tails->int_records) {
-            std::int64_t i = single_int_tail(interp, node);
-            if (i >= 0 && static_cast<std::size_t>(i) < stem->tails->dense.size()) {
-                stem->tails->dense[i] = std::move(v);
-                break;
+        const ParseNode* t = node.child[0];
+        if (t && t->kind == NK_TAIL_VAR && !t->child[0]) [[likely]] {
+            const Value& tv = node_record(interp, *t)->value;
+            if (tv.is_int() && tv.int_value() >= 0 && tv.int_value() < kDenseLimit) {
+                // a whole-number tail: its slot in the dense array when no record can hold it
+                VarTable& tt = *stem_tails(stem);
+                if (!tt.int_records && tt.dense.store(static_cast<std::uint32_t>(tv.int_value()), std::move(v)))
+                    return;
+            } else if (ValueCell* c = tv.cell()) {
+                compound_store(stem, c->text.view(), cell_tail_hash(*c), std::move(v));
+                return;
             }
         }
         Tail tail = node_tail(interp, node);
-        compound_slot(stem, tail.text, tail.hash) = std::move(v);
+        compound_store(stem, tail.text, tail.hash, std::move(v));
         break;
     }
     case NK_STEM: assign_stem(node_record(interp, node), v); break;
@@ -1085,7 +1226,7 @@ void var_set_by_name(Interpreter& interp, std::string_view name, Value v, int le
     VarTable& t = table_at_level(interp, name, level);
     NameParts p = resolve_name(interp, name, t);
     VariableRecord* r = follow(table_get(t, p.stem, hash_name(p.stem), true));
-    if (p.compound) compound_slot(r, p.tail) = std::move(v);
+    if (p.compound) compound_store(r, p.tail, std::move(v));
     else if (is_stem_name(p.stem)) assign_stem(r, v);
     else r->value = std::move(v);
 }
@@ -1104,7 +1245,6 @@ void var_drop_by_name(Interpreter& interp, std::string_view name) {
         // the others go.
         VarTable& tt = *r->tails;
         tt.dense.clear();
-        tt.dense.shrink_to_fit();
         bool linked = false;
         for (std::uint32_t i = 0; i <= tt.mask; ++i)
             for (VariableRecord* x = tt.buckets[i]; x; x = x->next)

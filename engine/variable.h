@@ -48,41 +48,56 @@ struct IntText {
 // NUMERIC DIGITS digits at the moment it was made, so its text is its
 // plain decimal form whatever the settings are later. Copying a Value
 // shares its cell; no value text is ever changed in place once shared.
+//
+// A Value is one word: a cell's address (a multiple of 8), a whole number
+// shifted left by one with the lowest bit set, or kNoneWord for nothing.
 class Value {
 public:
     enum Tag : std::uint8_t { kNone = 0, kInt = 1, kCell = 2 };
 
-    Value() { u_.i = 0; }
-    Value(const Value& o) : tag_(o.tag_), u_(o.u_) { if (tag_ == kCell) ++u_.cell->refs; }
-    Value(Value&& o) noexcept : tag_(o.tag_), u_(o.u_) { o.tag_ = kNone; }
+    Value() = default;
+    Value(const Value& o) : w_(o.w_) { if (is_cell_word(w_)) ++as_cell(w_)->refs; }
+    Value(Value&& o) noexcept : w_(o.w_) { o.w_ = kNoneWord; }
     Value& operator=(const Value& o) {
-        if (o.tag_ == kCell) ++o.u_.cell->refs;
+        if (is_cell_word(o.w_)) ++as_cell(o.w_)->refs;
         drop();
-        tag_ = o.tag_; u_ = o.u_;
+        w_ = o.w_;
         return *this;
     }
     Value& operator=(Value&& o) noexcept {
-        if (this != &o) { drop(); tag_ = o.tag_; u_ = o.u_; o.tag_ = kNone; }
+        if (this != &o) { drop(); w_ = o.w_; o.w_ = kNoneWord; }
         return *this;
     }
     ~Value() { drop(); }
 
-    static Value of_int(std::int64_t v) { Value r; r.tag_ = kInt; r.u_.i = v; return r; }
-    static Value adopt(ValueCell* c) { Value r; r.tag_ = kCell; r.u_.cell = c; return r; }
+    // Whole numbers of at most 18 digits (every direct one) fit the word.
+    static Value of_int(std::int64_t v) {
+        Value r;
+        r.w_ = (static_cast<std::uint64_t>(v) << 1) | 1u;
+        return r;
+    }
+    static Value adopt(ValueCell* c) {
+        Value r;
+        r.w_ = reinterpret_cast<std::uintptr_t>(c);
+        return r;
+    }
 
-    bool has_value() const { return tag_ != kNone; }
-    bool is_int() const { return tag_ == kInt; }
-    Tag tag() const { return tag_; }
-    std::int64_t int_value() const { return u_.i; }
-    ValueCell* cell() const { return tag_ == kCell ? u_.cell : nullptr; }
-    void reset() { drop(); tag_ = kNone; }
+    bool has_value() const { return w_ != kNoneWord; }
+    bool is_int() const { return (w_ & 1u) != 0; }
+    Tag tag() const { return is_int() ? kInt : w_ == kNoneWord ? kNone : kCell; }
+    std::int64_t int_value() const { return static_cast<std::int64_t>(w_) >> 1; }
+    ValueCell* cell() const { return is_cell_word(w_) ? as_cell(w_) : nullptr; }
+    void reset() { drop(); w_ = kNoneWord; }
 
 private:
-    void drop() { if (tag_ == kCell && --u_.cell->refs == 0) free_cell(u_.cell); }
+    static constexpr std::uintptr_t kNoneWord = 2;
+    static bool is_cell_word(std::uintptr_t w) { return (w & 3u) == 0; }
+    static ValueCell* as_cell(std::uintptr_t w) { return reinterpret_cast<ValueCell*>(w); }
+    void drop() { if (is_cell_word(w_) && --as_cell(w_)->refs == 0) free_cell(as_cell(w_)); }
     static void free_cell(ValueCell* c);
-    Tag tag_ = kNone;
-    union { std::int64_t i; ValueCell* cell; } u_;
+    std::uintptr_t w_ = kNoneWord;
 };
+static_assert(sizeof(Value) == sizeof(std::uintptr_t));
 
 // Makes `v` the part of its own text that `piece` views, in place, when its
 // cell is held by exactly `refs` references (v among them), the piece lies in
@@ -203,6 +218,18 @@ void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* nex
 Value var_get(Interpreter& interp, const ParseNode& node, bool* found = nullptr);
 // The value, or nothing when unset, without NOVALUE.
 Value var_peek(Interpreter& interp, const ParseNode& node);
+// The same, as a pointer to the stored value (null when unset), valid until
+// the next change to any variable.
+const Value* var_peek_slot(Interpreter& interp, const ParseNode& node);
+// A compound node whose tail is one variable holding a whole number, with
+// both symbol caches valid: its value as the stem's array of numeric tails
+// holds it (or the stem's default value when no tail can hold one), without
+// a lookup. Null whenever that does not apply; var_get then does the read.
+const Value* var_dense_peek(const ParseNode& node);
+// Stores `v` (moved from) into such a node's entry of that array when the
+// array holds the entry already; false, changing nothing, otherwise (var_set
+// then does it).
+bool var_dense_store(const ParseNode& node, Value& v);
 // Assigns to the variable of a simple, stem or compound symbol node.
 void var_set(Interpreter& interp, const ParseNode& node, Value v);
 // The record a simple symbol node refers to in the current pool (created

@@ -55,7 +55,12 @@ TEST(Values, SmallWholeNumbers) {
             EXPECT_EQ(v, c.value) << c.text;
         }
     }
-    EXPECT_EQ(text(Value::of_int(-9223372036854775807LL - 1)), "-9223372036854775808");
+    EXPECT_EQ(IntText(-9223372036854775807LL - 1).view, "-9223372036854775808");
+    // a direct whole number keeps all of its at most 18 digits and its sign
+    for (long long v : {999999999999999999LL, -999999999999999999LL, 0LL, -1LL}) {
+        EXPECT_EQ(Value::of_int(v).int_value(), v);
+        EXPECT_EQ(text(Value::of_int(v)), std::to_string(v));
+    }
 }
 
 TEST(Values, SharedCellOutlivesReassignment) {

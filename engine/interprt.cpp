@@ -911,7 +911,6 @@ namespace {
     }
 }
 
-
 // What the first clauses of a routine settle once, hung on its label: a
 // PROCEDURE without EXPOSE, and a PARSE ARG (without LOWER or CASELESS)
 // right after it. A call runs those two at once when nothing would see
@@ -1006,8 +1005,8 @@ inline bool assign_arguments(Interpreter& interp, const RoutineEntry& e, const V
             --s.call_depth;
             interp.current_node = call;
             if (interp.program && !interp.program->call_stack.empty()) interp.program->call_stack.pop_back();
-            // the caller's pool is current again (the level's own goes back
-            // to the spare ones)
+            // the caller's pool is current again; the level's own, emptied,
+            // stays with the frame for the next call at this depth
             var_leave_level(interp, f->owns_pool ? f->variables : nullptr, caller.variables, &f->spare_pool);
             f->variables = nullptr;
             f->owns_pool = false;

@@ -45,7 +45,6 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
 int digits_now(Interpreter& interp) { return interp.numeric->digits; }
 
 Value eval_arith(Interpreter& interp, const ParseNode& n);
-Value call_internal(Interpreter& interp, const ParseNode& n, bool as_function);
 Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry, std::uint32_t options,
                         bool as_function);
 
@@ -71,7 +70,7 @@ inline Value operand(Interpreter& interp, const ParseNode* n) {
         case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
             return eval_arith(interp, *n);
         case NK_CALL_RESOLVED_1:  // an internal function
-            return call_internal(interp, *n, true);
+            return call_routine(interp, *n, true);
         case NK_CALL_RESOLVED_2:  // a built-in function
             if (static_cast<const BifEntry*>(n->extra.ptr)->fast) return fast_builtin_call(interp, *n);
             break;
@@ -655,8 +654,12 @@ Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
 }
 
+// An operand that calls an internal routine: its value is known only once
+// the routine has run, so the 64-bit tree cannot take it.
+inline bool calls_routine(const ParseNode* c) { return c && c->kind == NK_CALL_RESOLVED_1; }
+
 [[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) {
-    if (!trace_intermediates_on(interp)) {
+    if (!trace_intermediates_on(interp) && !calls_routine(n.child[0]) && !calls_routine(n.child[1])) {
         std::int64_t r;
         if (int_tree(interp, n, int_digit_limit(digits_now(interp)), &r)) return Value::of_int(r);
     }
@@ -899,33 +902,15 @@ void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArgum
     }
 }
 
-namespace {
-
-// A call of an internal routine (a node resolved to its label): SIGL, the
-// arguments as values, the routine.
-[[gnu::noinline]] Value call_internal(Interpreter& interp, const ParseNode& n, bool as_function) {
-    if (strict_ansi(interp) && !n.name_view().empty() && n.name_view().back() == '.')
-        raise_error(interp, 51, 1, {n.name_view()});
-    const ParseNode* cur = interp.current_node;
-    var_set_sigl(interp, cur ? cur->line : 0);
-    RoutineArguments args;
-    for (const ParseNode* p = n.child[0]; p; p = p->child[1]) {
-        if (p->kind == NK_FOLDED && !(p->child[0] && trace_intermediates_on(interp))) {
-            args.push(p->extra.value ? folded_value(interp, *p) : Value());
-            continue;
-        }
-        args.push(p->child[0] ? operand(interp, p->child[0]) : Value());
-    }
-    Value r = run_routine(interp, n.extra.node, cur, &args);
-    if (as_function && !r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {n.name_view()});
-    return r;
+Value expr_argument_value(Interpreter& interp, const ParseNode& entry) {
+    if (entry.kind == NK_FOLDED && !(entry.child[0] && trace_intermediates_on(interp)))
+        return entry.extra.value ? folded_value(interp, entry) : Value();
+    return entry.child[0] ? operand(interp, entry.child[0]) : Value();
 }
-
-}  // namespace
 
 Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
     auto& n = const_cast<ParseNode&>(node);
-    if (n.kind == NK_CALL_RESOLVED_1) return call_internal(interp, n, as_function);
+    if (n.kind == NK_CALL_RESOLVED_1) return call_routine(interp, n, as_function);
     check_stack(interp);
     if ((n.kind == NK_FUNCTION || n.kind == NK_CALL_RESOLVED_1) && strict_ansi(interp) &&
         !n.name_view().empty() && n.name_view().back() == '.')
@@ -938,7 +923,7 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
             n.extra.node = const_cast<ParseNode*>(label);
         }
     }
-    if (n.kind == NK_CALL_RESOLVED_1) return call_internal(interp, n, as_function);
+    if (n.kind == NK_CALL_RESOLVED_1) return call_routine(interp, n, as_function);
     std::uint32_t options = interp.frame ? interp.frame->options : 0;
     const BifEntry* entry = nullptr;
     if (n.kind == NK_CALL_RESOLVED_2) {

@@ -1068,7 +1068,13 @@ Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
     const ParseNode* cur = interp.current_node;
     var_set_sigl(interp, cur ? cur->line : 0);
     RoutineArguments args;
-    for (const ParseNode* p = n.child[0]; p; p = p->child[1]) args.push(expr_argument_value(interp, *p));
+    for (const ParseNode* p = n.child[0]; p; p = p->child[1]) {
+        // whole-number arithmetic (fib(n - 1)) straight to its number
+        std::int64_t iv;
+        const ParseNode* e = p->kind != NK_FOLDED ? p->child[0] : nullptr;
+        if (e && expr_is_arith(e->kind) && expr_int_value(interp, *e, &iv)) args.push(Value::of_int(iv));
+        else args.push(expr_argument_value(interp, *p));
+    }
     Value r = enter_routine(interp, n.extra.node, cur, &args);
     if (as_function && !r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {n.name_view()});
     return r;

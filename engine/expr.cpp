@@ -570,6 +570,15 @@ bool expr_assign_append(Interpreter& interp, const ParseNode& target, const Pars
 }
 
 int compare_normal(Interpreter& interp, std::string_view a, std::string_view b) {
+    // Strings that start (and, both non-empty, end) with printable bytes other
+    // than the blank have no white space to strip, whatever the options.
+    auto solid = [](char c) { return c > ' ' && c < 0x7F; };
+    if (!a.empty() && solid(a[0])) {
+        if (b.empty()) return 1;
+        if (solid(b[0]) && solid(a.back()) && solid(b.back())) return compare_strict(a, b);
+    } else if (a.empty() && !b.empty() && solid(b[0])) {
+        return -1;
+    }
     const bool blank = blank_only(interp);
     std::size_t i = 0, j = 0;
     while (i < a.size() && is_white(blank, static_cast<unsigned char>(a[i]))) ++i;
@@ -657,7 +666,47 @@ inline bool calls_routine(const ParseNode* c) { return c && c->kind == NK_CALL_R
     return eval_arith_values(interp, n);
 }
 
+inline bool is_concat(const ParseNode* p) { return p->kind == NK_CONCAT || p->kind == NK_CONCAT_BLANK; }
+
+// A chain of concatenations, ((a || b) || c) || d, is built as one string:
+// the operands are evaluated left to right as the nested operators would,
+// and the length is checked after each of them as each operator would.
+Value concat_chain(Interpreter& interp, const ParseNode& n) {
+    constexpr int kChain = 8;
+    const ParseNode* ops[kChain];  // the operators, from the outermost in
+    int k = 0;
+    const ParseNode* p = &n;
+    for (; is_concat(p) && k < kChain; p = p->child[0]) ops[k++] = p;
+    Value v[kChain + 1];
+    IntText it[kChain + 1];
+    std::string_view t[kChain + 1];
+    v[0] = evaluate(interp, p);
+    t[0] = val_text(v[0], it[0]);
+    std::int64_t total = static_cast<std::int64_t>(t[0].size());
+    for (int j = 1; j <= k; ++j) {
+        const ParseNode* op = ops[k - j];
+        v[j] = evaluate(interp, op->child[1]);
+        t[j] = val_text(v[j], it[j]);
+        total += static_cast<std::int64_t>(t[j].size()) + (op->kind == NK_CONCAT_BLANK ? 1 : 0);
+        if (total > kMaxStringLength) raise_error(interp, 5, 0);
+    }
+    StrPtr r(get_string(interp, total));
+    char* out = r->value;
+    std::memcpy(out, t[0].data(), t[0].size());
+    out += t[0].size();
+    for (int j = 1; j <= k; ++j) {
+        if (ops[k - j]->kind == NK_CONCAT_BLANK) *out++ = ' ';
+        if (!t[j].empty()) std::memcpy(out, t[j].data(), t[j].size());
+        out += t[j].size();
+    }
+    r->len = static_cast<std::int32_t>(total);
+    r->value[total] = '\0';
+    return val_adopt(interp, std::move(r));
+}
+
 [[gnu::noinline]] Value eval_concat(Interpreter& interp, const ParseNode& n) {
+    // (a chain deeper than concat_chain takes keeps its inner part nested)
+    if (is_concat(n.child[0]) && !trace_intermediates_on(interp)) return concat_chain(interp, n);
     Value a = evaluate(interp, n.child[0]);
     Value b = evaluate(interp, n.child[1]);
     return concat(interp, a, b, n.kind == NK_CONCAT_BLANK);

@@ -1,8 +1,9 @@
 // Hot paths of the engine: a variable read and written through its node's
-// cache, whole-number addition, concatenation and a built-in function call,
-// each on the nodes of a parsed clause.
+// cache, whole-number addition, concatenation, a built-in function call and
+// an internal function call, each on the nodes of a parsed clause.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "core/interp_state.h"
@@ -82,6 +83,24 @@ void BM_BuiltinCall(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuiltinCall);
+
+// An internal function call: a new level with PROCEDURE, PARSE ARG of a
+// whole number and RETURN, from an expression of the main program.
+void BM_InternalCall(benchmark::State& state) {
+    Interpreter& interp = interp_startup();
+    static std::unique_ptr<ProgramInfo> program = program_create(interp, "bench", "SYSTEM");
+    program->tree = parse_string(interp, "x = f(7)\nexit\nf: procedure\n  parse arg k\n  return k + 1\n");
+    engine_create_first_frame(interp, *program);
+    interp.program = program.get();
+    const ParseNode* c = program->tree->root;
+    while (c && c->kind != NK_ASSIGN && c->kind != NK_ASSIGN_NUMERIC) c = c->next;
+    const ParseNode* expr = c->child[1];
+    for (auto _ : state) {
+        Value v = evaluate(interp, expr);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_InternalCall);
 
 }  // namespace
 

@@ -86,39 +86,53 @@ std::size_t skip_word(Bytes s, std::size_t k) {
 struct WordMemo {
     std::string text;
     std::vector<std::size_t> starts;  // starts[i]: offset of word i + 1
+    std::vector<std::size_t> ends;    // ends[i]: offset just past word i + 1, once known
 };
 WordMemo& word_memo() {
     static WordMemo& m = *new WordMemo;
     return m;
 }
 
-// Offset of the first character of word n (1-based), or npos.
-std::size_t word_start(Bytes s, std::int64_t n) {
+// Offset of the first character of word n (1-based), or npos; with `end`,
+// also the offset just past the word.
+std::size_t word_span(Bytes s, std::int64_t n, std::size_t* end) {
     constexpr std::size_t kMemoMin = 48;         // shorter strings are walked at once
     constexpr std::size_t kMemoMax = 1u << 16;   // longer ones too: no copy of them
     if (s.size() < kMemoMin || s.size() > kMemoMax || n < 1) {
         std::size_t k = skip_white(s, 0);
         for (std::int64_t w = 1; w < n && k < s.size(); ++w) k = skip_white(s, skip_word(s, k));
-        return k < s.size() ? k : Bytes::npos;
+        if (k >= s.size()) return Bytes::npos;
+        if (end) *end = skip_word(s, k);
+        return k;
     }
     WordMemo& m = word_memo();
     if (m.text.size() != s.size() || std::memcmp(m.text.data(), s.data(), s.size()) != 0) {
         m.text.assign(s);
         m.starts.clear();
+        m.ends.clear();
     }
     std::vector<std::size_t>& st = m.starts;
+    std::vector<std::size_t>& en = m.ends;
     if (st.empty()) {
         std::size_t k = skip_white(s, 0);
         if (k >= s.size()) return Bytes::npos;
         st.push_back(k);
     }
     while (static_cast<std::int64_t>(st.size()) < n) {
-        std::size_t k = skip_white(s, skip_word(s, st.back()));
+        if (en.size() < st.size()) en.push_back(skip_word(s, st.back()));
+        std::size_t k = skip_white(s, en.back());
         if (k >= s.size()) return Bytes::npos;
         st.push_back(k);
     }
-    return st[static_cast<std::size_t>(n - 1)];
+    const std::size_t w = static_cast<std::size_t>(n - 1);
+    if (end) {
+        if (w >= en.size()) en.push_back(skip_word(s, st[w]));  // only the last word known lacks its end
+        *end = en[w];
+    }
+    return st[w];
 }
+
+std::size_t word_start(Bytes s, std::int64_t n) { return word_span(s, n, nullptr); }
 
 // ---- Searching ----
 
@@ -632,11 +646,19 @@ StrPtr bif_delword(Interpreter& interp, const ArgumentList& args) {
 namespace {
 
 // A whole-number argument, accepted exactly as bif_parse_whole accepts its text.
-bool fast_whole(Interpreter& interp, const Value& v, std::int32_t* out) {
+bool fast_whole_text(Interpreter& interp, const Value& v, std::int32_t* out);
+inline bool fast_whole(Interpreter& interp, const Value& v, std::int32_t* out) {
+    if (v.is_int()) [[likely]] {
+        std::int64_t i = v.int_value();
+        if (i < -2147483647 || i > 2147483647) return false;
+        *out = static_cast<std::int32_t>(i);
+        return true;
+    }
+    return fast_whole_text(interp, v, out);
+}
+bool fast_whole_text(Interpreter& interp, const Value& v, std::int32_t* out) {
     std::int64_t i;
-    if (v.is_int()) {
-        i = v.int_value();
-    } else if (ValueCell* c = v.cell()) {
+    if (ValueCell* c = v.cell()) {
         if (c->numstate == kNumUnknown) val_small_int_slow(v, 18, &i);  // classifies the cell once
         if (c->numstate != kNumInt) return bif_parse_whole(interp, c->text.view(), out) == kWholeOk;
         i = c->ival;
@@ -728,8 +750,9 @@ bool bif_fast_word(Interpreter& interp, const Value* argv, int argc, Value& out)
     if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
     IntText it;
     Bytes s = fast_text(argv[0], it);
-    std::size_t k = word_start(s, n);
-    out = k == Bytes::npos ? val_make(interp, "") : fast_piece(interp, argv[0], s, s.substr(k, skip_word(s, k) - k));
+    std::size_t e = 0;
+    std::size_t k = word_span(s, n, &e);
+    out = k == Bytes::npos ? val_make(interp, "") : fast_piece(interp, argv[0], s, s.substr(k, e - k));
     return true;
 }
 
@@ -747,8 +770,9 @@ bool bif_fast_wordlength(Interpreter& interp, const Value* argv, int argc, Value
     if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
     IntText it;
     Bytes s = fast_text(argv[0], it);
-    std::size_t k = word_start(s, n);
-    out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(skip_word(s, k) - k));
+    std::size_t e = 0;
+    std::size_t k = word_span(s, n, &e);
+    out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(e - k));
     return true;
 }
 
@@ -1331,4 +1355,47 @@ StrPtr bif_address(Interpreter& interp, const ArgumentList& args) {
     // No environment has redirections until ADDRESS ... WITH is available:
     // every part is the normal one.
     return make(interp, option == 'I' ? "INPUT NORMAL" : "REPLACE NORMAL");
+}
+
+bool bif_fast_translate(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    unsigned char pad;
+    if (argc < 1 || !argv[0].has_value() || !fast_pad(argv, argc, 3, &pad)) return false;
+    IntText is, io, ii;
+    Bytes s = fast_text(argv[0], is);
+    const bool has_out = argc >= 2 && argv[1].has_value(), has_in = argc >= 3 && argv[2].has_value();
+    StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
+    if (!has_out && !has_in) {
+        for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = static_cast<char>(char_upper(byte_at(s, k)));
+        out = val_adopt_text(interp, std::move(r));
+        return true;
+    }
+    // The table of the last call, made again only when its tables change.
+    struct Map {
+        std::string out, in;
+        bool has_out = false, has_in = false, made = false;
+        unsigned char pad = 0;
+        char map[256];
+    };
+    static Map& m = *new Map;
+    Bytes tout = has_out ? fast_text(argv[1], io) : Bytes(), tin = has_in ? fast_text(argv[2], ii) : Bytes();
+    if (!m.made || m.has_out != has_out || m.has_in != has_in || m.pad != pad || Bytes(m.out) != tout ||
+        Bytes(m.in) != tin) {
+        m.out.assign(tout);
+        m.in.assign(tin);
+        m.has_out = has_out;
+        m.has_in = has_in;
+        m.pad = pad;
+        for (int c = 0; c < 256; ++c) m.map[c] = static_cast<char>(c);
+        auto target = [&](std::size_t k) { return k < tout.size() ? tout[k] : static_cast<char>(pad); };
+        if (has_in) {
+            // Walk the input table from its end so that a byte's first position wins.
+            for (std::size_t k = tin.size(); k-- > 0;) m.map[byte_at(tin, k)] = target(k);
+        } else {
+            for (int c = 0; c < 256; ++c) m.map[c] = target(static_cast<std::size_t>(c));
+        }
+        m.made = true;
+    }
+    for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = m.map[byte_at(s, k)];
+    out = val_adopt_text(interp, std::move(r));
+    return true;
 }

@@ -77,6 +77,7 @@ TOLMAR_BUILTIN_LIST(TOLMAR_BUILTIN_DECLARE)
     X(RIGHT, bif_fast_right)           \
     X(SUBSTR, bif_fast_substr)         \
     X(SUBWORD, bif_fast_subword)       \
+    X(TRANSLATE, bif_fast_translate)   \
     X(WORD, bif_fast_word)             \
     X(WORDINDEX, bif_fast_wordindex)   \
     X(WORDLENGTH, bif_fast_wordlength) \

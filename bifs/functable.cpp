@@ -139,7 +139,7 @@ constexpr BifEntry kBifTable[] = {
     {"TIME", bif_unavailable, kBifAlways},
     {"TRACE", bif_trace_function, kBifAlways},
     {"TRACEBACK", bif_traceback, OPT_TOLMAR_BIFS},
-    {"TRANSLATE", bif_translate, kBifAlways},
+    {"TRANSLATE", bif_translate, kBifAlways, bif_fast_translate},
     {"TRIM", bif_unavailable, OPT_AREXX_BIFS},
     {"TRUNC", bif_trunc, kBifAlways},
     {"UNAME", bif_unavailable, OPT_TOLMAR_BIFS},

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/error.h"
@@ -44,7 +45,15 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
 int digits_now(Interpreter& interp) { return interp.numeric->digits; }
 
 Value eval_arith(Interpreter& interp, const ParseNode& n);
-Value call_internal(Interpreter& interp, const ParseNode& n, bool as_function);
+Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry, std::uint32_t options,
+                        bool as_function);
+
+// A function call resolved to a built-in function that has a fast form.
+inline Value fast_builtin_call(Interpreter& interp, const ParseNode& n) {
+    check_stack(interp);
+    return call_fast_builtin(interp, n, *static_cast<const BifEntry*>(n.extra.ptr),
+                             interp.frame ? interp.frame->options : 0, true);
+}
 
 // An operand: variables with a valid cache and literals without a call,
 // nested arithmetic without the dispatcher.
@@ -61,7 +70,10 @@ inline Value operand(Interpreter& interp, const ParseNode* n) {
         case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
             return eval_arith(interp, *n);
         case NK_CALL_RESOLVED_1:  // an internal function
-            return call_internal(interp, *n, true);
+            return call_routine(interp, *n, true);
+        case NK_CALL_RESOLVED_2:  // a built-in function
+            if (static_cast<const BifEntry*>(n->extra.ptr)->fast) return fast_builtin_call(interp, *n);
+            break;
         default:
             break;
         }
@@ -567,6 +579,15 @@ bool expr_assign_append(Interpreter& interp, const ParseNode& target, const Pars
 }
 
 int compare_normal(Interpreter& interp, std::string_view a, std::string_view b) {
+    // Strings that start (and, both non-empty, end) with printable bytes other
+    // than the blank have no white space to strip, whatever the options.
+    auto solid = [](char c) { return c > ' ' && c < 0x7F; };
+    if (!a.empty() && solid(a[0])) {
+        if (b.empty()) return 1;
+        if (solid(b[0]) && solid(a.back()) && solid(b.back())) return compare_strict(a, b);
+    } else if (a.empty() && !b.empty() && solid(b[0])) {
+        return -1;
+    }
     const bool blank = blank_only(interp);
     std::size_t i = 0, j = 0;
     while (i < a.size() && is_white(blank, static_cast<unsigned char>(a[i]))) ++i;
@@ -642,15 +663,59 @@ Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
 }
 
+// An operand that calls an internal routine: its value is known only once
+// the routine has run, so the 64-bit tree cannot take it.
+inline bool calls_routine(const ParseNode* c) { return c && c->kind == NK_CALL_RESOLVED_1; }
+
 [[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) {
-    if (!trace_intermediates_on(interp)) {
+    if (!trace_intermediates_on(interp) && !calls_routine(n.child[0]) && !calls_routine(n.child[1])) {
         std::int64_t r;
         if (int_tree(interp, n, int_digit_limit(digits_now(interp)), &r)) return Value::of_int(r);
     }
     return eval_arith_values(interp, n);
 }
 
+inline bool is_concat(const ParseNode* p) { return p->kind == NK_CONCAT || p->kind == NK_CONCAT_BLANK; }
+
+// A chain of concatenations, ((a || b) || c) || d, is built as one string:
+// the operands are evaluated left to right as the nested operators would,
+// and the length is checked after each of them as each operator would.
+Value concat_chain(Interpreter& interp, const ParseNode& n) {
+    constexpr int kChain = 8;
+    const ParseNode* ops[kChain];  // the operators, from the outermost in
+    int k = 0;
+    const ParseNode* p = &n;
+    for (; is_concat(p) && k < kChain; p = p->child[0]) ops[k++] = p;
+    Value v[kChain + 1];
+    IntText it[kChain + 1];
+    std::string_view t[kChain + 1];
+    v[0] = evaluate(interp, p);
+    t[0] = val_text(v[0], it[0]);
+    std::int64_t total = static_cast<std::int64_t>(t[0].size());
+    for (int j = 1; j <= k; ++j) {
+        const ParseNode* op = ops[k - j];
+        v[j] = evaluate(interp, op->child[1]);
+        t[j] = val_text(v[j], it[j]);
+        total += static_cast<std::int64_t>(t[j].size()) + (op->kind == NK_CONCAT_BLANK ? 1 : 0);
+        if (total > kMaxStringLength) raise_error(interp, 5, 0);
+    }
+    StrPtr r(get_string(interp, total));
+    char* out = r->value;
+    std::memcpy(out, t[0].data(), t[0].size());
+    out += t[0].size();
+    for (int j = 1; j <= k; ++j) {
+        if (ops[k - j]->kind == NK_CONCAT_BLANK) *out++ = ' ';
+        if (!t[j].empty()) std::memcpy(out, t[j].data(), t[j].size());
+        out += t[j].size();
+    }
+    r->len = static_cast<std::int32_t>(total);
+    r->value[total] = '\0';
+    return val_adopt(interp, std::move(r));
+}
+
 [[gnu::noinline]] Value eval_concat(Interpreter& interp, const ParseNode& n) {
+    // (a chain deeper than concat_chain takes keeps its inner part nested)
+    if (is_concat(n.child[0]) && !trace_intermediates_on(interp)) return concat_chain(interp, n);
     Value a = evaluate(interp, n.child[0]);
     Value b = evaluate(interp, n.child[1]);
     return concat(interp, a, b, n.kind == NK_CONCAT_BLANK);
@@ -700,10 +765,12 @@ Value evaluate(Interpreter& interp, const ParseNode* node) {
     case NK_CONCAT:
     case NK_CONCAT_BLANK:
         return eval_concat(interp, n);
+    case NK_CALL_RESOLVED_2:
+        if (static_cast<const BifEntry*>(n.extra.ptr)->fast) return fast_builtin_call(interp, n);
+        return expr_call(interp, n, true);
     case NK_FUNCTION:
     case NK_CALL_STRING:
     case NK_CALL_RESOLVED_1:
-    case NK_CALL_RESOLVED_2:
     case NK_CALL_RESOLVED_3:
         return expr_call(interp, n, true);
     default:
@@ -779,34 +846,65 @@ void push_argument(Interpreter& interp, Value v, CallArguments& out) {
         out.keep(std::move(v));
 }
 
-// Runs a built-in that has a fast form: the arguments are evaluated once into
-// values; when the fast form declines, or the call has more arguments than
-// a fast form takes, they become the handler's argument list.
-[[gnu::noinline]] Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
-                                          std::uint32_t options, bool as_function) {
-    Value argv[kBifFastArgs];
-    int argc = 0;
-    const ParseNode* p = n.child[0];
-    const bool tracing = trace_intermediates_on(interp);
-    for (; p && argc < kBifFastArgs; p = p->child[1], ++argc) {
-        if (p->kind == NK_FOLDED && !(p->child[0] && tracing)) {
-            if (p->extra.value) argv[argc] = folded_value(interp, *p);
-        } else if (const ParseNode* e = p->child[0]) {
-            const Value* leaf = tracing ? nullptr : expr_leaf_value(*e);
-            argv[argc] = leaf ? *leaf : evaluate(interp, e);
-        }
-    }
-    Value out;
-    if (!p && entry.fast(interp, argv, argc, out)) return out;
+// The handler of a built-in on the values of its first arguments and on the
+// arguments from `rest` on.
+[[gnu::noinline]] Value call_builtin_on_values(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
+                                               std::uint32_t options, bool as_function, Value* argv, int argc,
+                                               const ParseNode* rest) {
     ArgsLease lease;
     for (int i = 0; i < argc; ++i) push_argument(interp, std::move(argv[i]), *lease.a);
-    if (p) expr_build_arguments(interp, p, *lease.a);
+    if (rest) expr_build_arguments(interp, rest, *lease.a);
     StrPtr r = bif_call(interp, entry, lease.a->list, options);
     if (!r) {
         if (as_function) raise_error(interp, 44, 1, {n.name_view()});
         return Value();
     }
     return val_adopt_text(interp, std::move(r));
+}
+
+// Values of the first arguments of a call, built in place: only those made
+// are destroyed.
+class ArgValues {
+public:
+    ArgValues() = default;
+    ArgValues(const ArgValues&) = delete;
+    ArgValues& operator=(const ArgValues&) = delete;
+    ~ArgValues() {
+        for (int i = 0; i < count; ++i) data()[i].~Value();
+    }
+    Value* data() { return reinterpret_cast<Value*>(raw_); }
+    void* next() { return raw_ + count * sizeof(Value); }
+    int count = 0;
+
+private:
+    alignas(Value) unsigned char raw_[kBifFastArgs * sizeof(Value)];
+};
+
+// Runs a built-in that has a fast form: the arguments are evaluated once into
+// values; when the fast form declines, or the call has more arguments than
+// a fast form takes, they become the handler's argument list.
+[[gnu::noinline]] Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
+                                          std::uint32_t options, bool as_function) {
+    ArgValues argv;
+    const ParseNode* p = n.child[0];
+    const bool tracing = trace_intermediates_on(interp);
+    for (; p && argv.count < kBifFastArgs; p = p->child[1]) {
+        if (p->kind == NK_FOLDED && !(p->child[0] && tracing)) {
+            if (p->extra.value) new (argv.next()) Value(folded_value(interp, *p));
+            else new (argv.next()) Value();
+        } else if (const ParseNode* e = p->child[0]) {
+            const Value* leaf = tracing ? nullptr : expr_leaf_value(*e);
+            if (leaf) new (argv.next()) Value(*leaf);
+            else new (argv.next()) Value(evaluate(interp, e));
+        } else {
+            new (argv.next()) Value();
+        }
+        ++argv.count;
+    }
+    Value out;
+    if (p || !entry.fast(interp, argv.data(), argv.count, out))
+        out = call_builtin_on_values(interp, n, entry, options, as_function, argv.data(), argv.count, p);
+    return out;
 }
 }  // namespace
 
@@ -821,33 +919,15 @@ void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArgum
     }
 }
 
-namespace {
-
-// A call of an internal routine (a node resolved to its label): SIGL, the
-// arguments as values, the routine.
-[[gnu::noinline]] Value call_internal(Interpreter& interp, const ParseNode& n, bool as_function) {
-    if (strict_ansi(interp) && !n.name_view().empty() && n.name_view().back() == '.')
-        raise_error(interp, 51, 1, {n.name_view()});
-    const ParseNode* cur = interp.current_node;
-    var_set_sigl(interp, cur ? cur->line : 0);
-    RoutineArguments args;
-    for (const ParseNode* p = n.child[0]; p; p = p->child[1]) {
-        if (p->kind == NK_FOLDED && !(p->child[0] && trace_intermediates_on(interp))) {
-            args.push(p->extra.value ? folded_value(interp, *p) : Value());
-            continue;
-        }
-        args.push(p->child[0] ? operand(interp, p->child[0]) : Value());
-    }
-    Value r = run_routine(interp, n.extra.node, cur, &args);
-    if (as_function && !r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {n.name_view()});
-    return r;
+Value expr_argument_value(Interpreter& interp, const ParseNode& entry) {
+    if (entry.kind == NK_FOLDED && !(entry.child[0] && trace_intermediates_on(interp)))
+        return entry.extra.value ? folded_value(interp, entry) : Value();
+    return entry.child[0] ? operand(interp, entry.child[0]) : Value();
 }
-
-}  // namespace
 
 Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
     auto& n = const_cast<ParseNode&>(node);
-    if (n.kind == NK_CALL_RESOLVED_1) return call_internal(interp, n, as_function);
+    if (n.kind == NK_CALL_RESOLVED_1) return call_routine(interp, n, as_function);
     check_stack(interp);
     if ((n.kind == NK_FUNCTION || n.kind == NK_CALL_RESOLVED_1) && strict_ansi(interp) &&
         !n.name_view().empty() && n.name_view().back() == '.')
@@ -860,7 +940,7 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
             n.extra.node = const_cast<ParseNode*>(label);
         }
     }
-    if (n.kind == NK_CALL_RESOLVED_1) return call_internal(interp, n, as_function);
+    if (n.kind == NK_CALL_RESOLVED_1) return call_routine(interp, n, as_function);
     std::uint32_t options = interp.frame ? interp.frame->options : 0;
     const BifEntry* entry = nullptr;
     if (n.kind == NK_CALL_RESOLVED_2) {

@@ -91,6 +91,10 @@ struct CallArguments {
 };
 void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArguments& out);
 
+// The value of one argument of an internal routine call (an entry of the
+// NK_EXPR_LIST chain); unset when the argument is omitted.
+Value expr_argument_value(Interpreter& interp, const ParseNode& entry);
+
 // Runs the routine of a CALL or function node, resolving it on first use.
 // Returns its value (unset: none). `as_function` raises 44.1 for no value.
 Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function);

@@ -911,7 +911,6 @@ namespace {
     }
 }
 
-
 // What the first clauses of a routine settle once, hung on its label: a
 // PROCEDURE without EXPOSE, and a PARSE ARG (without LOWER or CASELESS)
 // right after it. A call runs those two at once when nothing would see
@@ -980,9 +979,8 @@ inline bool assign_arguments(Interpreter& interp, const RoutineEntry& e, const V
     return true;
 }
 
-}  // namespace
-
-Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args) {
+[[gnu::always_inline]] inline Value enter_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call,
+                                                  RoutineArguments* args) {
     ClauseState& s = cs(interp);
     check_stack(interp);
     if (s.call_depth >= kMaxCallDepth) raise_error(interp, 11, 0);
@@ -1007,8 +1005,8 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
             --s.call_depth;
             interp.current_node = call;
             if (interp.program && !interp.program->call_stack.empty()) interp.program->call_stack.pop_back();
-            // the caller's pool is current again (the level's own goes back
-            // to the spare ones)
+            // the caller's pool is current again; the level's own, emptied,
+            // stays with the frame for the next call at this depth
             var_leave_level(interp, f->owns_pool ? f->variables : nullptr, caller.variables, &f->spare_pool);
             f->variables = nullptr;
             f->owns_pool = false;
@@ -1056,6 +1054,30 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
         }
     }
     return run_tree(interp, start);
+}
+
+}  // namespace
+
+Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args) {
+    return enter_routine(interp, label, call, args);
+}
+
+Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
+    if (strict_ansi(interp) && !n.name_view().empty() && n.name_view().back() == '.')
+        raise_error(interp, 51, 1, {n.name_view()});
+    const ParseNode* cur = interp.current_node;
+    var_set_sigl(interp, cur ? cur->line : 0);
+    RoutineArguments args;
+    for (const ParseNode* p = n.child[0]; p; p = p->child[1]) {
+        // whole-number arithmetic (fib(n - 1)) straight to its number
+        std::int64_t iv;
+        const ParseNode* e = p->kind != NK_FOLDED ? p->child[0] : nullptr;
+        if (e && expr_is_arith(e->kind) && expr_int_value(interp, *e, &iv)) args.push(Value::of_int(iv));
+        else args.push(expr_argument_value(interp, *p));
+    }
+    Value r = enter_routine(interp, n.extra.node, cur, &args);
+    if (as_function && !r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {n.name_view()});
+    return r;
 }
 
 void jump_to_exit(Interpreter& interp, const Value& result) {

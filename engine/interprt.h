@@ -115,6 +115,11 @@ Value interpret_tree(Interpreter& interp, const ParseNode* first);
 // after `label`. Returns the routine's RETURN value (unset: none).
 Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args);
 
+// Calls the internal routine a call node was resolved to (its label in
+// extra.node): sets SIGL, evaluates the arguments as values and runs the
+// routine. `as_function` raises 44.1 when it returns no value.
+Value call_routine(Interpreter& interp, const ParseNode& node, bool as_function);
+
 // The first label of that name in the current program, or null.
 const ParseNode* find_label(Interpreter& interp, std::string_view name);
 

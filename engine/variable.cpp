@@ -52,6 +52,11 @@ std::vector<ValueCell*>& g_short_cells = *new std::vector<ValueCell*>;
 }  // namespace
 
 void Value::free_cell(ValueCell* c) {
+    if (c->text && c->text->max == kShortText && !c->number && g_short_cells.size() < 4096) [[likely]] {
+        // kept as it is; val_make resets the rest when it takes it again
+        g_short_cells.push_back(c);
+        return;
+    }
     StrPtr kept;
     if (c->text && c->text->max == kShortText && g_short_cells.size() < 4096) kept = std::move(c->text);
     c->text.reset();
@@ -106,6 +111,35 @@ IntText::IntText(std::int64_t v) {
 }
 
 namespace {
+// Copies n <= kShortText bytes with a few fixed-size moves.
+inline void copy_short(char* d, const char* s, std::size_t n) {
+    if (n >= 8) {
+        std::uint64_t a, b;
+        if (n > 16) {
+            std::uint64_t m;
+            std::memcpy(&a, s, 8);
+            std::memcpy(&m, s + 8, 8);
+            std::memcpy(&b, s + n - 8, 8);
+            std::memcpy(d, &a, 8);
+            std::memcpy(d + 8, &m, 8);
+            std::memcpy(d + n - 8, &b, 8);
+        } else {
+            std::memcpy(&a, s, 8);
+            std::memcpy(&b, s + n - 8, 8);
+            std::memcpy(d, &a, 8);
+            std::memcpy(d + n - 8, &b, 8);
+        }
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+    }
+}
+
 // Values of one byte are shared: cells that live as long as the process.
 Value one_byte_value(Interpreter& interp, unsigned char b) {
     static ValueCell* cells[256];
@@ -123,15 +157,17 @@ Value val_make(Interpreter& interp, std::string_view bytes) {
     if (bytes.size() > static_cast<std::size_t>(kShortText)) return Value::adopt(new_cell(str_make(interp, bytes)));
     if (bytes.size() == 1) return one_byte_value(interp, static_cast<unsigned char>(bytes[0]));
     ValueCell* c;
-    if (!g_short_cells.empty()) {
+    if (!g_short_cells.empty()) [[likely]] {
         c = g_short_cells.back();
         g_short_cells.pop_back();
         c->refs = 1;
+        c->numstate = kNumUnknown;
+        c->ival = 0;
     } else {
         c = new_cell(StrPtr(get_string(interp, kShortText)));
     }
     CountedString* t = c->text.get();
-    if (!bytes.empty()) std::memcpy(t->value, bytes.data(), bytes.size());
+    copy_short(t->value, bytes.data(), bytes.size());
     t->len = static_cast<std::int32_t>(bytes.size());
     t->value[bytes.size()] = '\0';
     return Value::adopt(c);
@@ -252,7 +288,7 @@ Value val_as_cell(Interpreter& interp, const Value& v) {
     return r;
 }
 
-std::string_view val_text(const Value& v, IntText& scratch) {
+std::string_view val_text_laid_out(const Value& v, IntText& scratch) {
     switch (v.tag()) {
     case Value::kInt:
         new (&scratch) IntText(v.int_value());

@@ -133,7 +133,11 @@ Value val_adopt_text(Interpreter& interp, StrPtr s);
 
 // The bytes of a value; a direct whole number is laid out in `scratch`.
 // An unset value gives the empty string.
-std::string_view val_text(const Value& v, IntText& scratch);
+std::string_view val_text_laid_out(const Value& v, IntText& scratch);
+inline std::string_view val_text(const Value& v, IntText& scratch) {
+    if (ValueCell* c = v.cell()) return c->text.view();
+    return val_text_laid_out(v, scratch);
+}
 inline std::string_view val_cell_text(const ValueCell& c) { return c.text.view(); }
 
 // Appends `blank` (one blank when set) and `add` to the text of a value that

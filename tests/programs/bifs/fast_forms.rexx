@@ -21,6 +21,10 @@ do while r <> ''; parse var r w r; say '['w'] ['r']'; end
 /* values of up to and beyond 23 bytes */
 x = copies('y', 23); x2 = x; x = x || 'z'
 say length(x) length(x2) right(x, 2) subword('abcdefghijklmnopqrstuvw xyz', 1, 1)
+/* translation tables, the same ones again and others after them */
+say translate('abc', 'xy', 'ba') translate('abc', 'xy', 'ba') translate('abc', 'xy', 'ab') translate('abc')
+say '['translate('abcabc', 'x', 'ac', '-')'] ['translate('aa', , 'a')'] ['translate('ab', 'xy')'] ['translate('ab', 'xy', , '.')']'
+call check "translate('a', 'b', 'c', 'xx')"
 call check "word(s, 0)"
 call check "word(s, 'x')"
 call check "word(s, 2, 3)"

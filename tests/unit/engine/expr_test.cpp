@@ -35,6 +35,10 @@ TEST(CompareNormal, WhiteSpaceAndRemainders) {
         {"abc ", "  abc", 0}, {"a", "b", -1}, {"ab", "a", 1}, {"a", "ab", -1},
         {"", "   ", 0},       {"a\t", "a", 0}, {"a\x01", "a", 1}, {"\xff", "a", 1},
         {" x y ", "x y", 0},  {"x  y", "x y", -1},
+        // without white space at either end
+        {"abc", "abd", -1},   {"abd", "abc ", 1}, {"abc", "", 1},     {"", "x", -1},
+        {"ab", "ab", 0},      {"ab~", "ab\x7f", -1}, {"a b", "a  b", 1}, {"x\tz", "x z", -1},
+        {"zz", "z", 1},
     };
     for (const Case& c : cases) EXPECT_EQ(compare_normal(I(), c.a, c.b), c.want) << c.a << "|" << c.b;
 }

@@ -254,6 +254,8 @@ bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std:
         if (!v) return false;
     } else if ((n.kind == NK_CONSTANT || n.kind == NK_CONSTANT_NUM) && n.extra.cache) {
         v = &static_cast<ConstCache*>(n.extra.cache)->v;
+    } else if (is_arith_kind(n.kind)) {
+        return int_tree(interp, n, limit, out);
     } else {
         return int_other(interp, n, limit, out);
     }
@@ -269,13 +271,11 @@ bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std:
 // whole number and every result fits the digits; false, having changed
 // nothing, when any part needs the general path (which then raises the
 // errors, a division by zero among them).
-bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std::int64_t* out) {
-    std::int64_t a, b;
-    if (!int_operand(interp, *n.child[0], limit, &a)) return false;
-    if (n.kind == NK_NEGATE) { *out = -a; return true; }
-    if (n.kind == NK_PLUS) { *out = a; return true; }
-    if (!int_operand(interp, *n.child[1], limit, &b)) return false;
-    switch (n.kind) {
+// A binary operator on whole numbers of at most the digits: false when the
+// result needs the decimal arithmetic (or raises an error there).
+[[gnu::always_inline]] inline bool int_apply(int kind, std::int64_t a, std::int64_t b, std::uint64_t limit,
+                                             std::int64_t* out) {
+    switch (kind) {
     case NK_ADD: *out = a + b; break;  // operands have at most 18 digits
     case NK_SUB: *out = a - b; break;
     case NK_MUL: if (__builtin_mul_overflow(a, b, out)) return false; break;
@@ -297,6 +297,15 @@ bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std:
     default: return false;
     }
     return int_below_limit(*out, limit);
+}
+
+bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std::int64_t* out) {
+    std::int64_t a, b;
+    if (!int_operand(interp, *n.child[0], limit, &a)) return false;
+    if (n.kind == NK_NEGATE) { *out = -a; return true; }
+    if (n.kind == NK_PLUS) { *out = a; return true; }
+    if (!int_operand(interp, *n.child[1], limit, &b)) return false;
+    return int_apply(n.kind, a, b, limit, out);
 }
 
 int sign_of(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
@@ -771,6 +780,14 @@ Value evaluate(Interpreter& interp, const ParseNode* node) {
 
 bool expr_int_value(Interpreter& interp, const ParseNode& e, std::int64_t* out) {
     return !trace_intermediates_on(interp) && int_tree(interp, e, int_digit_limit(digits_now(interp)), out);
+}
+
+bool expr_int_update(Interpreter& interp, const ParseNode& e, const Value& left, std::int64_t* out) {
+    if (trace_intermediates_on(interp) || !left.is_int()) return false;
+    const std::uint64_t limit = int_digit_limit(digits_now(interp));
+    std::int64_t b;
+    return int_below_limit(left.int_value(), limit) && int_operand(interp, *e.child[1], limit, &b) &&
+           int_apply(e.kind, left.int_value(), b, limit, out);
 }
 
 bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op) {

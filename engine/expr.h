@@ -53,6 +53,11 @@ inline bool expr_is_arith(int kind) {
 // false, having had no effect, otherwise: evaluate then does it.
 bool expr_int_value(Interpreter& interp, const ParseNode& e, std::int64_t* out);
 
+// The same for the binary arithmetic expression `e` whose left operand has
+// the value `left` (already read by the caller): its right operand must be
+// such a whole number.
+bool expr_int_update(Interpreter& interp, const ParseNode& e, const Value& left, std::int64_t* out);
+
 // Runs the assignment `target = target || e` (or with a blank) when the
 // expression has that form and the variable holds a string value: the
 // right operand is appended to the variable's own text when no one else

@@ -1069,7 +1069,13 @@ Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
     const ParseNode* cur = interp.current_node;
     var_set_sigl(interp, cur ? cur->line : 0);
     RoutineArguments args;
-    for (const ParseNode* p = n.child[0]; p; p = p->child[1]) args.push(expr_argument_value(interp, *p));
+    for (const ParseNode* p = n.child[0]; p; p = p->child[1]) {
+        // whole-number arithmetic (fib(n - 1)) straight to its number
+        std::int64_t iv;
+        const ParseNode* e = p->kind != NK_FOLDED ? p->child[0] : nullptr;
+        if (e && expr_is_arith(e->kind) && expr_int_value(interp, *e, &iv)) args.push(Value::of_int(iv));
+        else args.push(expr_argument_value(interp, *p));
+    }
     Value r = enter_routine(interp, n.extra.node, cur, &args);
     if (as_function && !r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {n.name_view()});
     return r;
@@ -1124,7 +1130,19 @@ enum : std::uintptr_t {
     kAssignArith,         // a simple variable = arithmetic: whole numbers in place
     kAssignAppend,        // v = v || e (or with a blank): append in place
     kAssignCompound,      // a compound variable with an expression
+    kAssignCompoundUpdate,  // c.t = c.t op e, the same compound variable
 };
+
+// Whether two compound nodes name the same variable whatever the values of
+// their tail symbols: the same stem and the same tail parts.
+bool same_compound(const ParseNode& a, const ParseNode& b) {
+    if (a.kind != NK_COMPOUND || b.kind != NK_COMPOUND || a.name_view() != b.name_view()) return false;
+    const ParseNode* x = a.child[0];
+    const ParseNode* y = b.child[0];
+    for (; x && y; x = x->child[0], y = y->child[0])
+        if (x->kind != y->kind || x->name_view() != y->name_view()) return false;
+    return !x && !y;
+}
 
 std::uintptr_t settle_assignment(const ParseNode& n) {
     const ParseNode& target = *n.child[0];
@@ -1134,6 +1152,9 @@ std::uintptr_t settle_assignment(const ParseNode& n) {
         form = kAssignGeneral;
     } else if (target.kind == NK_COMPOUND) {
         form = kAssignCompound;
+        if (expr_is_arith(e->kind) && e->kind != NK_NEGATE && e->kind != NK_PLUS && e->child[0] &&
+            same_compound(target, *e->child[0]))
+            form = kAssignCompoundUpdate;
     } else if (target.kind == NK_SYMBOL) {
         if (expr_is_arith(e->kind)) form = kAssignArith;
         else if ((e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) && e->child[0] &&
@@ -1178,7 +1199,16 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 }
             } else if (form == kAssignAppend) {
                 if (expr_assign_append(interp, target, *e)) break;
-            } else if (form == kAssignCompound) {
+            } else if (form >= kAssignCompound) {
+                std::int64_t r;
+                if (form == kAssignCompoundUpdate) {
+                    // c.t = c.t op e: the variable's own slot is read and written once
+                    if (Value* slot = var_compound_own_slot(interp, target);
+                        slot && expr_int_update(interp, *e, *slot, &r)) {
+                        *slot = Value::of_int(r);
+                        break;
+                    }
+                }
                 const Value* lv = expr_leaf_value(*e);
                 Value v = lv ? *lv : evaluate(interp, e);
                 if (!var_dense_store(target, v)) var_set(interp, target, std::move(v));

@@ -381,8 +381,8 @@ struct VariableRecord {
 // made as tails are stored: growing moves no value and touches no memory
 // beyond the chunk it adds. The chunks cover the tails from 0 up, without a
 // gap; the first chunk starts small and doubles. A tail too far beyond the
-// chunks, or in a chunk that would leave the array mostly empty, is not
-// taken (it becomes a record).
+// chunks, or in a chunk after one that is mostly empty, is not taken (it
+// becomes a record).
 class DenseArray {
 public:
     static constexpr unsigned kShift = 8;
@@ -396,10 +396,8 @@ public:
     // The entry of tail i (unset when the tail has no value here), or null
     // when no chunk holds it.
     Value* find(std::uint32_t i) const {
-        const std::uint32_t c = i >> kShift;
-        if (c >= count_) return nullptr;
-        if (c == 0 && i >= first_cap_) return nullptr;
-        return chunks_[c] + (i & (kChunk - 1));
+        if (i >= bound_) return nullptr;
+        return chunks_[i >> kShift] + (i & (kChunk - 1));
     }
     // Stores the value of tail i; false, changing nothing, when no chunk
     // holds it and none may be added for it.
@@ -409,7 +407,6 @@ public:
             d = make(i);
             if (!d) return false;
         }
-        if (!d->has_value()) ++used_;
         *d = std::move(v);
         return true;
     }
@@ -417,7 +414,6 @@ public:
     bool store_existing(std::uint32_t i, Value& v) {
         Value* d = find(i);
         if (!d) return false;
-        if (!d->has_value()) ++used_;
         *d = std::move(v);
         return true;
     }
@@ -425,7 +421,6 @@ public:
     Value take(std::uint32_t i) {
         Value* d = find(i);
         if (!d || !d->has_value()) return Value();
-        --used_;
         Value r = std::move(*d);
         d->reset();
         return r;
@@ -435,14 +430,21 @@ public:
         for (std::uint32_t c = 0; c < count_; ++c) delete[] chunks_[c];
         delete[] chunks_;
         chunks_ = nullptr;
-        count_ = cap_ = first_cap_ = used_ = 0;
+        count_ = cap_ = first_cap_ = bound_ = 0;
     }
 
 private:
+    // Whether fewer than an eighth of the entries of chunk c hold a value.
+    bool mostly_empty(std::uint32_t c) const {
+        const std::uint32_t n = c == 0 ? first_cap_ : kChunk;
+        std::uint32_t set = 0;
+        for (std::uint32_t k = 0; k < n; ++k) set += chunks_[c][k].has_value() ? 1 : 0;
+        return set < kChunk / 8;
+    }
     Value* make(std::uint32_t i) {
         const std::uint32_t c = i >> kShift;
         if (c > count_) return nullptr;  // beyond the next chunk
-        if (c == count_ && c > 0 && used_ < (count_ * kChunk) / 8) return nullptr;  // mostly empty
+        if (c == count_ && c > 0 && mostly_empty(c - 1)) return nullptr;
         if (c == count_) {
             if (count_ == cap_) {
                 std::uint32_t ncap = cap_ ? cap_ * 2 : 4;
@@ -452,26 +454,34 @@ private:
                 chunks_ = nt;
                 cap_ = ncap;
             }
-            chunks_[count_++] = c == 0 ? nullptr : new Value[kChunk];
-            if (c > 0) return chunks_[c] + (i & (kChunk - 1));
+            if (c > 0) {
+                if (first_cap_ < kChunk) grow_first(kChunk);  // only the last chunk may be short
+                chunks_[count_++] = new Value[kChunk];
+                bound_ = count_ * kChunk;
+                return chunks_[c] + (i & (kChunk - 1));
+            }
+            chunks_[count_++] = nullptr;
         }
         // the first chunk, grown to hold tail i
         std::uint32_t ncap = first_cap_ ? first_cap_ : 8;
         while (ncap <= i) ncap *= 2;
-        if (ncap > kChunk) ncap = kChunk;
+        grow_first(ncap > kChunk ? kChunk : ncap);
+        return chunks_[0] + i;
+    }
+    void grow_first(std::uint32_t ncap) {
         auto* nc = new Value[ncap];
         for (std::uint32_t k = 0; k < first_cap_; ++k) nc[k] = std::move(chunks_[0][k]);
         delete[] chunks_[0];
         chunks_[0] = nc;
         first_cap_ = ncap;
-        return nc + i;
+        if (count_ == 1) bound_ = ncap;
     }
 
     Value** chunks_ = nullptr;
     std::uint32_t count_ = 0;      // chunks in use (tails 0 to count_ * kChunk - 1)
     std::uint32_t cap_ = 0;        // entries of chunks_
-    std::uint32_t first_cap_ = 0;  // values the first chunk holds
-    std::uint32_t used_ = 0;       // entries holding a value
+    std::uint32_t first_cap_ = 0;  // values the first chunk holds (all kChunk once a second one exists)
+    std::uint32_t bound_ = 0;      // tails below this have an entry
 };
 
 struct VarTable {
@@ -816,11 +826,12 @@ bool tail_index(std::string_view t, std::uint32_t* out) {
 
 // The value of a compound variable: the tail's, else the stem's default;
 // null when it has none. `h` is the tail's hash.
-const Value* compound_find(VariableRecord* stem, std::string_view tail, std::uint32_t h) {
+// `maybe_int` false: the tail is known not to be a whole number.
+const Value* compound_find(VariableRecord* stem, std::string_view tail, std::uint32_t h, bool maybe_int = true) {
     if (stem->tails) {
         VarTable& t = *stem->tails;
         std::uint32_t i;
-        bool isint = tail_index(tail, &i);
+        bool isint = maybe_int && tail_index(tail, &i);
         if (isint) {
             if (const Value* d = t.dense.find(i); d && d->has_value()) return d;
         }
@@ -870,10 +881,10 @@ VariableRecord* compound_record(VariableRecord* stem, std::string_view tail) {
 }
 
 // A compound assignment (`h`: the tail's hash).
-void compound_store(VariableRecord* stem, std::string_view tail, std::uint32_t h, Value&& v) {
+void compound_store(VariableRecord* stem, std::string_view tail, std::uint32_t h, Value&& v, bool maybe_int = true) {
     VarTable& t = *stem_tails(stem);
     std::uint32_t i;
-    if (tail_index(tail, &i) && (!t.int_records || !table_find(t, tail, h)) && t.dense.store(i, std::move(v)))
+    if (maybe_int && tail_index(tail, &i) && (!t.int_records || !table_find(t, tail, h)) && t.dense.store(i, std::move(v)))
         return;
     follow(tail_record(t, tail, h, nullptr))->value = std::move(v);
 }
@@ -1137,7 +1148,8 @@ inline const Value* compound_node_find(Interpreter& interp, const ParseNode& nod
                 return stem->value.has_value() ? &stem->value : nullptr;
             }
         } else if (ValueCell* c = tv.cell()) {
-            return compound_find(stem, c->text.view(), cell_tail_hash(*c));
+            const std::uint32_t h = cell_tail_hash(*c);
+            return compound_find(stem, c->text.view(), h, c->numstate != kNumNot);
         }
     }
     std::string_view text = build_tail(interp, node);
@@ -1182,6 +1194,12 @@ bool var_dense_store(const ParseNode& node, Value& v) {
     return tt && tt->dense.store_existing(i, v);
 }
 
+Value* var_compound_own_slot(Interpreter& interp, const ParseNode& node) {
+    const Value* v = compound_node_find(interp, node);
+    if (!v || v == &node_record(interp, node)->value) return nullptr;  // none, or the stem's default
+    return const_cast<Value*>(v);
+}
+
 const Value* var_peek_slot(Interpreter& interp, const ParseNode& node) {
     if (node.kind == NK_COMPOUND) return compound_node_find(interp, node);
     VariableRecord* r = node_record(interp, node);
@@ -1220,7 +1238,8 @@ void var_set(Interpreter& interp, const ParseNode& node, Value v) {
                 if (!tt.int_records && tt.dense.store(static_cast<std::uint32_t>(tv.int_value()), std::move(v)))
                     return;
             } else if (ValueCell* c = tv.cell()) {
-                compound_store(stem, c->text.view(), cell_tail_hash(*c), std::move(v));
+                const std::uint32_t h = cell_tail_hash(*c);
+                compound_store(stem, c->text.view(), h, std::move(v), c->numstate != kNumNot);
                 return;
             }
         }

@@ -58,14 +58,17 @@ public:
     Value() = default;
     Value(const Value& o) : w_(o.w_) { if (is_cell_word(w_)) ++as_cell(w_)->refs; }
     Value(Value&& o) noexcept : w_(o.w_) { o.w_ = kNoneWord; }
-    Value& operator=(const Value& o) {
+    [[gnu::always_inline]] Value& operator=(const Value& o) {
         if (is_cell_word(o.w_)) ++as_cell(o.w_)->refs;
         drop();
         w_ = o.w_;
         return *this;
     }
-    Value& operator=(Value&& o) noexcept {
-        if (this != &o) { drop(); w_ = o.w_; o.w_ = kNoneWord; }
+    [[gnu::always_inline]] Value& operator=(Value&& o) noexcept {
+        const std::uintptr_t w = o.w_;  // (a move to itself leaves the value as it was)
+        o.w_ = kNoneWord;
+        drop();
+        w_ = w;
         return *this;
     }
     ~Value() { drop(); }
@@ -93,7 +96,7 @@ private:
     static constexpr std::uintptr_t kNoneWord = 2;
     static bool is_cell_word(std::uintptr_t w) { return (w & 3u) == 0; }
     static ValueCell* as_cell(std::uintptr_t w) { return reinterpret_cast<ValueCell*>(w); }
-    void drop() { if (is_cell_word(w_) && --as_cell(w_)->refs == 0) free_cell(as_cell(w_)); }
+    [[gnu::always_inline]] void drop() { if (is_cell_word(w_) && --as_cell(w_)->refs == 0) free_cell(as_cell(w_)); }
     static void free_cell(ValueCell* c);
     std::uintptr_t w_ = kNoneWord;
 };
@@ -234,6 +237,11 @@ const Value* var_dense_peek(const ParseNode& node);
 // array holds the entry already; false, changing nothing, otherwise (var_set
 // then does it).
 bool var_dense_store(const ParseNode& node, Value& v);
+// The slot holding the value of a compound node's own variable, the one an
+// assignment to it stores into; null when the variable has no value of its
+// own (unset, or showing the stem's default). Valid until the next change
+// to any variable.
+Value* var_compound_own_slot(Interpreter& interp, const ParseNode& node);
 // Assigns to the variable of a simple, stem or compound symbol node.
 void var_set(Interpreter& interp, const ParseNode& node, Value v);
 // The record a simple symbol node refers to in the current pool (created

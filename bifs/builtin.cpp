@@ -687,7 +687,7 @@ bool fast_nonnegative(Interpreter& interp, const Value& v, std::int32_t* out) {
 }
 // The pad of argument i (0-based), blank when omitted; false when it is not
 // a single character.
-bool fast_pad(const Value* argv, int argc, int i, unsigned char* pad) {
+inline bool fast_pad(const Value* argv, int argc, int i, unsigned char* pad) {
     *pad = ' ';
     if (i >= argc || !argv[i].has_value()) return true;
     const Value& v = argv[i];
@@ -710,29 +710,34 @@ inline Bytes fast_text(const Value& v, IntText& scratch) {
 // The value of a result that is part of the text of `whole`: the value
 // itself when it is all of it. A piece that starts with neither a digit nor
 // a minus sign is no plainly written whole number.
-Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Bytes piece) {
+inline Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Bytes piece) {
     if (piece.size() == text.size() && whole.cell()) return whole;
     if (!piece.empty() && piece[0] != '-' && (piece[0] < '0' || piece[0] > '9')) return val_make(interp, piece);
     return val_from_text(interp, piece);
 }
 
-// `piece` (part of `text`, the text of `whole`) cut or padded to `n` bytes,
-// keeping its left end or its right end.
-bool fast_fitted(Interpreter& interp, const Value& whole, Bytes text, Bytes piece, std::int64_t n,
-                 unsigned char pad, bool right, Value& out) {
-    std::int64_t len = static_cast<std::int64_t>(piece.size());
-    if (n <= len) {
-        Bytes cut = right ? piece.substr(static_cast<std::size_t>(len - n)) : piece.substr(0, static_cast<std::size_t>(n));
-        out = fast_piece(interp, whole, text, cut);
-        return true;
-    }
+// `piece` padded to `n` bytes (more than it has) on its right or its left.
+[[gnu::noinline]] bool fast_padded(Interpreter& interp, Bytes piece, std::int64_t n, unsigned char pad, bool right,
+                                   Value& out) {
     if (n > kMaxStringLength) return false;
+    const std::int64_t len = static_cast<std::int64_t>(piece.size());
     StrPtr r = bif_new_result(interp, n);
     Writer w(*r);
     if (right) w.fill(pad, n - len);
     w.put(piece);
     if (!right) w.fill(pad, n - len);
     out = val_adopt_text(interp, std::move(r));
+    return true;
+}
+
+// `piece` (part of `text`, the text of `whole`) cut or padded to `n` bytes,
+// keeping its left end or its right end.
+inline bool fast_fitted(Interpreter& interp, const Value& whole, Bytes text, Bytes piece, std::int64_t n,
+                        unsigned char pad, bool right, Value& out) {
+    const std::int64_t len = static_cast<std::int64_t>(piece.size());
+    if (n > len) return fast_padded(interp, piece, n, pad, right, out);
+    Bytes cut = right ? piece.substr(static_cast<std::size_t>(len - n)) : piece.substr(0, static_cast<std::size_t>(n));
+    out = fast_piece(interp, whole, text, cut);
     return true;
 }
 

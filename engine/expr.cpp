@@ -890,8 +890,9 @@ private:
     const bool tracing = trace_intermediates_on(interp);
     for (; p && argv.count < kBifFastArgs; p = p->child[1]) {
         if (p->kind == NK_FOLDED && !(p->child[0] && tracing)) {
-            if (p->extra.value) new (argv.next()) Value(folded_value(interp, *p));
-            else new (argv.next()) Value();
+            if (!p->extra.value) new (argv.next()) Value();
+            else if (p->runtime_cache) new (argv.next()) Value(static_cast<ConstCache*>(p->runtime_cache)->v);
+            else new (argv.next()) Value(folded_value(interp, *p));
         } else if (const ParseNode* e = p->child[0]) {
             const Value* leaf = tracing ? nullptr : expr_leaf_value(*e);
             if (leaf) new (argv.next()) Value(*leaf);

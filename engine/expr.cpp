@@ -48,11 +48,15 @@ Value eval_arith(Interpreter& interp, const ParseNode& n);
 Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry, std::uint32_t options,
                         bool as_function);
 
+Value call_fast_unary(Interpreter& interp, const ParseNode& n, const BifEntry& entry, std::uint32_t options);
+
 // A function call resolved to a built-in function that has a fast form.
 inline Value fast_builtin_call(Interpreter& interp, const ParseNode& n) {
     check_stack(interp);
-    return call_fast_builtin(interp, n, *static_cast<const BifEntry*>(n.extra.ptr),
-                             interp.frame ? interp.frame->options : 0, true);
+    const BifEntry& entry = *static_cast<const BifEntry*>(n.extra.ptr);
+    const std::uint32_t options = interp.frame ? interp.frame->options : 0;
+    if (entry.fast_unary) return call_fast_unary(interp, n, entry, options);
+    return call_fast_builtin(interp, n, entry, options, true);
 }
 
 // An operand: variables with a valid cache and literals without a call,
@@ -906,6 +910,23 @@ private:
     if (p || !entry.fast(interp, argv.data(), argv.count, out))
         out = call_builtin_on_values(interp, n, entry, options, as_function, argv.data(), argv.count, p);
     return out;
+}
+// A function whose fast form takes one argument, called with one: an
+// argument held by a variable or a literal is read where it is.
+[[gnu::noinline]] Value call_fast_unary(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
+                                        std::uint32_t options) {
+    const ParseNode* p = n.child[0];
+    if (!p || p->child[1] || p->kind == NK_FOLDED || !p->child[0] || trace_intermediates_on(interp))
+        return call_fast_builtin(interp, n, entry, options, true);
+    Value out;
+    if (const Value* leaf = expr_leaf_value(*p->child[0])) {
+        if (entry.fast(interp, leaf, 1, out)) return out;
+        Value v = *leaf;
+        return call_builtin_on_values(interp, n, entry, options, true, &v, 1, nullptr);
+    }
+    Value v = evaluate(interp, p->child[0]);
+    if (entry.fast(interp, &v, 1, out)) return out;
+    return call_builtin_on_values(interp, n, entry, options, true, &v, 1, nullptr);
 }
 }  // namespace
 

@@ -114,7 +114,6 @@ struct BifEntry {
     BifHandler handler;  // the function
     int option;          // kBifAlways, or the option (config/options.h) that enables it
     BifValueHandler fast = nullptr;  // the fast form, or null
-    bool fast_unary = false;         // the fast form takes one argument
 };
 
 // The table: bif_table_size() rows in ascending byte order of their names.

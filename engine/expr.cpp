@@ -48,15 +48,12 @@ Value eval_arith(Interpreter& interp, const ParseNode& n);
 Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry, std::uint32_t options,
                         bool as_function);
 
-Value call_fast_unary(Interpreter& interp, const ParseNode& n, const BifEntry& entry, std::uint32_t options);
+Value call_fast_short(Interpreter& interp, const ParseNode& n);
 
 // A function call resolved to a built-in function that has a fast form.
 inline Value fast_builtin_call(Interpreter& interp, const ParseNode& n) {
     check_stack(interp);
-    const BifEntry& entry = *static_cast<const BifEntry*>(n.extra.ptr);
-    const std::uint32_t options = interp.frame ? interp.frame->options : 0;
-    if (entry.fast_unary) return call_fast_unary(interp, n, entry, options);
-    return call_fast_builtin(interp, n, entry, options, true);
+    return call_fast_short(interp, n);
 }
 
 // An operand: variables with a valid cache and literals without a call,
@@ -911,22 +908,43 @@ private:
         out = call_builtin_on_values(interp, n, entry, options, as_function, argv.data(), argv.count, p);
     return out;
 }
-// A function whose fast form takes one argument, called with one: an
-// argument held by a variable or a literal is read where it is.
-[[gnu::noinline]] Value call_fast_unary(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
-                                        std::uint32_t options) {
+// The value of argument node p of a call with a fast form (not traced).
+inline Value fast_argument(Interpreter& interp, const ParseNode* p) {
+    if (p->kind == NK_FOLDED) return p->extra.value ? folded_value(interp, *p) : Value();
+    const ParseNode* e = p->child[0];
+    if (!e) return Value();
+    if (const Value* leaf = expr_leaf_value(*e)) return *leaf;
+    return evaluate(interp, e);
+}
+
+// A call of a built-in with a fast form. Calls of one or two arguments,
+// the usual ones, are made without the argument array of
+// call_fast_builtin; an argument held by a variable or a literal, the only
+// one, is read where it is.
+[[gnu::noinline]] Value call_fast_short(Interpreter& interp, const ParseNode& n) {
+    const BifEntry& entry = *static_cast<const BifEntry*>(n.extra.ptr);
+    const std::uint32_t options = interp.frame ? interp.frame->options : 0;
     const ParseNode* p = n.child[0];
-    if (!p || p->child[1] || p->kind == NK_FOLDED || !p->child[0] || trace_intermediates_on(interp))
+    if (!p || trace_intermediates_on(interp) || (p->child[1] && p->child[1]->child[1]))
         return call_fast_builtin(interp, n, entry, options, true);
     Value out;
-    if (const Value* leaf = expr_leaf_value(*p->child[0])) {
-        if (entry.fast(interp, leaf, 1, out)) return out;
-        Value v = *leaf;
+    if (!p->child[1]) {
+        if (p->kind != NK_FOLDED && p->child[0]) {
+            if (const Value* leaf = expr_leaf_value(*p->child[0])) {
+                if (entry.fast(interp, leaf, 1, out)) return out;
+                Value v = *leaf;
+                return call_builtin_on_values(interp, n, entry, options, true, &v, 1, nullptr);
+            }
+        }
+        Value v = fast_argument(interp, p);
+        if (entry.fast(interp, &v, 1, out)) return out;
         return call_builtin_on_values(interp, n, entry, options, true, &v, 1, nullptr);
     }
-    Value v = evaluate(interp, p->child[0]);
-    if (entry.fast(interp, &v, 1, out)) return out;
-    return call_builtin_on_values(interp, n, entry, options, true, &v, 1, nullptr);
+    Value two[2];
+    two[0] = fast_argument(interp, p);
+    two[1] = fast_argument(interp, p->child[1]);
+    if (entry.fast(interp, two, 2, out)) return out;
+    return call_builtin_on_values(interp, n, entry, options, true, two, 2, nullptr);
 }
 }  // namespace
 

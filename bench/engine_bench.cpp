@@ -1,5 +1,5 @@
 // Hot paths of the engine: a variable read and written through its node's
-// cache, whole-number addition, concatenation, a built-in function call and
+// cache, whole-number addition, concatenation, built-in function calls and
 // an internal function call, each on the nodes of a parsed clause.
 #include <benchmark/benchmark.h>
 
@@ -83,6 +83,27 @@ void BM_BuiltinCall(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuiltinCall);
+
+void BM_WordOfSentence(benchmark::State& state) {
+    Fixture f("x = length(word(s, 7))");
+    f.set("S", val_make(f.interp, "alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike"));
+    for (auto _ : state) {
+        Value v = evaluate(f.interp, f.expr);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_WordOfSentence);
+
+void BM_ConcatChain(benchmark::State& state) {
+    Fixture f("x = a || '-' || b || '-' || a");
+    f.set("A", val_make(f.interp, "abcdefghijklmnopqrstuvwxyz"));
+    f.set("B", Value::of_int(12345));
+    for (auto _ : state) {
+        Value v = evaluate(f.interp, f.expr);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_ConcatChain);
 
 // An internal function call: a new level with PROCEDURE, PARSE ARG of a
 // whole number and RETURN, from an expression of the main program.

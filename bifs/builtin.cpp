@@ -85,6 +85,10 @@ std::size_t skip_word(Bytes s, std::size_t k) {
 // taken the same storage).
 struct WordMemo {
     std::string text;
+    // The value the text came from, when a fast form walked it: held here,
+    // so that it is shared and its text can no longer change in place while
+    // the memo keeps it. The same cell again is then the same text.
+    Value owner;
     std::vector<std::size_t> starts;  // starts[i]: offset of word i + 1
     std::vector<std::size_t> ends;    // ends[i]: offset just past word i + 1, once known
 };
@@ -94,8 +98,9 @@ WordMemo& word_memo() {
 }
 
 // Offset of the first character of word n (1-based), or npos; with `end`,
-// also the offset just past the word.
-std::size_t word_span(Bytes s, std::int64_t n, std::size_t* end) {
+// also the offset just past the word. `owner`, when given, is the value
+// whose text `s` is.
+std::size_t word_span(Bytes s, std::int64_t n, std::size_t* end, const Value* owner = nullptr) {
     constexpr std::size_t kMemoMin = 48;         // shorter strings are walked at once
     constexpr std::size_t kMemoMax = 1u << 16;   // longer ones too: no copy of them
     if (s.size() < kMemoMin || s.size() > kMemoMax || n < 1) {
@@ -106,10 +111,15 @@ std::size_t word_span(Bytes s, std::int64_t n, std::size_t* end) {
         return k;
     }
     WordMemo& m = word_memo();
-    if (m.text.size() != s.size() || std::memcmp(m.text.data(), s.data(), s.size()) != 0) {
-        m.text.assign(s);
-        m.starts.clear();
-        m.ends.clear();
+    const bool same_owner = owner && owner->cell() && owner->cell() == m.owner.cell();
+    if (!same_owner) {
+        if (m.text.size() != s.size() || std::memcmp(m.text.data(), s.data(), s.size()) != 0) {
+            m.text.assign(s);
+            m.starts.clear();
+            m.ends.clear();
+        }
+        if (owner && owner->cell()) m.owner = *owner;
+        else m.owner.reset();
     }
     std::vector<std::size_t>& st = m.starts;
     std::vector<std::size_t>& en = m.ends;
@@ -751,7 +761,7 @@ bool bif_fast_word(Interpreter& interp, const Value* argv, int argc, Value& out)
     IntText it;
     Bytes s = fast_text(argv[0], it);
     std::size_t e = 0;
-    std::size_t k = word_span(s, n, &e);
+    std::size_t k = word_span(s, n, &e, &argv[0]);
     out = k == Bytes::npos ? val_make(interp, "") : fast_piece(interp, argv[0], s, s.substr(k, e - k));
     return true;
 }
@@ -760,7 +770,7 @@ bool bif_fast_wordindex(Interpreter& interp, const Value* argv, int argc, Value&
     std::int32_t n;
     if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
     IntText it;
-    std::size_t k = word_start(fast_text(argv[0], it), n);
+    std::size_t k = word_span(fast_text(argv[0], it), n, nullptr, &argv[0]);
     out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
     return true;
 }
@@ -771,7 +781,7 @@ bool bif_fast_wordlength(Interpreter& interp, const Value* argv, int argc, Value
     IntText it;
     Bytes s = fast_text(argv[0], it);
     std::size_t e = 0;
-    std::size_t k = word_span(s, n, &e);
+    std::size_t k = word_span(s, n, &e, &argv[0]);
     out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(e - k));
     return true;
 }
@@ -783,7 +793,7 @@ bool bif_fast_subword(Interpreter& interp, const Value* argv, int argc, Value& o
     if (!all && !fast_nonnegative(interp, argv[2], &length)) return false;
     IntText it;
     Bytes s = fast_text(argv[0], it);
-    std::size_t k = word_start(s, n);
+    std::size_t k = word_span(s, n, nullptr, &argv[0]);
     if (k == Bytes::npos || (!all && length == 0)) {
         out = val_make(interp, "");
         return true;

@@ -824,26 +824,26 @@ struct ArgsLease {
 namespace {
 // Appends the value of an argument (unset: omitted) to the list.
 void push_argument(Interpreter& interp, Value v, CallArguments& out) {
-        if (!v.has_value()) { out.list.push_omitted(); return; }
-        if (v.is_int()) {
-            if (const CountedString* small = val_small_int_text(interp, v.int_value())) {
-                out.list.push_borrowed(small);
-                return;
-            }
-        }
-        if (v.is_int() && out.numbers_used < ArgumentList::kInline) {
-            StrPtr& buf = out.numbers[out.numbers_used++];
-            if (!buf) buf = str_ensure(interp, str_make(interp, std::string_view()), 24);
-            IntText t(v.int_value());
-            std::memcpy(buf->value, t.view.data(), t.view.size());
-            buf->len = static_cast<std::int32_t>(t.view.size());
-            buf->value[buf->len] = '\0';
-            out.list.push_borrowed(buf.get());
+    if (!v.has_value()) { out.list.push_omitted(); return; }
+    if (v.is_int()) {
+        if (const CountedString* small = val_small_int_text(interp, v.int_value())) {
+            out.list.push_borrowed(small);
             return;
         }
-        if (v.is_int()) v = val_as_cell(interp, v);
-        out.list.push_borrowed(v.cell()->text.get());
-        out.keep(std::move(v));
+    }
+    if (v.is_int() && out.numbers_used < ArgumentList::kInline) {
+        StrPtr& buf = out.numbers[out.numbers_used++];
+        if (!buf) buf = str_ensure(interp, str_make(interp, std::string_view()), 24);
+        IntText t(v.int_value());
+        std::memcpy(buf->value, t.view.data(), t.view.size());
+        buf->len = static_cast<std::int32_t>(t.view.size());
+        buf->value[buf->len] = '\0';
+        out.list.push_borrowed(buf.get());
+        return;
+    }
+    if (v.is_int()) v = val_as_cell(interp, v);
+    out.list.push_borrowed(v.cell()->text.get());
+    out.keep(std::move(v));
 }
 
 // The handler of a built-in on the values of its first arguments and on the

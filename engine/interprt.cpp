@@ -349,7 +349,8 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     case NK_SRC_VERSION: view = kVersionString; break;
     case NK_SRC_VAR: {
         std::string_view name = src->name_view();
-        if (simple_upper_name(name)) {
+        // (a slot cache is made for simple names only)
+        if (src->runtime_cache || simple_upper_name(name)) {
             Value& slot = var_slot_cached(interp, name, const_cast<ParseNode*>(src)->runtime_cache);
             if (slot.has_value()) keep = slot;
         }

@@ -21,6 +21,11 @@ do while r <> ''; parse var r w r; say '['w'] ['r']'; end
 /* values of up to and beyond 23 bytes */
 x = copies('y', 23); x2 = x; x = x || 'z'
 say length(x) length(x2) right(x, 2) subword('abcdefghijklmnopqrstuvw xyz', 1, 1)
+/* a long sentence walked while it grows and shrinks in place */
+s = copies('ab ', 20); out = ''
+do k = 1 to 4; out = out '['word(s, 21)']' wordlength(s, 21); s = s || 'w'k; end
+do k = 1 to 3; parse var s w s; out = out wordindex(s, 20) '['word(s, 19)']'; end
+say out
 /* translation tables, the same ones again and others after them */
 say translate('abc', 'xy', 'ba') translate('abc', 'xy', 'ba') translate('abc', 'xy', 'ab') translate('abc')
 say '['translate('abcabc', 'x', 'ac', '-')'] ['translate('aa', , 'a')'] ['translate('ab', 'xy')'] ['translate('ab', 'xy', , '.')']'

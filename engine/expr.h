@@ -3,10 +3,12 @@
 // once per call node (internal label, built-in function, external routine).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "bifs/functable.h"
+#include "engine/tracing.h"
 #include "engine/variable.h"
 #include "front/yaccsrc.h"
 
@@ -70,6 +72,19 @@ bool expr_assign_append(Interpreter& interp, const ParseNode& target, const Pars
 // `subnumber` names the context (1 IF, 2 WHEN, 3 WHILE, 4 UNTIL, 5/6 the
 // left/right operand of a logical operator `op`).
 bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op = nullptr);
+
+// The truth of a condition that is a variable holding 0 or 1 as a whole
+// number, read without a lookup (a variable with a valid cache, or a
+// compound one from its stem's array of numeric tails): 0 or 1, or -1 when
+// the condition is anything else (evaluate_logical then decides).
+inline int expr_flag_value(const Interpreter& interp, const ParseNode& c) {
+    const Value* v;
+    if (c.kind == NK_COMPOUND) v = var_dense_peek(c);
+    else if (c.kind == NK_SYMBOL) v = var_cached_slot(c);
+    else return -1;
+    if (!v || !v->is_int() || static_cast<std::uint64_t>(v->int_value()) > 1 || trace_intermediates_on(interp)) return -1;
+    return static_cast<int>(v->int_value());
+}
 
 // The normal (non-strict) comparison of two strings: leading and trailing
 // white space ignored; -1, 0 or 1.

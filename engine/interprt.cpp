@@ -1211,7 +1211,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 }
                 const Value* lv = expr_leaf_value(*e);
                 Value v = lv ? *lv : evaluate(interp, e);
-                if (!var_dense_store(target, v)) var_set(interp, target, std::move(v));
+                if (Value* d = var_dense_entry(target)) *d = std::move(v);
+                else var_set(interp, target, std::move(v));
                 break;
             }
             Value v = e ? evaluate(interp, e) : val_make(interp, "");
@@ -1234,7 +1235,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             }
             break;
         case NK_IF: {
-            bool c = evaluate_logical(interp, n.child[0], 1);
+            const int flag = expr_flag_value(interp, *n.child[0]);
+            bool c = flag >= 0 ? flag == 1 : evaluate_logical(interp, n.child[0], 1);
             if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
             if (interp.frame->interactive_trace && interactive_pause(interp)) [[unlikely]]
                 continue;  // "=": the IF again

@@ -410,13 +410,6 @@ public:
         *d = std::move(v);
         return true;
     }
-    // The same, only when a chunk holds the tail already.
-    bool store_existing(std::uint32_t i, Value& v) {
-        Value* d = find(i);
-        if (!d) return false;
-        *d = std::move(v);
-        return true;
-    }
     // Takes the value of tail i out (the entry becomes unset).
     Value take(std::uint32_t i) {
         Value* d = find(i);
@@ -605,7 +598,7 @@ void table_grow(VarTable& t) {
     t.mask = size - 1;
 }
 
-VariableRecord* table_find(const VarTable& t, std::string_view name, std::uint32_t h) {
+[[gnu::always_inline]] inline VariableRecord* table_find(const VarTable& t, std::string_view name, std::uint32_t h) {
     for (VariableRecord* r = t.buckets[h & t.mask]; r; r = r->next) {
         if (r->hash == h && r->len == name.size() && std::memcmp(r->name().data(), name.data(), name.size()) == 0)
             return r;
@@ -629,7 +622,7 @@ VariableRecord* table_get(VarTable& t, std::string_view name, std::uint32_t h, b
     return r;
 }
 
-VariableRecord* follow(VariableRecord* r) {
+inline VariableRecord* follow(VariableRecord* r) {
     while (r && r->real) r = r->real;
     return r;
 }
@@ -1148,6 +1141,16 @@ inline const Value* compound_node_find(Interpreter& interp, const ParseNode& nod
                 return stem->value.has_value() ? &stem->value : nullptr;
             }
         } else if (ValueCell* c = tv.cell()) {
+            if (c->numstate == kNumNot && (c->ival & kHashKnown)) [[likely]] {
+                // not a number, its hash kept: straight to the tail table
+                if (VarTable* tt = stem->tails) {
+                    if (VariableRecord* r = table_find(*tt, c->text.view(), static_cast<std::uint32_t>(c->ival))) {
+                        r = follow(r);
+                        return r->value.has_value() ? &r->value : nullptr;
+                    }
+                }
+                return stem->value.has_value() ? &stem->value : nullptr;
+            }
             const std::uint32_t h = cell_tail_hash(*c);
             return compound_find(stem, c->text.view(), h, c->numstate != kNumNot);
         }
@@ -1187,11 +1190,11 @@ const Value* var_dense_peek(const ParseNode& node) {
     return stem->value.has_value() ? &stem->value : nullptr;
 }
 
-bool var_dense_store(const ParseNode& node, Value& v) {
+Value* var_dense_entry(const ParseNode& node) {
     VariableRecord* stem;
     std::uint32_t i;
     VarTable* tt = dense_tail(node, &stem, &i);
-    return tt && tt->dense.store_existing(i, v);
+    return tt ? tt->dense.find(i) : nullptr;
 }
 
 Value* var_compound_own_slot(Interpreter& interp, const ParseNode& node) {

@@ -233,10 +233,10 @@ const Value* var_peek_slot(Interpreter& interp, const ParseNode& node);
 // holds it (or the stem's default value when no tail can hold one), without
 // a lookup. Null whenever that does not apply; var_get then does the read.
 const Value* var_dense_peek(const ParseNode& node);
-// Stores `v` (moved from) into such a node's entry of that array when the
-// array holds the entry already; false, changing nothing, otherwise (var_set
-// then does it).
-bool var_dense_store(const ParseNode& node, Value& v);
+// Such a node's entry of that array when the array holds it already (set
+// or not): an assignment to the variable may store into it until the next
+// change to any variable. Null otherwise (var_set then does it).
+Value* var_dense_entry(const ParseNode& node);
 // The slot holding the value of a compound node's own variable, the one an
 // assignment to it stores into; null when the variable has no value of its
 // own (unset, or showing the stem's default). Valid until the next change

@@ -661,6 +661,13 @@ Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     };
     Value a = part(n.child[0]);
     Value b = part(n.child[1]);
+    if (a.is_int() && b.is_int() && (n.kind == NK_ADD || n.kind == NK_SUB)) {
+        // (fib(k - 1) + fib(k - 2)): two whole numbers need no more than this
+        const std::uint64_t limit = int_digit_limit(digits_now(interp));
+        const std::int64_t x = a.int_value(), y = b.int_value();
+        const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
+        if (int_below_limit(x, limit) && int_below_limit(y, limit) && int_below_limit(r, limit)) return Value::of_int(r);
+    }
     return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
 }
 

@@ -664,9 +664,12 @@ Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
 }
 
-// An operand that calls an internal routine: its value is known only once
-// the routine has run, so the 64-bit tree cannot take it.
-inline bool calls_routine(const ParseNode* c) { return c && c->kind == NK_CALL_RESOLVED_1; }
+// An operand that calls an internal routine or a built-in function: its
+// value is known only once the routine has run, so the 64-bit tree cannot
+// take it.
+inline bool calls_routine(const ParseNode* c) {
+    return c && (c->kind == NK_CALL_RESOLVED_1 || c->kind == NK_CALL_RESOLVED_2);
+}
 
 [[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) {
     if (!trace_intermediates_on(interp) && !calls_routine(n.child[0]) && !calls_routine(n.child[1])) {

@@ -389,7 +389,37 @@ bool is_logical_kind(int k) {
     }
 }
 
+// Whether the operands of a normal = or \= between strings are equal (not
+// traced). Variables and literals are read where they are; an operand read
+// so is copied before the other one is evaluated, should that change it.
+[[gnu::noinline]] bool str_equal(Interpreter& interp, const ParseNode& n) {
+    Value ka, kb;
+    const Value* pa = expr_leaf_value(*n.child[0]);
+    if (!pa) {
+        ka = operand(interp, n.child[0]);
+        pa = &ka;
+    }
+    const Value* pb = expr_leaf_value(*n.child[1]);
+    if (!pb) {
+        if (pa != &ka) {
+            ka = *pa;
+            pa = &ka;
+        }
+        kb = operand(interp, n.child[1]);
+        pb = &kb;
+    }
+    IntText ta, tb;
+    const std::string_view a = val_text(*pa, ta), b = val_text(*pb, tb);
+    // with no white space at their ends to strip, equal strings are equal bytes
+    auto solid = [](char c) { return c > ' ' && c < 0x7F; };
+    if (!a.empty() && !b.empty() && solid(a[0]) && solid(b[0]) && solid(a.back()) && solid(b.back()))
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    return compare_normal(interp, a, b) == 0;
+}
+
 bool eval_compare(Interpreter& interp, const ParseNode& n) {
+    if ((n.kind == NK_STR_EQ || n.kind == NK_STR_NE) && !trace_intermediates_on(interp))
+        return str_equal(interp, n) == (n.kind == NK_STR_EQ);
     Value a = operand(interp, n.child[0]);
     Value b = operand(interp, n.child[1]);
     int c;

@@ -1139,6 +1139,7 @@ enum : std::uintptr_t {
     kAssignGeneral = 1,   // evaluate, then store
     kAssignArith,         // a simple variable = arithmetic: whole numbers in place
     kAssignAppend,        // v = v || e (or with a blank): append in place
+    kAssignLeaf,          // a simple variable = a variable or a literal
     kAssignCompound,      // a compound variable with an expression
     kAssignCompoundUpdate,  // c.t = c.t op e, the same compound variable
 };
@@ -1167,12 +1168,26 @@ std::uintptr_t settle_assignment(const ParseNode& n) {
             form = kAssignCompoundUpdate;
     } else if (target.kind == NK_SYMBOL) {
         if (expr_is_arith(e->kind)) form = kAssignArith;
+        else if (e->kind == NK_SYMBOL || e->kind == NK_CONSTANT || e->kind == NK_CONSTANT_NUM || e->kind == NK_COMPOUND)
+            form = kAssignLeaf;
         else if ((e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) && e->child[0] &&
                  e->child[0]->kind == NK_SYMBOL && e->child[0]->name_view() == target.name_view())
             form = kAssignAppend;
     }
     const_cast<ParseNode&>(n).extra.bits = form;
     return form;
+}
+
+// An assignment evaluated the general way.
+[[gnu::noinline]] void assign_general(Interpreter& interp, const ParseNode& target, const ParseNode* e) {
+    Value v = e ? evaluate(interp, e) : val_make(interp, "");
+    if (target.kind == NK_SYMBOL) {
+        if (Value* slot = var_cached_slot(target)) {
+            *slot = std::move(v);
+            return;
+        }
+    }
+    var_set(interp, target, std::move(v));
 }
 
 Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont_base, std::size_t loop_base) {
@@ -1225,14 +1240,14 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 else var_set(interp, target, std::move(v));
                 break;
             }
-            Value v = e ? evaluate(interp, e) : val_make(interp, "");
-            if (target.kind == NK_SYMBOL) {
-                if (Value* slot = var_cached_slot(target)) {
-                    *slot = std::move(v);
+            if (form == kAssignLeaf) {
+                const Value* lv = e->kind == NK_COMPOUND ? var_dense_peek(*e) : expr_leaf_value(*e);
+                if (Value* slot = var_cached_slot(target); slot && lv) {
+                    *slot = *lv;
                     break;
                 }
             }
-            var_set(interp, target, std::move(v));
+            assign_general(interp, target, e);
             break;
         }
         case NK_SAY:

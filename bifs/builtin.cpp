@@ -78,22 +78,63 @@ std::size_t skip_word(Bytes s, std::size_t k) {
     while (k < s.size() && !is_white(byte_at(s, k))) ++k;
     return k;
 }
-// The word offsets of the last string walked: a copy of the string and
-// the starts of its words found so far. WORD(s, k) in a loop over k, or on
-// one sentence at random, then costs a look-up instead of a walk from the
-// front (the copy is compared, not the address: another string may have
-// taken the same storage).
+// The words of the last two strings walked: a copy of each string and the
+// spans of its words found so far. WORD(s, k) in a loop over k, or on one
+// sentence at random, then costs a look-up instead of a walk from the front,
+// also when two sentences are walked in turn (the copy is compared, not the
+// address: another string may have taken the same storage).
+struct WordSpan {
+    std::uint32_t start, end;  // the word is [start, end)
+};
 struct WordMemo {
     std::string text;
     // The value the text came from, when a fast form walked it: held here,
     // so that it is shared and its text can no longer change in place while
     // the memo keeps it. The same cell again is then the same text.
     Value owner;
-    std::vector<std::size_t> starts;  // starts[i]: offset of word i + 1
-    std::vector<std::size_t> ends;    // ends[i]: offset just past word i + 1, once known
+    std::vector<WordSpan> spans;  // spans[i]: word i + 1
+    bool complete = false;        // spans has every word of the text
 };
-WordMemo& word_memo() {
-    static WordMemo& m = *new WordMemo;
+struct WordMemos {
+    WordMemo m[2];
+    int last = 0;  // the one used last
+};
+WordMemos& word_memos() {
+    static WordMemos& m = *new WordMemos;
+    return m;
+}
+
+// The memo of `s` (the text of `owner` when given), made anew in place of
+// the one used less lately when neither has it.
+WordMemo& memo_of(Bytes s, const Value* owner) {
+    WordMemos& ms = word_memos();
+    ValueCell* cell = owner ? owner->cell() : nullptr;
+    if (cell) {
+        for (int i = 0; i < 2; ++i) {
+            const int k = (ms.last + i) & 1;
+            if (ms.m[k].owner.cell() == cell) {
+                ms.last = k;
+                return ms.m[k];
+            }
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        const int k = (ms.last + i) & 1;
+        WordMemo& m = ms.m[k];
+        if (m.text.size() == s.size() && std::memcmp(m.text.data(), s.data(), s.size()) == 0) {
+            ms.last = k;
+            if (cell) m.owner = *owner;
+            else m.owner.reset();
+            return m;
+        }
+    }
+    ms.last ^= 1;
+    WordMemo& m = ms.m[ms.last];
+    m.text.assign(s);
+    if (cell) m.owner = *owner;
+    else m.owner.reset();
+    m.spans.clear();
+    m.complete = false;
     return m;
 }
 
@@ -110,36 +151,20 @@ std::size_t word_span(Bytes s, std::int64_t n, std::size_t* end, const Value* ow
         if (end) *end = skip_word(s, k);
         return k;
     }
-    WordMemo& m = word_memo();
-    const bool same_owner = owner && owner->cell() && owner->cell() == m.owner.cell();
-    if (!same_owner) {
-        if (m.text.size() != s.size() || std::memcmp(m.text.data(), s.data(), s.size()) != 0) {
-            m.text.assign(s);
-            m.starts.clear();
-            m.ends.clear();
+    WordMemo& m = memo_of(s, owner);
+    std::vector<WordSpan>& sp = m.spans;
+    while (static_cast<std::int64_t>(sp.size()) < n) {
+        if (m.complete) return Bytes::npos;
+        std::size_t k = skip_white(s, sp.empty() ? 0 : sp.back().end);
+        if (k >= s.size()) {
+            m.complete = true;
+            return Bytes::npos;
         }
-        if (owner && owner->cell()) m.owner = *owner;
-        else m.owner.reset();
+        sp.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(skip_word(s, k))});
     }
-    std::vector<std::size_t>& st = m.starts;
-    std::vector<std::size_t>& en = m.ends;
-    if (st.empty()) {
-        std::size_t k = skip_white(s, 0);
-        if (k >= s.size()) return Bytes::npos;
-        st.push_back(k);
-    }
-    while (static_cast<std::int64_t>(st.size()) < n) {
-        if (en.size() < st.size()) en.push_back(skip_word(s, st.back()));
-        std::size_t k = skip_white(s, en.back());
-        if (k >= s.size()) return Bytes::npos;
-        st.push_back(k);
-    }
-    const std::size_t w = static_cast<std::size_t>(n - 1);
-    if (end) {
-        if (w >= en.size()) en.push_back(skip_word(s, st[w]));  // only the last word known lacks its end
-        *end = en[w];
-    }
-    return st[w];
+    const WordSpan& w = sp[static_cast<std::size_t>(n - 1)];
+    if (end) *end = w.end;
+    return w.start;
 }
 
 std::size_t word_start(Bytes s, std::int64_t n) { return word_span(s, n, nullptr); }
@@ -687,7 +712,7 @@ bool fast_nonnegative(Interpreter& interp, const Value& v, std::int32_t* out) {
 }
 // The pad of argument i (0-based), blank when omitted; false when it is not
 // a single character.
-bool fast_pad(const Value* argv, int argc, int i, unsigned char* pad) {
+inline bool fast_pad(const Value* argv, int argc, int i, unsigned char* pad) {
     *pad = ' ';
     if (i >= argc || !argv[i].has_value()) return true;
     const Value& v = argv[i];
@@ -710,29 +735,34 @@ inline Bytes fast_text(const Value& v, IntText& scratch) {
 // The value of a result that is part of the text of `whole`: the value
 // itself when it is all of it. A piece that starts with neither a digit nor
 // a minus sign is no plainly written whole number.
-Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Bytes piece) {
+inline Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Bytes piece) {
     if (piece.size() == text.size() && whole.cell()) return whole;
     if (!piece.empty() && piece[0] != '-' && (piece[0] < '0' || piece[0] > '9')) return val_make(interp, piece);
     return val_from_text(interp, piece);
 }
 
-// `piece` (part of `text`, the text of `whole`) cut or padded to `n` bytes,
-// keeping its left end or its right end.
-bool fast_fitted(Interpreter& interp, const Value& whole, Bytes text, Bytes piece, std::int64_t n,
-                 unsigned char pad, bool right, Value& out) {
-    std::int64_t len = static_cast<std::int64_t>(piece.size());
-    if (n <= len) {
-        Bytes cut = right ? piece.substr(static_cast<std::size_t>(len - n)) : piece.substr(0, static_cast<std::size_t>(n));
-        out = fast_piece(interp, whole, text, cut);
-        return true;
-    }
+// `piece` padded to `n` bytes (more than it has) on its right or its left.
+[[gnu::noinline]] bool fast_padded(Interpreter& interp, Bytes piece, std::int64_t n, unsigned char pad, bool right,
+                                   Value& out) {
     if (n > kMaxStringLength) return false;
+    const std::int64_t len = static_cast<std::int64_t>(piece.size());
     StrPtr r = bif_new_result(interp, n);
     Writer w(*r);
     if (right) w.fill(pad, n - len);
     w.put(piece);
     if (!right) w.fill(pad, n - len);
     out = val_adopt_text(interp, std::move(r));
+    return true;
+}
+
+// `piece` (part of `text`, the text of `whole`) cut or padded to `n` bytes,
+// keeping its left end or its right end.
+inline bool fast_fitted(Interpreter& interp, const Value& whole, Bytes text, Bytes piece, std::int64_t n,
+                        unsigned char pad, bool right, Value& out) {
+    const std::int64_t len = static_cast<std::int64_t>(piece.size());
+    if (n > len) return fast_padded(interp, piece, n, pad, right, out);
+    Bytes cut = right ? piece.substr(static_cast<std::size_t>(len - n)) : piece.substr(0, static_cast<std::size_t>(n));
+    out = fast_piece(interp, whole, text, cut);
     return true;
 }
 

@@ -48,11 +48,12 @@ Value eval_arith(Interpreter& interp, const ParseNode& n);
 Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry, std::uint32_t options,
                         bool as_function);
 
+Value call_fast_short(Interpreter& interp, const ParseNode& n);
+
 // A function call resolved to a built-in function that has a fast form.
 inline Value fast_builtin_call(Interpreter& interp, const ParseNode& n) {
     check_stack(interp);
-    return call_fast_builtin(interp, n, *static_cast<const BifEntry*>(n.extra.ptr),
-                             interp.frame ? interp.frame->options : 0, true);
+    return call_fast_short(interp, n);
 }
 
 // An operand: variables with a valid cache and literals without a call,
@@ -663,9 +664,12 @@ Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
 }
 
-// An operand that calls an internal routine: its value is known only once
-// the routine has run, so the 64-bit tree cannot take it.
-inline bool calls_routine(const ParseNode* c) { return c && c->kind == NK_CALL_RESOLVED_1; }
+// An operand that calls an internal routine or a built-in function: its
+// value is known only once the routine has run, so the 64-bit tree cannot
+// take it.
+inline bool calls_routine(const ParseNode* c) {
+    return c && (c->kind == NK_CALL_RESOLVED_1 || c->kind == NK_CALL_RESOLVED_2);
+}
 
 [[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) {
     if (!trace_intermediates_on(interp) && !calls_routine(n.child[0]) && !calls_routine(n.child[1])) {
@@ -890,8 +894,9 @@ private:
     const bool tracing = trace_intermediates_on(interp);
     for (; p && argv.count < kBifFastArgs; p = p->child[1]) {
         if (p->kind == NK_FOLDED && !(p->child[0] && tracing)) {
-            if (p->extra.value) new (argv.next()) Value(folded_value(interp, *p));
-            else new (argv.next()) Value();
+            if (!p->extra.value) new (argv.next()) Value();
+            else if (p->runtime_cache) new (argv.next()) Value(static_cast<ConstCache*>(p->runtime_cache)->v);
+            else new (argv.next()) Value(folded_value(interp, *p));
         } else if (const ParseNode* e = p->child[0]) {
             const Value* leaf = tracing ? nullptr : expr_leaf_value(*e);
             if (leaf) new (argv.next()) Value(*leaf);
@@ -905,6 +910,44 @@ private:
     if (p || !entry.fast(interp, argv.data(), argv.count, out))
         out = call_builtin_on_values(interp, n, entry, options, as_function, argv.data(), argv.count, p);
     return out;
+}
+// The value of argument node p of a call with a fast form (not traced).
+inline Value fast_argument(Interpreter& interp, const ParseNode* p) {
+    if (p->kind == NK_FOLDED) return p->extra.value ? folded_value(interp, *p) : Value();
+    const ParseNode* e = p->child[0];
+    if (!e) return Value();
+    if (const Value* leaf = expr_leaf_value(*e)) return *leaf;
+    return evaluate(interp, e);
+}
+
+// A call of a built-in with a fast form. Calls of one or two arguments,
+// the usual ones, are made without the argument array of
+// call_fast_builtin; an argument held by a variable or a literal, the only
+// one, is read where it is.
+[[gnu::noinline]] Value call_fast_short(Interpreter& interp, const ParseNode& n) {
+    const BifEntry& entry = *static_cast<const BifEntry*>(n.extra.ptr);
+    const std::uint32_t options = interp.frame ? interp.frame->options : 0;
+    const ParseNode* p = n.child[0];
+    if (!p || trace_intermediates_on(interp) || (p->child[1] && p->child[1]->child[1]))
+        return call_fast_builtin(interp, n, entry, options, true);
+    Value out;
+    if (!p->child[1]) {
+        if (p->kind != NK_FOLDED && p->child[0]) {
+            if (const Value* leaf = expr_leaf_value(*p->child[0])) {
+                if (entry.fast(interp, leaf, 1, out)) return out;
+                Value v = *leaf;
+                return call_builtin_on_values(interp, n, entry, options, true, &v, 1, nullptr);
+            }
+        }
+        Value v = fast_argument(interp, p);
+        if (entry.fast(interp, &v, 1, out)) return out;
+        return call_builtin_on_values(interp, n, entry, options, true, &v, 1, nullptr);
+    }
+    Value two[2];
+    two[0] = fast_argument(interp, p);
+    two[1] = fast_argument(interp, p->child[1]);
+    if (entry.fast(interp, two, 2, out)) return out;
+    return call_builtin_on_values(interp, n, entry, options, true, two, 2, nullptr);
 }
 }  // namespace
 

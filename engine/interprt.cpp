@@ -1167,7 +1167,12 @@ std::uintptr_t settle_assignment(const ParseNode& n) {
             same_compound(target, *e->child[0]))
             form = kAssignCompoundUpdate;
     } else if (target.kind == NK_SYMBOL) {
-        if (expr_is_arith(e->kind)) form = kAssignArith;
+        // (an operand that is a function call never lets the whole-number tree through)
+        auto is_call = [](const ParseNode* c) {
+            return c && (c->kind == NK_FUNCTION || c->kind == NK_CALL_RESOLVED_1 || c->kind == NK_CALL_RESOLVED_2 ||
+                         c->kind == NK_CALL_RESOLVED_3);
+        };
+        if (expr_is_arith(e->kind) && !is_call(e->child[0]) && !is_call(e->child[1])) form = kAssignArith;
         else if (e->kind == NK_SYMBOL || e->kind == NK_CONSTANT || e->kind == NK_CONSTANT_NUM || e->kind == NK_COMPOUND)
             form = kAssignLeaf;
         else if ((e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) && e->child[0] &&

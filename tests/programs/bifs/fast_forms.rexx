@@ -26,6 +26,13 @@ s = copies('ab ', 20); out = ''
 do k = 1 to 4; out = out '['word(s, 21)']' wordlength(s, 21); s = s || 'w'k; end
 do k = 1 to 3; parse var s w s; out = out wordindex(s, 20) '['word(s, 19)']'; end
 say out
+/* three sentences walked in turn, two of them changed between the walks */
+a = strip(copies('aa ', 20)); b = copies('bbb ', 16); c = copies('c ', 30); out = ''
+do k = 1 to 4
+  out = out word(a, 20) word(b, 16) word(c, 30) wordindex(c, 30) '/'
+  a = a || k; parse var c . c; c = c 'x'k
+end
+say out
 /* translation tables, the same ones again and others after them */
 say translate('abc', 'xy', 'ba') translate('abc', 'xy', 'ba') translate('abc', 'xy', 'ab') translate('abc')
 say '['translate('abcabc', 'x', 'ac', '-')'] ['translate('aa', , 'a')'] ['translate('ab', 'xy')'] ['translate('ab', 'xy', , '.')']'

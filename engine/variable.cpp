@@ -1162,6 +1162,10 @@ inline const Value* compound_node_find(Interpreter& interp, const ParseNode& nod
 }  // namespace
 
 namespace {
+// Stands for the tail table of a stem that has none yet: every tail shows
+// the stem's value. Never changed.
+VarTable& g_no_tails = *new VarTable;
+
 // The tail table and the whole-number tail of a compound node whose tail is
 // one variable, when both symbol caches are valid, the variable holds such a
 // number and no record can hold that tail; null otherwise.
@@ -1174,8 +1178,8 @@ inline VarTable* dense_tail(const ParseNode& node, VariableRecord** stem, std::u
     if (!tc || tc->epoch != g_var_epoch) return nullptr;
     const Value& tv = *tc->value;
     if (!tv.is_int() || static_cast<std::uint64_t>(tv.int_value()) >= kDenseLimit) return nullptr;
-    VarTable* tt = sc->rec->tails;
-    if (!tt || tt->int_records) return nullptr;
+    VarTable* tt = sc->rec->tails ? sc->rec->tails : &g_no_tails;
+    if (tt->int_records) return nullptr;
     *stem = sc->rec;
     *index = static_cast<std::uint32_t>(tv.int_value());
     return tt;

@@ -510,6 +510,8 @@ inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
 
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op) {
     if (!node) raise_error(interp, 34, 0);
+    if ((node->kind == NK_STR_EQ || node->kind == NK_STR_NE) && !trace_intermediates_on(interp))
+        return str_equal(interp, *node) == (node->kind == NK_STR_EQ);
     if (bool r; int_compare(interp, *node, &r)) return r;
     if ((node->kind == NK_COMPOUND || node->kind == NK_SYMBOL) && !trace_intermediates_on(interp)) {
         // a flag in a variable: 0 or 1 held as a whole number needs nothing more

@@ -958,28 +958,26 @@ inline Value fast_argument(Interpreter& interp, const ParseNode* p) {
 // one, is read where it is.
 [[gnu::noinline]] Value call_fast_short(Interpreter& interp, const ParseNode& n) {
     const BifEntry& entry = *static_cast<const BifEntry*>(n.extra.ptr);
-    const std::uint32_t options = interp.frame ? interp.frame->options : 0;
+    auto options = [&interp] { return interp.frame ? interp.frame->options : 0; };
     const ParseNode* p = n.child[0];
     if (!p || trace_intermediates_on(interp) || (p->child[1] && p->child[1]->child[1]))
-        return call_fast_builtin(interp, n, entry, options, true);
+        return call_fast_builtin(interp, n, entry, options(), true);
     Value out;
     if (!p->child[1]) {
         if (p->kind != NK_FOLDED && p->child[0]) {
             if (const Value* leaf = expr_leaf_value(*p->child[0])) {
                 if (entry.fast(interp, leaf, 1, out)) return out;
                 Value v = *leaf;
-                return call_builtin_on_values(interp, n, entry, options, true, &v, 1, nullptr);
+                return call_builtin_on_values(interp, n, entry, options(), true, &v, 1, nullptr);
             }
         }
         Value v = fast_argument(interp, p);
         if (entry.fast(interp, &v, 1, out)) return out;
-        return call_builtin_on_values(interp, n, entry, options, true, &v, 1, nullptr);
+        return call_builtin_on_values(interp, n, entry, options(), true, &v, 1, nullptr);
     }
-    Value two[2];
-    two[0] = fast_argument(interp, p);
-    two[1] = fast_argument(interp, p->child[1]);
+    Value two[2] = {fast_argument(interp, p), fast_argument(interp, p->child[1])};  // in this order
     if (entry.fast(interp, two, 2, out)) return out;
-    return call_builtin_on_values(interp, n, entry, options, true, two, 2, nullptr);
+    return call_builtin_on_values(interp, n, entry, options(), true, two, 2, nullptr);
 }
 }  // namespace
 

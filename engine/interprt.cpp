@@ -57,14 +57,20 @@ struct LoopRecord {
     Value to;                         // TO limit, or unset
     bool simple_int = false;          // a simple control variable, whole TO and BY, nothing else
     // For such a loop: the control variable's slot in the pool of `epoch`,
-    // and TO and BY as numbers checked against `digits` (0: not checked,
-    // the step goes the general way). `limit` is int_digit_limit(digits).
+    // and TO and BY as numbers checked against the digits of `numeric` (the
+    // key of the settings with FUZZ 0; 0 when not checked: the step goes
+    // the general way). `limit` is int_digit_limit of those digits.
     Value* slot = nullptr;
     std::uint64_t epoch = 0;
     std::int64_t step = 1, limit_to = 0;
     std::uint64_t limit = 0;
-    int digits = 0;
+    std::uint64_t numeric = 0;
 };
+
+// NUMERIC DIGITS and FUZZ as one word, compared at once.
+inline std::uint64_t numeric_key(const NumericSettings& n) {
+    return static_cast<std::uint32_t>(n.digits) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(n.fuzz)) << 32;
+}
 
 // Label index of one tree: the first label of each name.
 struct LabelIndex : NodeCache {
@@ -571,7 +577,11 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
             rec.step = rec.by.has_value() ? rec.by.int_value() : 1;
             rec.limit_to = rec.to.int_value();
             rec.limit = int_digit_limit(d);
-            if (int_below_limit(rec.step, rec.limit) && int_below_limit(rec.limit_to, rec.limit)) rec.digits = d;
+            if (int_below_limit(rec.step, rec.limit) && int_below_limit(rec.limit_to, rec.limit)) {
+                NumericSettings checked = *interp.numeric;
+                checked.fuzz = 0;
+                rec.numeric = numeric_key(checked);
+            }
             rec.slot = &var_slot_cached(interp, rep->name_view(), control_cache(rep).record);
             rec.epoch = g_var_epoch;
         }
@@ -1154,6 +1164,7 @@ enum : std::uintptr_t {
     kAssignGeneral = 1,   // evaluate, then store
     kAssignArith,         // a simple variable = arithmetic: whole numbers in place
     kAssignAppend,        // v = v || e (or with a blank): append in place
+    kAssignLeaf,          // a simple variable = a variable or a literal
     kAssignCompound,      // a compound variable with an expression
     kAssignCompoundUpdate,  // c.t = c.t op e, the same compound variable
 };
@@ -1181,13 +1192,32 @@ std::uintptr_t settle_assignment(const ParseNode& n) {
             same_compound(target, *e->child[0]))
             form = kAssignCompoundUpdate;
     } else if (target.kind == NK_SYMBOL) {
-        if (expr_is_arith(e->kind)) form = kAssignArith;
+        // (an operand that is a function call never lets the whole-number tree through)
+        auto is_call = [](const ParseNode* c) {
+            return c && (c->kind == NK_FUNCTION || c->kind == NK_CALL_RESOLVED_1 || c->kind == NK_CALL_RESOLVED_2 ||
+                         c->kind == NK_CALL_RESOLVED_3);
+        };
+        if (expr_is_arith(e->kind) && !is_call(e->child[0]) && !is_call(e->child[1])) form = kAssignArith;
+        else if (e->kind == NK_SYMBOL || e->kind == NK_CONSTANT || e->kind == NK_CONSTANT_NUM || e->kind == NK_COMPOUND)
+            form = kAssignLeaf;
         else if ((e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) && e->child[0] &&
                  e->child[0]->kind == NK_SYMBOL && e->child[0]->name_view() == target.name_view())
             form = kAssignAppend;
     }
     const_cast<ParseNode&>(n).extra.bits = form;
     return form;
+}
+
+// An assignment evaluated the general way.
+[[gnu::noinline]] void assign_general(Interpreter& interp, const ParseNode& target, const ParseNode* e) {
+    Value v = e ? evaluate(interp, e) : val_make(interp, "");
+    if (target.kind == NK_SYMBOL) {
+        if (Value* slot = var_cached_slot(target)) {
+            *slot = std::move(v);
+            return;
+        }
+    }
+    var_set(interp, target, std::move(v));
 }
 
 Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont_base, std::size_t loop_base) {
@@ -1240,14 +1270,14 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 else var_set(interp, target, std::move(v));
                 break;
             }
-            Value v = e ? evaluate(interp, e) : val_make(interp, "");
-            if (target.kind == NK_SYMBOL) {
-                if (Value* slot = var_cached_slot(target)) {
-                    *slot = std::move(v);
+            if (form == kAssignLeaf) {
+                const Value* lv = e->kind == NK_COMPOUND ? var_dense_peek(*e) : expr_leaf_value(*e);
+                if (Value* slot = var_cached_slot(target); slot && lv) {
+                    *slot = *lv;
                     break;
                 }
             }
-            var_set(interp, target, std::move(v));
+            assign_general(interp, target, e);
             break;
         }
         case NK_SAY:
@@ -1291,7 +1321,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_NO_OTHERWISE:
             raise_error(interp, 7, 3, {static_cast<int>(n.extra.bits)});
         case NK_DO: {
-            const bool again = s.loops.size() > loop_base && s.loops.back().loop == clause;
+            const bool again = s.loops.begin() + loop_base < s.loops.end() && s.loops.back().loop == clause;
             if (trace_clauses_on(interp)) [[unlikely]] trace_do(interp, n, again);
             if (!again) {
                 if (!n.child[0] && !n.child[1]) {  // a plain group
@@ -1305,7 +1335,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
             } else {
                 LoopRecord& rec = s.loops.back();
-                if (rec.digits == interp.numeric->digits && rec.epoch == g_var_epoch && interp.numeric->fuzz == 0 &&
+                if (rec.numeric == numeric_key(*interp.numeric) && rec.epoch == g_var_epoch &&
                     !trace_intermediates_on(interp)) {
                     // the common counted loop: step and test in place
                     Value& slot = *rec.slot;

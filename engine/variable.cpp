@@ -47,18 +47,20 @@ ValueCell* new_cell(StrPtr text) {
 // then costs neither a string from the pools nor giving one back. Their
 // strings all have room for kShortText bytes, so any short text fits.
 constexpr std::int32_t kShortText = 23;  // with the string's header, a 32-byte chunk
-std::vector<ValueCell*>& g_short_cells = *new std::vector<ValueCell*>;
+constexpr int kShortCells = 4096;
+ValueCell* g_short_cells[kShortCells];
+int g_short_count = 0;
 
 }  // namespace
 
 void Value::free_cell(ValueCell* c) {
-    if (c->text && c->text->max == kShortText && !c->number && g_short_cells.size() < 4096) [[likely]] {
+    if (c->text && c->text->max == kShortText && !c->number && g_short_count < kShortCells) [[likely]] {
         // kept as it is; val_make resets the rest when it takes it again
-        g_short_cells.push_back(c);
+        g_short_cells[g_short_count++] = c;
         return;
     }
     StrPtr kept;
-    if (c->text && c->text->max == kShortText && g_short_cells.size() < 4096) kept = std::move(c->text);
+    if (c->text && c->text->max == kShortText && g_short_count < kShortCells) kept = std::move(c->text);
     c->text.reset();
     if (c->number) [[unlikely]] {
         delete c->number;
@@ -67,7 +69,7 @@ void Value::free_cell(ValueCell* c) {
     c->~ValueCell();
     if (kept) {
         new (c) ValueCell{0, kNumUnknown, 0, std::move(kept)};
-        g_short_cells.push_back(c);
+        g_short_cells[g_short_count++] = c;
         return;
     }
     if (g_free_cells.size() < 4096) g_free_cells.push_back(c);
@@ -157,9 +159,8 @@ Value val_make(Interpreter& interp, std::string_view bytes) {
     if (bytes.size() > static_cast<std::size_t>(kShortText)) return Value::adopt(new_cell(str_make(interp, bytes)));
     if (bytes.size() == 1) return one_byte_value(interp, static_cast<unsigned char>(bytes[0]));
     ValueCell* c;
-    if (!g_short_cells.empty()) [[likely]] {
-        c = g_short_cells.back();
-        g_short_cells.pop_back();
+    if (g_short_count > 0) [[likely]] {
+        c = g_short_cells[--g_short_count];
         c->refs = 1;
         c->numstate = kNumUnknown;
         c->ival = 0;
@@ -1161,6 +1162,10 @@ inline const Value* compound_node_find(Interpreter& interp, const ParseNode& nod
 }  // namespace
 
 namespace {
+// Stands for the tail table of a stem that has none yet: every tail shows
+// the stem's value. Never changed.
+VarTable& g_no_tails = *new VarTable;
+
 // The tail table and the whole-number tail of a compound node whose tail is
 // one variable, when both symbol caches are valid, the variable holds such a
 // number and no record can hold that tail; null otherwise.
@@ -1173,8 +1178,8 @@ inline VarTable* dense_tail(const ParseNode& node, VariableRecord** stem, std::u
     if (!tc || tc->epoch != g_var_epoch) return nullptr;
     const Value& tv = *tc->value;
     if (!tv.is_int() || static_cast<std::uint64_t>(tv.int_value()) >= kDenseLimit) return nullptr;
-    VarTable* tt = sc->rec->tails;
-    if (!tt || tt->int_records) return nullptr;
+    VarTable* tt = sc->rec->tails ? sc->rec->tails : &g_no_tails;
+    if (tt->int_records) return nullptr;
     *stem = sc->rec;
     *index = static_cast<std::uint32_t>(tv.int_value());
     return tt;

@@ -779,8 +779,14 @@ bool bif_fast_words(Interpreter&, const Value* argv, int argc, Value& out) {
     if (argc != 1 || !argv[0].has_value()) return false;
     IntText it;
     Bytes s = fast_text(argv[0], it);
+    // a word starts at each byte that is no white space after one that is
     std::int64_t n = 0;
-    for (std::size_t k = skip_white(s, 0); k < s.size(); k = skip_white(s, skip_word(s, k))) ++n;
+    bool white_before = true;
+    for (unsigned char c : s) {
+        const bool w = is_white(c);
+        n += white_before && !w;
+        white_before = w;
+    }
     out = Value::of_int(n);
     return true;
 }

@@ -735,7 +735,7 @@ inline Bytes fast_text(const Value& v, IntText& scratch) {
 // The value of a result that is part of the text of `whole`: the value
 // itself when it is all of it. A piece that starts with neither a digit nor
 // a minus sign is no plainly written whole number.
-inline Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Bytes piece) {
+[[gnu::always_inline]] inline Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Bytes piece) {
     if (piece.size() == text.size() && whole.cell()) return whole;
     if (!piece.empty() && piece[0] != '-' && (piece[0] < '0' || piece[0] > '9')) return val_make(interp, piece);
     return val_from_text(interp, piece);
@@ -757,8 +757,8 @@ inline Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Byt
 
 // `piece` (part of `text`, the text of `whole`) cut or padded to `n` bytes,
 // keeping its left end or its right end.
-inline bool fast_fitted(Interpreter& interp, const Value& whole, Bytes text, Bytes piece, std::int64_t n,
-                        unsigned char pad, bool right, Value& out) {
+[[gnu::always_inline]] inline bool fast_fitted(Interpreter& interp, const Value& whole, Bytes text, Bytes piece,
+                                               std::int64_t n, unsigned char pad, bool right, Value& out) {
     const std::int64_t len = static_cast<std::int64_t>(piece.size());
     if (n > len) return fast_padded(interp, piece, n, pad, right, out);
     Bytes cut = right ? piece.substr(static_cast<std::size_t>(len - n)) : piece.substr(0, static_cast<std::size_t>(n));

@@ -1241,8 +1241,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 }
                 const Value* lv = expr_leaf_value(*e);
                 Value v = lv ? *lv : evaluate(interp, e);
-                if (Value* d = var_dense_entry(target)) *d = std::move(v);
-                else var_set(interp, target, std::move(v));
+                if (!var_dense_store(target, v)) var_set(interp, target, std::move(v));
                 break;
             }
             if (form == kAssignLeaf) {

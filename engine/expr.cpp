@@ -389,7 +389,37 @@ bool is_logical_kind(int k) {
     }
 }
 
+// Whether the operands of a normal = or \= between strings are equal (not
+// traced). Variables and literals are read where they are; an operand read
+// so is copied before the other one is evaluated, should that change it.
+[[gnu::noinline]] bool str_equal(Interpreter& interp, const ParseNode& n) {
+    Value ka, kb;
+    const Value* pa = expr_leaf_value(*n.child[0]);
+    if (!pa) {
+        ka = operand(interp, n.child[0]);
+        pa = &ka;
+    }
+    const Value* pb = expr_leaf_value(*n.child[1]);
+    if (!pb) {
+        if (pa != &ka) {
+            ka = *pa;
+            pa = &ka;
+        }
+        kb = operand(interp, n.child[1]);
+        pb = &kb;
+    }
+    IntText ta, tb;
+    const std::string_view a = val_text(*pa, ta), b = val_text(*pb, tb);
+    // with no white space at their ends to strip, equal strings are equal bytes
+    auto solid = [](char c) { return c > ' ' && c < 0x7F; };
+    if (!a.empty() && !b.empty() && solid(a[0]) && solid(b[0]) && solid(a.back()) && solid(b.back()))
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    return compare_normal(interp, a, b) == 0;
+}
+
 bool eval_compare(Interpreter& interp, const ParseNode& n) {
+    if ((n.kind == NK_STR_EQ || n.kind == NK_STR_NE) && !trace_intermediates_on(interp))
+        return str_equal(interp, n) == (n.kind == NK_STR_EQ);
     Value a = operand(interp, n.child[0]);
     Value b = operand(interp, n.child[1]);
     int c;
@@ -480,6 +510,8 @@ inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
 
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op) {
     if (!node) raise_error(interp, 34, 0);
+    if ((node->kind == NK_STR_EQ || node->kind == NK_STR_NE) && !trace_intermediates_on(interp))
+        return str_equal(interp, *node) == (node->kind == NK_STR_EQ);
     if (bool r; int_compare(interp, *node, &r)) return r;
     if ((node->kind == NK_COMPOUND || node->kind == NK_SYMBOL) && !trace_intermediates_on(interp)) {
         // a flag in a variable: 0 or 1 held as a whole number needs nothing more
@@ -661,6 +693,13 @@ Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     };
     Value a = part(n.child[0]);
     Value b = part(n.child[1]);
+    if (a.is_int() && b.is_int() && (n.kind == NK_ADD || n.kind == NK_SUB)) {
+        // (fib(k - 1) + fib(k - 2)): two whole numbers need no more than this
+        const std::uint64_t limit = int_digit_limit(digits_now(interp));
+        const std::int64_t x = a.int_value(), y = b.int_value();
+        const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
+        if (int_below_limit(x, limit) && int_below_limit(y, limit) && int_below_limit(r, limit)) return Value::of_int(r);
+    }
     return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
 }
 
@@ -795,6 +834,30 @@ bool expr_int_update(Interpreter& interp, const ParseNode& e, const Value& left,
 }
 
 bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op) {
+    // a comparison of two whole numbers held by variables or literals
+    // (k < 2) at once, the rest the general way
+    if (node) [[likely]] {
+        const int k = node->kind;
+        if ((k == NK_EQ || (k >= NK_GE && k <= NK_NE) || (k >= NK_NUM_EQ && k <= NK_NUM_LE)) &&
+            !trace_intermediates_on(interp) && !interp.numeric->fuzz) {
+            const Value* a = expr_leaf_value(*node->child[0]);
+            const Value* b = a && a->is_int() ? expr_leaf_value(*node->child[1]) : nullptr;
+            if (b && b->is_int()) {
+                const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
+                const std::int64_t x = a->int_value(), y = b->int_value();
+                if (int_below_limit(x, limit) && int_below_limit(y, limit)) {
+                    switch (k) {
+                    case NK_EQ: case NK_NUM_EQ: return x == y;
+                    case NK_NE: case NK_NUM_NE: return x != y;
+                    case NK_GT: case NK_NUM_GT: return x > y;
+                    case NK_LT: case NK_NUM_LT: return x < y;
+                    case NK_GE: case NK_NUM_GE: return x >= y;
+                    default: return x <= y;  // NK_LE, NK_NUM_LE
+                    }
+                }
+            }
+        }
+    }
     return logical_operand(interp, node, subnumber, op);
 }
 
@@ -926,28 +989,26 @@ inline Value fast_argument(Interpreter& interp, const ParseNode* p) {
 // one, is read where it is.
 [[gnu::noinline]] Value call_fast_short(Interpreter& interp, const ParseNode& n) {
     const BifEntry& entry = *static_cast<const BifEntry*>(n.extra.ptr);
-    const std::uint32_t options = interp.frame ? interp.frame->options : 0;
+    auto options = [&interp] { return interp.frame ? interp.frame->options : 0; };
     const ParseNode* p = n.child[0];
     if (!p || trace_intermediates_on(interp) || (p->child[1] && p->child[1]->child[1]))
-        return call_fast_builtin(interp, n, entry, options, true);
+        return call_fast_builtin(interp, n, entry, options(), true);
     Value out;
     if (!p->child[1]) {
         if (p->kind != NK_FOLDED && p->child[0]) {
             if (const Value* leaf = expr_leaf_value(*p->child[0])) {
                 if (entry.fast(interp, leaf, 1, out)) return out;
                 Value v = *leaf;
-                return call_builtin_on_values(interp, n, entry, options, true, &v, 1, nullptr);
+                return call_builtin_on_values(interp, n, entry, options(), true, &v, 1, nullptr);
             }
         }
         Value v = fast_argument(interp, p);
         if (entry.fast(interp, &v, 1, out)) return out;
-        return call_builtin_on_values(interp, n, entry, options, true, &v, 1, nullptr);
+        return call_builtin_on_values(interp, n, entry, options(), true, &v, 1, nullptr);
     }
-    Value two[2];
-    two[0] = fast_argument(interp, p);
-    two[1] = fast_argument(interp, p->child[1]);
+    Value two[2] = {fast_argument(interp, p), fast_argument(interp, p->child[1])};  // in this order
     if (entry.fast(interp, two, 2, out)) return out;
-    return call_builtin_on_values(interp, n, entry, options, true, two, 2, nullptr);
+    return call_builtin_on_values(interp, n, entry, options(), true, two, 2, nullptr);
 }
 }  // namespace
 

@@ -116,6 +116,14 @@ std::int64_t find_pattern(std::string_view source, std::int64_t from, std::strin
 
 void parse_template(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless,
                     const Value* holder) {
+    // Targets alone, with no pattern, split the whole string.
+    if (!tmpl) return;
+    const ParseNode* only =
+        tmpl->kind == NK_TEMPLATE ? (tmpl->child[1] || tmpl->child[2] ? nullptr : tmpl->child[0]) : tmpl;
+    if (only && (only->kind == NK_TARGET || only->kind == NK_PLACEHOLDER)) {
+        assign_section(interp, only, source, holder);
+        return;
+    }
     const std::int64_t L = static_cast<std::int64_t>(source.size());
     std::int64_t start = 0, anchor = 0, next = 0, end = 0;
     for (const ParseNode* e = tmpl; e; e = e->kind == NK_TEMPLATE ? e->child[2] : nullptr) {

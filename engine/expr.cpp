@@ -693,6 +693,13 @@ Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     };
     Value a = part(n.child[0]);
     Value b = part(n.child[1]);
+    if (a.is_int() && b.is_int() && (n.kind == NK_ADD || n.kind == NK_SUB)) {
+        // (fib(k - 1) + fib(k - 2)): two whole numbers need no more than this
+        const std::uint64_t limit = int_digit_limit(digits_now(interp));
+        const std::int64_t x = a.int_value(), y = b.int_value();
+        const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
+        if (int_below_limit(x, limit) && int_below_limit(y, limit) && int_below_limit(r, limit)) return Value::of_int(r);
+    }
     return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
 }
 
@@ -827,6 +834,30 @@ bool expr_int_update(Interpreter& interp, const ParseNode& e, const Value& left,
 }
 
 bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op) {
+    // a comparison of two whole numbers held by variables or literals
+    // (k < 2) at once, the rest the general way
+    if (node) [[likely]] {
+        const int k = node->kind;
+        if ((k == NK_EQ || (k >= NK_GE && k <= NK_NE) || (k >= NK_NUM_EQ && k <= NK_NUM_LE)) &&
+            !trace_intermediates_on(interp) && !interp.numeric->fuzz) {
+            const Value* a = expr_leaf_value(*node->child[0]);
+            const Value* b = a && a->is_int() ? expr_leaf_value(*node->child[1]) : nullptr;
+            if (b && b->is_int()) {
+                const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
+                const std::int64_t x = a->int_value(), y = b->int_value();
+                if (int_below_limit(x, limit) && int_below_limit(y, limit)) {
+                    switch (k) {
+                    case NK_EQ: case NK_NUM_EQ: return x == y;
+                    case NK_NE: case NK_NUM_NE: return x != y;
+                    case NK_GT: case NK_NUM_GT: return x > y;
+                    case NK_LT: case NK_NUM_LT: return x < y;
+                    case NK_GE: case NK_NUM_GE: return x >= y;
+                    default: return x <= y;  // NK_LE, NK_NUM_LE
+                    }
+                }
+            }
+        }
+    }
     return logical_operand(interp, node, subnumber, op);
 }
 

@@ -945,10 +945,8 @@ const ParseNode* lone_variable(const ParseNode* t) {
     return var && var->kind == NK_SYMBOL ? var : nullptr;
 }
 
-const RoutineEntry& routine_entry(const ParseNode* label) {
-    auto* e = static_cast<RoutineEntry*>(label->runtime_cache);
-    if (e) [[likely]] return *e;
-    e = new RoutineEntry;
+[[gnu::noinline]] const RoutineEntry& settle_routine_entry(const ParseNode* label) {
+    auto* e = new RoutineEntry;
     const ParseNode* c = label->next;
     if (c && c->kind == NK_PROCEDURE && !c->child[0]) {
         e->procedure = c;
@@ -969,6 +967,11 @@ const RoutineEntry& routine_entry(const ParseNode* label) {
     e->start = c;
     const_cast<ParseNode*>(label)->runtime_cache = e;
     return *e;
+}
+
+[[gnu::always_inline]] inline const RoutineEntry& routine_entry(const ParseNode* label) {
+    if (auto* e = static_cast<const RoutineEntry*>(label->runtime_cache)) [[likely]] return *e;
+    return settle_routine_entry(label);
 }
 
 // PARSE ARG of lone variables: each gets its argument's value (the empty
@@ -1073,6 +1076,23 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
     return enter_routine(interp, label, call, args);
 }
 
+namespace {
+// A sum or difference of two whole numbers held by variables or literals
+// (k - 1), within the digits: what the 64-bit evaluation gives, without it.
+[[gnu::always_inline]] inline bool leaf_sum(Interpreter& interp, const ParseNode& e, std::int64_t* out) {
+    if ((e.kind != NK_SUB && e.kind != NK_ADD) || trace_intermediates_on(interp)) return false;
+    const Value* a = expr_leaf_value(*e.child[0]);
+    const Value* b = a && a->is_int() ? expr_leaf_value(*e.child[1]) : nullptr;
+    if (!b || !b->is_int()) return false;
+    const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
+    const std::int64_t x = a->int_value(), y = b->int_value();
+    const std::int64_t r = e.kind == NK_ADD ? x + y : x - y;
+    if (!int_below_limit(x, limit) || !int_below_limit(y, limit) || !int_below_limit(r, limit)) return false;
+    *out = r;
+    return true;
+}
+}  // namespace
+
 Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
     if (strict_ansi(interp) && !n.name_view().empty() && n.name_view().back() == '.')
         raise_error(interp, 51, 1, {n.name_view()});
@@ -1083,8 +1103,13 @@ Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
         // whole-number arithmetic (fib(n - 1)) straight to its number
         std::int64_t iv;
         const ParseNode* e = p->kind != NK_FOLDED ? p->child[0] : nullptr;
-        if (e && expr_is_arith(e->kind) && expr_int_value(interp, *e, &iv)) args.push(Value::of_int(iv));
-        else args.push(expr_argument_value(interp, *p));
+        if (e && expr_is_arith(e->kind)) {
+            if (leaf_sum(interp, *e, &iv) || expr_int_value(interp, *e, &iv)) {
+                args.push(Value::of_int(iv));
+                continue;
+            }
+        }
+        args.push(expr_argument_value(interp, *p));
     }
     Value r = enter_routine(interp, n.extra.node, cur, &args);
     if (as_function && !r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {n.name_view()});
@@ -1241,8 +1266,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 }
                 const Value* lv = expr_leaf_value(*e);
                 Value v = lv ? *lv : evaluate(interp, e);
-                if (Value* d = var_dense_entry(target)) *d = std::move(v);
-                else var_set(interp, target, std::move(v));
+                if (!var_dense_store(target, v)) var_set(interp, target, std::move(v));
                 break;
             }
             if (form == kAssignLeaf) {
@@ -1317,7 +1341,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                     if (slot.is_int()) {
                         const std::int64_t r = slot.int_value() + rec.step;
                         if (int_below_limit(slot.int_value(), rec.limit) && int_below_limit(r, rec.limit)) {
-                            slot = Value::of_int(r);
+                            slot.replace_plain(Value::of_int(r));  // it holds a whole number
                             if (rec.by_sign > 0 ? r > rec.limit_to : r < rec.limit_to) goto loop_end;
                             cont.push_back(clause);
                             clause = n.child[2];

@@ -735,7 +735,7 @@ inline Bytes fast_text(const Value& v, IntText& scratch) {
 // The value of a result that is part of the text of `whole`: the value
 // itself when it is all of it. A piece that starts with neither a digit nor
 // a minus sign is no plainly written whole number.
-inline Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Bytes piece) {
+[[gnu::always_inline]] inline Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Bytes piece) {
     if (piece.size() == text.size() && whole.cell()) return whole;
     if (!piece.empty() && piece[0] != '-' && (piece[0] < '0' || piece[0] > '9')) return val_make(interp, piece);
     return val_from_text(interp, piece);
@@ -757,8 +757,8 @@ inline Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Byt
 
 // `piece` (part of `text`, the text of `whole`) cut or padded to `n` bytes,
 // keeping its left end or its right end.
-inline bool fast_fitted(Interpreter& interp, const Value& whole, Bytes text, Bytes piece, std::int64_t n,
-                        unsigned char pad, bool right, Value& out) {
+[[gnu::always_inline]] inline bool fast_fitted(Interpreter& interp, const Value& whole, Bytes text, Bytes piece,
+                                               std::int64_t n, unsigned char pad, bool right, Value& out) {
     const std::int64_t len = static_cast<std::int64_t>(piece.size());
     if (n > len) return fast_padded(interp, piece, n, pad, right, out);
     Bytes cut = right ? piece.substr(static_cast<std::size_t>(len - n)) : piece.substr(0, static_cast<std::size_t>(n));
@@ -779,8 +779,14 @@ bool bif_fast_words(Interpreter&, const Value* argv, int argc, Value& out) {
     if (argc != 1 || !argv[0].has_value()) return false;
     IntText it;
     Bytes s = fast_text(argv[0], it);
+    // a word starts at each byte that is no white space after one that is
     std::int64_t n = 0;
-    for (std::size_t k = skip_white(s, 0); k < s.size(); k = skip_white(s, skip_word(s, k))) ++n;
+    bool white_before = true;
+    for (unsigned char c : s) {
+        const bool w = is_white(c);
+        n += white_before && !w;
+        white_before = w;
+    }
     out = Value::of_int(n);
     return true;
 }

@@ -1266,8 +1266,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 }
                 const Value* lv = expr_leaf_value(*e);
                 Value v = lv ? *lv : evaluate(interp, e);
-                if (Value* d = var_dense_entry(target)) *d = std::move(v);
-                else var_set(interp, target, std::move(v));
+                if (!var_dense_store(target, v)) var_set(interp, target, std::move(v));
                 break;
             }
             if (form == kAssignLeaf) {
@@ -1342,7 +1341,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                     if (slot.is_int()) {
                         const std::int64_t r = slot.int_value() + rec.step;
                         if (int_below_limit(slot.int_value(), rec.limit) && int_below_limit(r, rec.limit)) {
-                            slot = Value::of_int(r);
+                            slot.replace_plain(Value::of_int(r));  // it holds a whole number
                             if (rec.by_sign > 0 ? r > rec.limit_to : r < rec.limit_to) goto loop_end;
                             cont.push_back(clause);
                             clause = n.child[2];

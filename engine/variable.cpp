@@ -384,6 +384,12 @@ struct VariableRecord {
 // gap; the first chunk starts small and doubles. A tail too far beyond the
 // chunks, or in a chunk after one that is mostly empty, is not taken (it
 // becomes a record).
+//
+// Each chunk's address carries one bit: set once a value with a cell went
+// into the chunk. In a chunk without it every entry is a whole number or
+// unset, so storing a whole number there need not read what it replaces
+// (nothing to release): a loop writing numbers over a large array does not
+// wait for each entry to come from memory.
 class DenseArray {
 public:
     static constexpr unsigned kShift = 8;
@@ -395,54 +401,66 @@ public:
     ~DenseArray() { clear(); }
 
     // The entry of tail i (unset when the tail has no value here), or null
-    // when no chunk holds it.
-    Value* find(std::uint32_t i) const {
+    // when no chunk holds it. For reading only: stores go through store.
+    const Value* find(std::uint32_t i) const {
         if (i >= bound_) return nullptr;
-        return chunks_[i >> kShift] + (i & (kChunk - 1));
+        return chunk(i >> kShift) + (i & (kChunk - 1));
     }
-    // Stores the value of tail i; false, changing nothing, when no chunk
-    // holds it and none may be added for it.
-    bool store(std::uint32_t i, Value&& v) {
-        Value* d = find(i);
-        if (!d) [[unlikely]] {
-            d = make(i);
-            if (!d) return false;
+    // Stores `v` (moved from) as the value of tail i when a chunk holds the
+    // tail; false, changing nothing, otherwise.
+    bool store_existing(std::uint32_t i, Value& v) {
+        if (i >= bound_) return false;
+        std::uintptr_t& c = chunks_[i >> kShift];
+        Value* d = reinterpret_cast<Value*>(c & ~kHasCells) + (i & (kChunk - 1));
+        if (v.cell()) {
+            c |= kHasCells;
+        } else if (!(c & kHasCells)) {
+            d->replace_plain(std::move(v));
+            return true;
         }
         *d = std::move(v);
         return true;
     }
+    // The same, adding a chunk for the tail when it may.
+    bool store(std::uint32_t i, Value&& v) {
+        if (i >= bound_ && !make(i)) return false;
+        return store_existing(i, v);
+    }
     // Takes the value of tail i out (the entry becomes unset).
     Value take(std::uint32_t i) {
-        Value* d = find(i);
-        if (!d || !d->has_value()) return Value();
+        if (i >= bound_) return Value();
+        Value* d = chunk(i >> kShift) + (i & (kChunk - 1));
         Value r = std::move(*d);
-        d->reset();
         return r;
     }
     // Every value and every chunk goes.
     void clear() {
-        for (std::uint32_t c = 0; c < count_; ++c) delete[] chunks_[c];
+        for (std::uint32_t c = 0; c < count_; ++c) delete[] chunk(c);
         delete[] chunks_;
         chunks_ = nullptr;
         count_ = cap_ = first_cap_ = bound_ = 0;
     }
 
 private:
+    static constexpr std::uintptr_t kHasCells = 1;  // (chunks are allocated at even addresses)
+
+    Value* chunk(std::uint32_t c) const { return reinterpret_cast<Value*>(chunks_[c] & ~kHasCells); }
     // Whether fewer than an eighth of the entries of chunk c hold a value.
     bool mostly_empty(std::uint32_t c) const {
         const std::uint32_t n = c == 0 ? first_cap_ : kChunk;
         std::uint32_t set = 0;
-        for (std::uint32_t k = 0; k < n; ++k) set += chunks_[c][k].has_value() ? 1 : 0;
+        for (std::uint32_t k = 0; k < n; ++k) set += chunk(c)[k].has_value() ? 1 : 0;
         return set < kChunk / 8;
     }
-    Value* make(std::uint32_t i) {
+    // Makes an entry for tail i; false when it may not.
+    bool make(std::uint32_t i) {
         const std::uint32_t c = i >> kShift;
-        if (c > count_) return nullptr;  // beyond the next chunk
-        if (c == count_ && c > 0 && mostly_empty(c - 1)) return nullptr;
+        if (c > count_) return false;  // beyond the next chunk
+        if (c == count_ && c > 0 && mostly_empty(c - 1)) return false;
         if (c == count_) {
             if (count_ == cap_) {
                 std::uint32_t ncap = cap_ ? cap_ * 2 : 4;
-                auto** nt = new Value*[ncap];
+                auto* nt = new std::uintptr_t[ncap];
                 for (std::uint32_t k = 0; k < count_; ++k) nt[k] = chunks_[k];
                 delete[] chunks_;
                 chunks_ = nt;
@@ -450,33 +468,35 @@ private:
             }
             if (c > 0) {
                 if (first_cap_ < kChunk) grow_first(kChunk);  // only the last chunk may be short
-                chunks_[count_++] = new Value[kChunk];
+                chunks_[count_++] = reinterpret_cast<std::uintptr_t>(new Value[kChunk]);
                 bound_ = count_ * kChunk;
-                return chunks_[c] + (i & (kChunk - 1));
+                return true;
             }
-            chunks_[count_++] = nullptr;
+            chunks_[count_++] = 0;
         }
         // the first chunk, grown to hold tail i
         std::uint32_t ncap = first_cap_ ? first_cap_ : 8;
         while (ncap <= i) ncap *= 2;
         grow_first(ncap > kChunk ? kChunk : ncap);
-        return chunks_[0] + i;
+        return true;
     }
     void grow_first(std::uint32_t ncap) {
         auto* nc = new Value[ncap];
-        for (std::uint32_t k = 0; k < first_cap_; ++k) nc[k] = std::move(chunks_[0][k]);
-        delete[] chunks_[0];
-        chunks_[0] = nc;
+        Value* old = chunk(0);
+        for (std::uint32_t k = 0; k < first_cap_; ++k) nc[k] = std::move(old[k]);
+        delete[] old;
+        chunks_[0] = reinterpret_cast<std::uintptr_t>(nc) | (chunks_[0] & kHasCells);
         first_cap_ = ncap;
         if (count_ == 1) bound_ = ncap;
     }
 
-    Value** chunks_ = nullptr;
+    std::uintptr_t* chunks_ = nullptr;  // chunk addresses, with kHasCells
     std::uint32_t count_ = 0;      // chunks in use (tails 0 to count_ * kChunk - 1)
     std::uint32_t cap_ = 0;        // entries of chunks_
     std::uint32_t first_cap_ = 0;  // values the first chunk holds (all kChunk once a second one exists)
     std::uint32_t bound_ = 0;      // tails below this have an entry
 };
+static_assert(alignof(Value) >= 2);
 
 struct VarTable {
     VariableRecord** buckets = nullptr;
@@ -1216,11 +1236,11 @@ const Value* var_dense_peek(const ParseNode& node) {
     return stem->value.has_value() ? &stem->value : nullptr;
 }
 
-Value* var_dense_entry(const ParseNode& node) {
+bool var_dense_store(const ParseNode& node, Value& v) {
     VariableRecord* stem;
     std::uint32_t i;
     VarTable* tt = dense_tail(node, &stem, &i);
-    return tt ? tt->dense.find(i) : nullptr;
+    return tt && tt != &g_no_tails && tt->dense.store_existing(i, v);
 }
 
 Value* var_compound_own_slot(Interpreter& interp, const ParseNode& node) {

@@ -72,6 +72,13 @@ public:
         return *this;
     }
     ~Value() { drop(); }
+    // Takes o's value in place of this one, which must hold no cell (a whole
+    // number or nothing: there is nothing to release, so the old word is
+    // not even read).
+    void replace_plain(Value&& o) noexcept {
+        w_ = o.w_;
+        o.w_ = kNoneWord;
+    }
 
     // Whole numbers of at most 18 digits (every direct one) fit the word.
     static Value of_int(std::int64_t v) {
@@ -233,14 +240,15 @@ const Value* var_peek_slot(Interpreter& interp, const ParseNode& node);
 // holds it (or the stem's default value when no tail can hold one), without
 // a lookup. Null whenever that does not apply; var_get then does the read.
 const Value* var_dense_peek(const ParseNode& node);
-// Such a node's entry of that array when the array holds it already (set
-// or not): an assignment to the variable may store into it until the next
-// change to any variable. Null otherwise (var_set then does it).
-Value* var_dense_entry(const ParseNode& node);
+// Stores `v` (moved from) into such a node's entry of that array when the
+// array holds the entry already; false, changing nothing, otherwise (var_set
+// then does it).
+bool var_dense_store(const ParseNode& node, Value& v);
 // The slot holding the value of a compound node's own variable, the one an
 // assignment to it stores into; null when the variable has no value of its
 // own (unset, or showing the stem's default). Valid until the next change
-// to any variable.
+// to any variable. Only a whole number may be stored through it (an entry
+// of a stem's array may be in a part that holds no cells).
 Value* var_compound_own_slot(Interpreter& interp, const ParseNode& node);
 // Assigns to the variable of a simple, stem or compound symbol node.
 void var_set(Interpreter& interp, const ParseNode& node, Value v);

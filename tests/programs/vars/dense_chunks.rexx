@@ -23,6 +23,13 @@ t = 0
 do i = 1 to 1000; t = t + f.i; end
 say t f.8 f.9
 g.1 = 'one'; g.01 = 'zero one'; g.1.1 = 'pair'; k = 1; say g.1 g.01 g.k.k
+/* strings and numbers taking turns in the same entries */
+do r = 1 to 3
+  do i = 0 to 700; m.i = i; end
+  do i = 0 to 700 by 3; m.i = 'v'i; end
+  do i = 0 to 700 by 2; m.i = i * r; end
+end
+say m.0 m.1 m.3 m.6 m.699 m.700
 exit
 p: procedure expose a.260
   a.260 = 'exposed'

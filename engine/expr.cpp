@@ -683,6 +683,7 @@ namespace {
 Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     auto part = [&](const ParseNode* c) {
         if (c && !trace_intermediates_on(interp)) {
+            if (c->kind == NK_CALL_RESOLVED_1) return call_routine(interp, *c, true);  // fib(k - 1)
             switch (c->kind) {
             case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
                 return eval_arith_values(interp, *c);

@@ -1429,7 +1429,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             set_trap(interp, n);
             break;
         case NK_RETURN: {
-            Value r = n.child[0] ? evaluate(interp, n.child[0]) : Value();
+            const Value* leaf = n.child[0] && !trace_intermediates_on(interp) ? expr_leaf_value(*n.child[0]) : nullptr;
+            Value r = leaf ? *leaf : n.child[0] ? evaluate(interp, n.child[0]) : Value();
             trim_to(s, cont_base, loop_base);
             return r;
         }

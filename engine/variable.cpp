@@ -1075,28 +1075,49 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
     release_pool(pool);
 }
 
-void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next, VariablePool** spare) {
-    if (owned) {
-        // the common small pool of plain records: emptied in one pass, kept warm
-        VarTable& t = owned->table;
-        const std::size_t n = owned->order.size();
-        bool plain = n == t.count && n <= 32 && t.mask < 64 && (!*spare || g_spare_pools.size() < 64);
-        if (plain) {
-            VariableRecord* const* rs = owned->order.data();
-            for (std::size_t i = 0; i < n; ++i) {
-                VariableRecord* r = rs[i];
-                plain &= !r->real && !r->tails;
-                r->value.reset();
-            }
-        }
-        if (plain) [[likely]] {
-            owned->warm = true;
-            if (!*spare) *spare = owned;
-            else g_spare_pools.push_back(owned);
-        } else {
-            release_pool(owned);
+namespace {
+[[gnu::noinline]] void leave_pool(VariablePool* owned, VariablePool** spare) {
+    // the common small pool of plain records: emptied in one pass, kept warm
+    VarTable& t = owned->table;
+    const std::size_t n = owned->order.size();
+    bool plain = n == t.count && n <= 32 && t.mask < 64 && (!*spare || g_spare_pools.size() < 64);
+    if (plain) {
+        VariableRecord* const* rs = owned->order.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            VariableRecord* r = rs[i];
+            plain &= !r->real && !r->tails;
+            r->value.reset();
         }
     }
+    if (plain) [[likely]] {
+        owned->warm = true;
+        if (!*spare) *spare = owned;
+        else g_spare_pools.push_back(owned);
+    } else {
+        release_pool(owned);
+    }
+}
+
+// The usual pool of a few plain records holding no strings (whole numbers
+// or nothing): their values forgotten, the pool kept warm in *spare. False
+// when that does not apply (some values may then be forgotten already).
+[[gnu::always_inline]] inline bool leave_simple_pool(VariablePool* owned, VariablePool** spare) {
+    const std::size_t n = owned->order.size();
+    if (*spare || n != owned->table.count || n > 8 || owned->table.mask >= 64) return false;
+    VariableRecord* const* rs = owned->order.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        VariableRecord* r = rs[i];
+        if (r->real || r->tails || r->value.cell()) return false;
+        r->value = Value();
+    }
+    owned->warm = true;
+    *spare = owned;
+    return true;
+}
+}  // namespace
+
+void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next, VariablePool** spare) {
+    if (owned && !leave_simple_pool(owned, spare)) leave_pool(owned, spare);
     VariablesState& s = vs(interp);
     if (s.current != next) var_set_current_pool(interp, next);
 }

@@ -99,10 +99,8 @@ struct WordMemos {
     WordMemo m[2];
     int last = 0;  // the one used last
 };
-WordMemos& word_memos() {
-    static WordMemos& m = *new WordMemos;
-    return m;
-}
+WordMemos& g_word_memos = *new WordMemos;  // lives as long as the process
+inline WordMemos& word_memos() { return g_word_memos; }
 
 // The memo of `s` (the text of `owner` when given), made anew in place of
 // the one used less lately when neither has it.
@@ -151,8 +149,15 @@ std::size_t word_span(Bytes s, std::int64_t n, std::size_t* end, const Value* ow
         if (end) *end = skip_word(s, k);
         return k;
     }
-    WordMemo& m = memo_of(s, owner);
+    WordMemos& ms = word_memos();
+    ValueCell* cell = owner ? owner->cell() : nullptr;
+    WordMemo& m = cell && ms.m[ms.last].owner.cell() == cell ? ms.m[ms.last] : memo_of(s, owner);
     std::vector<WordSpan>& sp = m.spans;
+    if (static_cast<std::size_t>(n) <= sp.size()) [[likely]] {
+        const WordSpan& w = sp[static_cast<std::size_t>(n - 1)];
+        if (end) *end = w.end;
+        return w.start;
+    }
     while (static_cast<std::int64_t>(sp.size()) < n) {
         if (m.complete) return Bytes::npos;
         std::size_t k = skip_white(s, sp.empty() ? 0 : sp.back().end);

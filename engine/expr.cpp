@@ -412,8 +412,12 @@ bool is_logical_kind(int k) {
     const std::string_view a = val_text(*pa, ta), b = val_text(*pb, tb);
     // with no white space at their ends to strip, equal strings are equal bytes
     auto solid = [](char c) { return c > ' ' && c < 0x7F; };
-    if (!a.empty() && !b.empty() && solid(a[0]) && solid(b[0]) && solid(a.back()) && solid(b.back()))
-        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    if (!a.empty() && !b.empty()) {
+        if (solid(a[0]) && solid(b[0]) && solid(a.back()) && solid(b.back()))
+            return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    } else if (a.empty() ? b.empty() || solid(b[0]) : solid(a[0])) {
+        return a.empty() && b.empty();  // (the empty string against one with a word)
+    }
     return compare_normal(interp, a, b) == 0;
 }
 

@@ -205,7 +205,8 @@ Value val_from_text(Interpreter& interp, std::string_view bytes) {
 
 void val_assign_text(Interpreter& interp, Value& v, std::string_view bytes) {
     std::int64_t iv;
-    if (bytes.size() <= 18 && plain_int(bytes, &iv)) {
+    const bool may_be_int = !bytes.empty() && (bytes[0] == '-' || (bytes[0] >= '0' && bytes[0] <= '9'));
+    if (may_be_int && bytes.size() <= 18 && plain_int(bytes, &iv)) {
         v = Value::of_int(iv);
         return;
     }
@@ -213,7 +214,8 @@ void val_assign_text(Interpreter& interp, Value& v, std::string_view bytes) {
     if (c && c->refs == 1 && c->text && bytes.size() <= static_cast<std::size_t>(c->text->max) &&
         (c->text->max <= 64 || bytes.size() >= static_cast<std::size_t>(c->text->max) / 4)) {
         CountedString* t = c->text.get();
-        if (!bytes.empty()) std::memmove(t->value, bytes.data(), bytes.size());
+        if (bytes.size() <= static_cast<std::size_t>(kShortText)) copy_short(t->value, bytes.data(), bytes.size());
+        else std::memmove(t->value, bytes.data(), bytes.size());
         t->len = static_cast<std::int32_t>(bytes.size());
         t->value[t->len] = '\0';
         c->numstate = kNumUnknown;

@@ -99,10 +99,8 @@ struct WordMemos {
     WordMemo m[2];
     int last = 0;  // the one used last
 };
-WordMemos& word_memos() {
-    static WordMemos& m = *new WordMemos;
-    return m;
-}
+WordMemos& g_word_memos = *new WordMemos;  // lives as long as the process
+inline WordMemos& word_memos() { return g_word_memos; }
 
 // The memo of `s` (the text of `owner` when given), made anew in place of
 // the one used less lately when neither has it.
@@ -151,8 +149,15 @@ std::size_t word_span(Bytes s, std::int64_t n, std::size_t* end, const Value* ow
         if (end) *end = skip_word(s, k);
         return k;
     }
-    WordMemo& m = memo_of(s, owner);
+    WordMemos& ms = word_memos();
+    ValueCell* cell = owner ? owner->cell() : nullptr;
+    WordMemo& m = cell && ms.m[ms.last].owner.cell() == cell ? ms.m[ms.last] : memo_of(s, owner);
     std::vector<WordSpan>& sp = m.spans;
+    if (static_cast<std::size_t>(n) <= sp.size()) [[likely]] {
+        const WordSpan& w = sp[static_cast<std::size_t>(n - 1)];
+        if (end) *end = w.end;
+        return w.start;
+    }
     while (static_cast<std::int64_t>(sp.size()) < n) {
         if (m.complete) return Bytes::npos;
         std::size_t k = skip_white(s, sp.empty() ? 0 : sp.back().end);
@@ -735,7 +740,7 @@ inline Bytes fast_text(const Value& v, IntText& scratch) {
 // The value of a result that is part of the text of `whole`: the value
 // itself when it is all of it. A piece that starts with neither a digit nor
 // a minus sign is no plainly written whole number.
-inline Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Bytes piece) {
+[[gnu::always_inline]] inline Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Bytes piece) {
     if (piece.size() == text.size() && whole.cell()) return whole;
     if (!piece.empty() && piece[0] != '-' && (piece[0] < '0' || piece[0] > '9')) return val_make(interp, piece);
     return val_from_text(interp, piece);
@@ -757,8 +762,8 @@ inline Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Byt
 
 // `piece` (part of `text`, the text of `whole`) cut or padded to `n` bytes,
 // keeping its left end or its right end.
-inline bool fast_fitted(Interpreter& interp, const Value& whole, Bytes text, Bytes piece, std::int64_t n,
-                        unsigned char pad, bool right, Value& out) {
+[[gnu::always_inline]] inline bool fast_fitted(Interpreter& interp, const Value& whole, Bytes text, Bytes piece,
+                                               std::int64_t n, unsigned char pad, bool right, Value& out) {
     const std::int64_t len = static_cast<std::int64_t>(piece.size());
     if (n > len) return fast_padded(interp, piece, n, pad, right, out);
     Bytes cut = right ? piece.substr(static_cast<std::size_t>(len - n)) : piece.substr(0, static_cast<std::size_t>(n));
@@ -779,8 +784,14 @@ bool bif_fast_words(Interpreter&, const Value* argv, int argc, Value& out) {
     if (argc != 1 || !argv[0].has_value()) return false;
     IntText it;
     Bytes s = fast_text(argv[0], it);
+    // a word starts at each byte that is no white space after one that is
     std::int64_t n = 0;
-    for (std::size_t k = skip_white(s, 0); k < s.size(); k = skip_white(s, skip_word(s, k))) ++n;
+    bool white_before = true;
+    for (unsigned char c : s) {
+        const bool w = is_white(c);
+        n += white_before && !w;
+        white_before = w;
+    }
     out = Value::of_int(n);
     return true;
 }

@@ -935,6 +935,7 @@ struct RoutineEntry : NodeCache {
     static constexpr int kVars = 4;
     const ParseNode* vars[kVars] = {};
     int var_count = -1;
+    bool upper = false;  // PARSE UPPER ARG
 };
 
 // The variable of a template that is one simple symbol and nothing else.
@@ -954,6 +955,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
         if (c && c->kind == NK_PARSE && c->child[0] && c->child[0]->kind == NK_SRC_ARG &&
             !(c->extra.bits & (kParseLower | kParseCaseless))) {
             e->parse = c;
+            e->upper = (c->extra.bits & kParseUpper) != 0;
             c = c->next;
             int k = 0;
             const ParseNode* t = e->parse->child[1];
@@ -977,7 +979,8 @@ const ParseNode* lone_variable(const ParseNode* t) {
 // PARSE ARG of lone variables: each gets its argument's value (the empty
 // string when omitted). False, having assigned nothing, when that does not
 // apply (other templates, or UPPER with an argument that is not a number).
-inline bool assign_arguments(Interpreter& interp, const RoutineEntry& e, const Value* values, int count) {
+[[gnu::noinline]] bool assign_arguments_general(Interpreter& interp, const RoutineEntry& e, const Value* values,
+                                                int count) {
     const int n = e.var_count;
     if (n < 0) return false;
     if (e.parse->extra.bits & kParseUpper) {
@@ -991,6 +994,19 @@ inline bool assign_arguments(Interpreter& interp, const RoutineEntry& e, const V
         else var_set(interp, var, std::move(v));
     }
     return true;
+}
+
+// The same; one variable given its argument, the usual case, inline.
+[[gnu::always_inline]] inline bool assign_arguments(Interpreter& interp, const RoutineEntry& e, const Value* values,
+                                                   int count) {
+    if (e.var_count == 1 && count >= 1 && !e.upper) [[likely]] {
+        Value* slot = var_cached_slot(*e.vars[0]);
+        if (slot && values[0].has_value()) [[likely]] {
+            *slot = values[0];
+            return true;
+        }
+    }
+    return assign_arguments_general(interp, e, values, count);
 }
 
 [[gnu::always_inline]] inline Value enter_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call,
@@ -1434,7 +1450,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             set_trap(interp, n);
             break;
         case NK_RETURN: {
-            Value r = n.child[0] ? evaluate(interp, n.child[0]) : Value();
+            const Value* leaf = n.child[0] && !trace_intermediates_on(interp) ? expr_leaf_value(*n.child[0]) : nullptr;
+            Value r = leaf ? *leaf : n.child[0] ? evaluate(interp, n.child[0]) : Value();
             trim_to(s, cont_base, loop_base);
             return r;
         }

@@ -205,7 +205,8 @@ Value val_from_text(Interpreter& interp, std::string_view bytes) {
 
 void val_assign_text(Interpreter& interp, Value& v, std::string_view bytes) {
     std::int64_t iv;
-    if (bytes.size() <= 18 && plain_int(bytes, &iv)) {
+    const bool may_be_int = !bytes.empty() && (bytes[0] == '-' || (bytes[0] >= '0' && bytes[0] <= '9'));
+    if (may_be_int && bytes.size() <= 18 && plain_int(bytes, &iv)) {
         v = Value::of_int(iv);
         return;
     }
@@ -213,7 +214,8 @@ void val_assign_text(Interpreter& interp, Value& v, std::string_view bytes) {
     if (c && c->refs == 1 && c->text && bytes.size() <= static_cast<std::size_t>(c->text->max) &&
         (c->text->max <= 64 || bytes.size() >= static_cast<std::size_t>(c->text->max) / 4)) {
         CountedString* t = c->text.get();
-        if (!bytes.empty()) std::memmove(t->value, bytes.data(), bytes.size());
+        if (bytes.size() <= static_cast<std::size_t>(kShortText)) copy_short(t->value, bytes.data(), bytes.size());
+        else std::memmove(t->value, bytes.data(), bytes.size());
         t->len = static_cast<std::int32_t>(bytes.size());
         t->value[t->len] = '\0';
         c->numstate = kNumUnknown;
@@ -1073,28 +1075,49 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
     release_pool(pool);
 }
 
-void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next, VariablePool** spare) {
-    if (owned) {
-        // the common small pool of plain records: emptied in one pass, kept warm
-        VarTable& t = owned->table;
-        const std::size_t n = owned->order.size();
-        bool plain = n == t.count && n <= 32 && t.mask < 64 && (!*spare || g_spare_pools.size() < 64);
-        if (plain) {
-            VariableRecord* const* rs = owned->order.data();
-            for (std::size_t i = 0; i < n; ++i) {
-                VariableRecord* r = rs[i];
-                plain &= !r->real && !r->tails;
-                r->value.reset();
-            }
-        }
-        if (plain) [[likely]] {
-            owned->warm = true;
-            if (!*spare) *spare = owned;
-            else g_spare_pools.push_back(owned);
-        } else {
-            release_pool(owned);
+namespace {
+[[gnu::noinline]] void leave_pool(VariablePool* owned, VariablePool** spare) {
+    // the common small pool of plain records: emptied in one pass, kept warm
+    VarTable& t = owned->table;
+    const std::size_t n = owned->order.size();
+    bool plain = n == t.count && n <= 32 && t.mask < 64 && (!*spare || g_spare_pools.size() < 64);
+    if (plain) {
+        VariableRecord* const* rs = owned->order.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            VariableRecord* r = rs[i];
+            plain &= !r->real && !r->tails;
+            r->value.reset();
         }
     }
+    if (plain) [[likely]] {
+        owned->warm = true;
+        if (!*spare) *spare = owned;
+        else g_spare_pools.push_back(owned);
+    } else {
+        release_pool(owned);
+    }
+}
+
+// The usual pool of a few plain records holding no strings (whole numbers
+// or nothing): their values forgotten, the pool kept warm in *spare. False
+// when that does not apply (some values may then be forgotten already).
+[[gnu::always_inline]] inline bool leave_simple_pool(VariablePool* owned, VariablePool** spare) {
+    const std::size_t n = owned->order.size();
+    if (*spare || n != owned->table.count || n > 8 || owned->table.mask >= 64) return false;
+    VariableRecord* const* rs = owned->order.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        VariableRecord* r = rs[i];
+        if (r->real || r->tails || r->value.cell()) return false;
+        r->value = Value();
+    }
+    owned->warm = true;
+    *spare = owned;
+    return true;
+}
+}  // namespace
+
+void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next, VariablePool** spare) {
+    if (owned && !leave_simple_pool(owned, spare)) leave_pool(owned, spare);
     VariablesState& s = vs(interp);
     if (s.current != next) var_set_current_pool(interp, next);
 }

@@ -33,6 +33,9 @@ do k = 1 to 4
   a = a || k; parse var c . c; c = c 'x'k
 end
 say out
+/* equality against strings that are no numbers, empty or with white space */
+t = ' '; u = '09'x
+say ('' = '') (t = '') ('' = t) (u = '') ('a' = '') ('' = 'a') (' a' = 'a') ('a ' \= 'a') (t'x' = 'x') ('ab' = 'abc')
 /* translation tables, the same ones again and others after them */
 say translate('abc', 'xy', 'ba') translate('abc', 'xy', 'ba') translate('abc', 'xy', 'ab') translate('abc')
 say '['translate('abcabc', 'x', 'ac', '-')'] ['translate('aa', , 'a')'] ['translate('ab', 'xy')'] ['translate('ab', 'xy', , '.')']'

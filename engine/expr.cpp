@@ -233,10 +233,7 @@ bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std:
     const Value* v;
     if (is_arith_kind(n.kind) || n.kind == NK_NEGATE || n.kind == NK_PLUS) return int_tree(interp, n, limit, out);
     if (n.kind == NK_CONSTANT || n.kind == NK_CONSTANT_NUM) v = &constant_value(interp, n);
-    else if (n.kind == NK_COMPOUND) {
-        v = var_dense_peek(n);
-        if (!v) v = var_peek_slot(interp, n);
-    }
+    else if (n.kind == NK_COMPOUND) v = var_peek_slot(interp, n);
     else return false;
     if (!v) return false;
     if (v->is_int()) *out = v->int_value();

@@ -248,10 +248,7 @@ bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std:
     const Value* v;
     if (is_arith_kind(n.kind) || n.kind == NK_NEGATE || n.kind == NK_PLUS) return int_tree(interp, n, limit, out);
     if (n.kind == NK_CONSTANT || n.kind == NK_CONSTANT_NUM) v = &constant_value(interp, n);
-    else if (n.kind == NK_COMPOUND) {
-        v = var_dense_peek(n);
-        if (!v) v = var_peek_slot(interp, n);
-    }
+    else if (n.kind == NK_COMPOUND) v = var_peek_slot(interp, n);
     else return false;
     if (!v) return false;
     if (v->is_int()) *out = v->int_value();
@@ -719,6 +716,7 @@ namespace {
 Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     auto part = [&](const ParseNode* c) {
         if (c && !trace_intermediates_on(interp)) {
+            if (c->kind == NK_CALL_RESOLVED_1) return call_routine(interp, *c, true);  // fib(k - 1)
             switch (c->kind) {
             case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
                 return eval_arith_values(interp, *c);
@@ -869,28 +867,37 @@ bool expr_int_update(Interpreter& interp, const ParseNode& e, const Value& left,
            int_apply(e.kind, left.int_value(), b, limit, out);
 }
 
+namespace {
+// The normal and numeric comparisons by kind, from NK_EQ on: bit 0 set when
+// "less than" makes the comparison true, bit 1 "equal", bit 2 "greater";
+// 0 for every other kind.
+struct CompareMasks {
+    std::uint8_t m[64] = {};
+    constexpr CompareMasks() {
+        auto set = [&](int k, std::uint8_t v) { m[k - NK_EQ] = v; };
+        set(NK_EQ, 2); set(NK_NE, 5); set(NK_GT, 4); set(NK_LT, 1); set(NK_GE, 6); set(NK_LE, 3);
+        set(NK_NUM_EQ, 2); set(NK_NUM_NE, 5); set(NK_NUM_GT, 4); set(NK_NUM_LT, 1); set(NK_NUM_GE, 6);
+        set(NK_NUM_LE, 3);
+    }
+};
+static_assert(NK_NUM_LE - NK_EQ < 64 && NK_NE - NK_EQ < 64);
+constexpr CompareMasks kCompareMasks;
+}  // namespace
+
 bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op) {
     // a comparison of two whole numbers held by variables or literals
     // (k < 2) at once, the rest the general way
     if (node) [[likely]] {
-        const int k = node->kind;
-        if ((k == NK_EQ || (k >= NK_GE && k <= NK_NE) || (k >= NK_NUM_EQ && k <= NK_NUM_LE)) &&
-            !trace_intermediates_on(interp) && !interp.numeric->fuzz) {
+        const unsigned i = static_cast<unsigned>(node->kind) - NK_EQ;
+        const unsigned mask = i < 64 ? kCompareMasks.m[i] : 0;
+        if (mask && !trace_intermediates_on(interp) && !interp.numeric->fuzz) {
             const Value* a = expr_leaf_value(*node->child[0]);
             const Value* b = a && a->is_int() ? expr_leaf_value(*node->child[1]) : nullptr;
             if (b && b->is_int()) {
                 const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
                 const std::int64_t x = a->int_value(), y = b->int_value();
-                if (int_below_limit(x, limit) && int_below_limit(y, limit)) {
-                    switch (k) {
-                    case NK_EQ: case NK_NUM_EQ: return x == y;
-                    case NK_NE: case NK_NUM_NE: return x != y;
-                    case NK_GT: case NK_NUM_GT: return x > y;
-                    case NK_LT: case NK_NUM_LT: return x < y;
-                    case NK_GE: case NK_NUM_GE: return x >= y;
-                    default: return x <= y;  // NK_LE, NK_NUM_LE
-                    }
-                }
+                if (int_below_limit(x, limit) && int_below_limit(y, limit))
+                    return (mask >> ((x > y) - (x < y) + 1)) & 1;
             }
         }
     }

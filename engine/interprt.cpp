@@ -935,6 +935,7 @@ struct RoutineEntry : NodeCache {
     static constexpr int kVars = 4;
     const ParseNode* vars[kVars] = {};
     int var_count = -1;
+    bool upper = false;  // PARSE UPPER ARG
 };
 
 // The variable of a template that is one simple symbol and nothing else.
@@ -954,6 +955,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
         if (c && c->kind == NK_PARSE && c->child[0] && c->child[0]->kind == NK_SRC_ARG &&
             !(c->extra.bits & (kParseLower | kParseCaseless))) {
             e->parse = c;
+            e->upper = (c->extra.bits & kParseUpper) != 0;
             c = c->next;
             int k = 0;
             const ParseNode* t = e->parse->child[1];
@@ -977,7 +979,8 @@ const ParseNode* lone_variable(const ParseNode* t) {
 // PARSE ARG of lone variables: each gets its argument's value (the empty
 // string when omitted). False, having assigned nothing, when that does not
 // apply (other templates, or UPPER with an argument that is not a number).
-inline bool assign_arguments(Interpreter& interp, const RoutineEntry& e, const Value* values, int count) {
+[[gnu::noinline]] bool assign_arguments_general(Interpreter& interp, const RoutineEntry& e, const Value* values,
+                                                int count) {
     const int n = e.var_count;
     if (n < 0) return false;
     if (e.parse->extra.bits & kParseUpper) {
@@ -991,6 +994,19 @@ inline bool assign_arguments(Interpreter& interp, const RoutineEntry& e, const V
         else var_set(interp, var, std::move(v));
     }
     return true;
+}
+
+// The same; one variable given its argument, the usual case, inline.
+[[gnu::always_inline]] inline bool assign_arguments(Interpreter& interp, const RoutineEntry& e, const Value* values,
+                                                   int count) {
+    if (e.var_count == 1 && count >= 1 && !e.upper) [[likely]] {
+        Value* slot = var_cached_slot(*e.vars[0]);
+        if (slot && values[0].has_value()) [[likely]] {
+            *slot = values[0];
+            return true;
+        }
+    }
+    return assign_arguments_general(interp, e, values, count);
 }
 
 [[gnu::always_inline]] inline Value enter_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call,
@@ -1294,8 +1310,13 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
             if (interp.frame->interactive_trace && interactive_pause(interp)) [[unlikely]]
                 continue;  // "=": the IF again
-            cont.push_back(n.next);
-            clause = c ? n.child[1] : n.child[2];
+            const ParseNode* branch = c ? n.child[1] : n.child[2];
+            if (branch) {
+                cont.push_back(n.next);
+                clause = branch;
+            } else {  // a false condition without ELSE: straight on
+                clause = n.next;
+            }
             continue;
         }
         case NK_SELECT:

@@ -1310,9 +1310,13 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
             if (interp.frame->interactive_trace && interactive_pause(interp)) [[unlikely]]
                 continue;  // "=": the IF again
-            clause = c ? n.child[1] : n.child[2];
-            if (!clause) clause = n.next;  // no ELSE: straight on
-            else cont.push_back(n.next);
+            const ParseNode* branch = c ? n.child[1] : n.child[2];
+            if (branch) {
+                cont.push_back(n.next);
+                clause = branch;
+            } else {  // a false condition without ELSE: straight on
+                clause = n.next;
+            }
             continue;
         }
         case NK_SELECT:

@@ -423,6 +423,15 @@ public:
         *d = std::move(v);
         return true;
     }
+    // The same for a value without a cell, only when the tail's chunk holds
+    // no cells either (nothing to release); false otherwise.
+    bool store_plain(std::uint32_t i, Value& v) {
+        if (i >= bound_) return false;
+        const std::uintptr_t c = chunks_[i >> kShift];
+        if (c & kHasCells) return false;
+        reinterpret_cast<Value*>(c)[i & (kChunk - 1)].replace_plain(std::move(v));
+        return true;
+    }
     // The same, adding a chunk for the tail when it may.
     bool store(std::uint32_t i, Value&& v) {
         if (i >= bound_ && !make(i)) return false;
@@ -1238,11 +1247,18 @@ const Value* var_dense_peek(const ParseNode& node) {
     return stem->value.has_value() ? &stem->value : nullptr;
 }
 
+namespace {
+[[gnu::noinline]] bool dense_store_any(VarTable& t, std::uint32_t i, Value& v) { return t.dense.store_existing(i, v); }
+}  // namespace
+
 bool var_dense_store(const ParseNode& node, Value& v) {
     VariableRecord* stem;
     std::uint32_t i;
     VarTable* tt = dense_tail(node, &stem, &i);
-    return tt && tt != &g_no_tails && tt->dense.store_existing(i, v);
+    if (!tt || tt == &g_no_tails) return false;
+    // a whole number into a part without cells: nothing to release, no call
+    if (!v.cell() && tt->dense.store_plain(i, v)) return true;
+    return dense_store_any(*tt, i, v);
 }
 
 Value* var_compound_own_slot(Interpreter& interp, const ParseNode& node) {

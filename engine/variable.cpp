@@ -535,6 +535,23 @@ struct VariablePool {
     std::vector<VariableRecord*> order;
     std::vector<std::uint32_t> order_ids;  // their interned names
     std::vector<Value*> order_values;      // and value slots (links followed)
+    // What the pool publishes when it becomes current, kept up to date with
+    // the order and with plain[]: the view of the order and SIGL's slot.
+    VarOrderView view;
+    Value* sigl_value = nullptr;
+    void order_changed() {
+        view.ids = order_ids.data();
+        view.values = order_values.data();
+        view.size = static_cast<std::uint32_t>(order.size());
+    }
+    void forget_order() {  // plain[] and the order emptied
+        for (VariableRecord*& r : plain) r = nullptr;
+        sigl_value = nullptr;
+        order.clear();
+        order_ids.clear();
+        order_values.clear();
+        order_changed();
+    }
 };
 
 namespace {
@@ -721,10 +738,8 @@ void publish_order(VariablePool* p) {
         g_sigl_slots[1] = nullptr;
         return;
     }
-    g_sigl_slots[1] = p->plain[kSpecialSigl] ? &p->plain[kSpecialSigl]->value : nullptr;
-    g_var_order.ids = p->order_ids.data();
-    g_var_order.values = p->order_values.data();
-    g_var_order.size = static_cast<std::uint32_t>(p->order.size());
+    g_sigl_slots[1] = p->sigl_value;
+    g_var_order = p->view;
 }
 
 // Puts a record of the pool into its access order (once).
@@ -735,6 +750,7 @@ void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::ui
     p.order.push_back(r);
     p.order_ids.push_back(id);
     p.order_values.push_back(&follow(r)->value);
+    p.order_changed();
     if (vs(interp).current == &p) publish_order(&p);
 }
 
@@ -1063,11 +1079,8 @@ void release_pool(VariablePool* pool) {
     }
     pool->warm = pool->table.count <= 32 && pool_cool(*pool);
     if (!pool->warm) {
-        for (VariableRecord*& r : pool->plain) r = nullptr;
         clear_table(pool->table);
-        pool->order.clear();
-        pool->order_ids.clear();
-        pool->order_values.clear();
+        pool->forget_order();
     }
     g_spare_pools.push_back(pool);
 }
@@ -1445,11 +1458,8 @@ void var_expose(Interpreter& interp, std::string_view name) {
         b.epoch = s.next_epoch++;
         if (b.warm) {
             b.warm = false;
-            for (VariableRecord*& r : b.plain) r = nullptr;
             clear_table(b.table);
-            b.order.clear();
-            b.order_ids.clear();
-            b.order_values.clear();
+            b.forget_order();
         }
     }
     if (is_special_name(name)) return;  // dotted names live in the special pool already
@@ -1514,7 +1524,7 @@ void store_special(Interpreter& interp, int which, const Value& v) {
             VariableRecord* own = table_get(s.current->table, pn, hash_name(pn), true);
             pool_track(interp, *s.current, own, name_id(pn));
             r = follow(own);
-            if (which == kSpecialSigl) g_sigl_slots[1] = &r->value;
+            if (which == kSpecialSigl) g_sigl_slots[1] = s.current->sigl_value = &r->value;
         }
         r->value = v;
     }

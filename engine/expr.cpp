@@ -713,6 +713,19 @@ namespace {
 
 // The operator applied to its operands' values (no whole-number tree first:
 // eval_arith has tried that for the whole tree).
+// The operator of `n` applied to the values of its operands.
+[[gnu::always_inline]] inline Value arith_of_values(Interpreter& interp, const ParseNode& n, const Value& a,
+                                                    const Value& b) {
+    if (a.is_int() && b.is_int() && (n.kind == NK_ADD || n.kind == NK_SUB)) {
+        // (fib(k - 1) + fib(k - 2)): two whole numbers need no more than this
+        const std::uint64_t limit = int_digit_limit(digits_now(interp));
+        const std::int64_t x = a.int_value(), y = b.int_value();
+        const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
+        if (int_below_limit(x, limit) && int_below_limit(y, limit) && int_below_limit(r, limit)) return Value::of_int(r);
+    }
+    return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
+}
+
 Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     auto part = [&](const ParseNode* c) {
         if (c && !trace_intermediates_on(interp)) {
@@ -727,14 +740,7 @@ Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     };
     Value a = part(n.child[0]);
     Value b = part(n.child[1]);
-    if (a.is_int() && b.is_int() && (n.kind == NK_ADD || n.kind == NK_SUB)) {
-        // (fib(k - 1) + fib(k - 2)): two whole numbers need no more than this
-        const std::uint64_t limit = int_digit_limit(digits_now(interp));
-        const std::int64_t x = a.int_value(), y = b.int_value();
-        const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
-        if (int_below_limit(x, limit) && int_below_limit(y, limit) && int_below_limit(r, limit)) return Value::of_int(r);
-    }
-    return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
+    return arith_of_values(interp, n, a, b);
 }
 
 // An operand that calls an internal routine or a built-in function: its
@@ -745,9 +751,19 @@ inline bool calls_routine(const ParseNode* c) {
 }
 
 [[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) {
-    if (!trace_intermediates_on(interp) && !calls_routine(n.child[0]) && !calls_routine(n.child[1])) {
-        std::int64_t r;
-        if (int_tree(interp, n, int_digit_limit(digits_now(interp)), &r)) return Value::of_int(r);
+    if (!trace_intermediates_on(interp)) {
+        const ParseNode* l = n.child[0];
+        const ParseNode* r = n.child[1];
+        if (l && r && l->kind == NK_CALL_RESOLVED_1 && r->kind == NK_CALL_RESOLVED_1) {
+            // two internal function calls (fib(k - 1) + fib(k - 2)), in order
+            Value a = call_routine(interp, *l, true);
+            Value b = call_routine(interp, *r, true);
+            return arith_of_values(interp, n, a, b);
+        }
+        if (!calls_routine(l) && !calls_routine(r)) {
+            std::int64_t v;
+            if (int_tree(interp, n, int_digit_limit(digits_now(interp)), &v)) return Value::of_int(v);
+        }
     }
     return eval_arith_values(interp, n);
 }

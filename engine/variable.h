@@ -177,12 +177,14 @@ inline bool val_small_int(const Value& v, int digits, std::int64_t* out) {
 // 10**digits (digits clamped to 0..18): |v| < int_digit_limit(d) when v has
 // at most d digits.
 inline std::uint64_t int_digit_limit(int digits) {
-    static constexpr std::uint64_t kPow10[19] = {
-        1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
+    // (entry 0 is 0: no number fits no digits)
+    static constexpr std::uint64_t kLimit[19] = {
+        0ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
         1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
         100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
         1000000000000000000ull};
-    return digits <= 0 ? 0 : kPow10[digits > 18 ? 18 : digits];
+    if (static_cast<unsigned>(digits) <= 18) [[likely]] return kLimit[digits];
+    return digits < 0 ? 0 : kLimit[18];
 }
 inline bool int_below_limit(std::int64_t v, std::uint64_t limit) {
     std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);

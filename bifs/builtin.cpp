@@ -1450,3 +1450,72 @@ bool bif_fast_translate(Interpreter& interp, const Value* argv, int argc, Value&
     out = val_adopt_text(interp, std::move(r));
     return true;
 }
+
+// ---- Piece forms and text forms ----
+
+bool bif_piece_word(Interpreter& interp, const Value* argv, int argc, std::string_view* piece) {
+    std::int32_t n;
+    if (argc != 2 || !argv[0].cell() || !fast_positive(interp, argv[1], &n)) return false;
+    Bytes s = argv[0].cell()->text.view();
+    std::size_t e = 0;
+    std::size_t k = word_span(s, n, &e, &argv[0]);
+    *piece = k == Bytes::npos ? s.substr(0, 0) : s.substr(k, e - k);
+    return true;
+}
+
+bool bif_piece_subword(Interpreter& interp, const Value* argv, int argc, std::string_view* piece) {
+    std::int32_t n, length = 0;
+    if (argc < 2 || argc > 3 || !argv[0].cell() || !fast_positive(interp, argv[1], &n)) return false;
+    const bool all = argc < 3 || !argv[2].has_value();
+    if (!all && !fast_nonnegative(interp, argv[2], &length)) return false;
+    Bytes s = argv[0].cell()->text.view();
+    std::size_t k = word_span(s, n, nullptr, &argv[0]);
+    if (k == Bytes::npos || (!all && length == 0)) {
+        *piece = s.substr(0, 0);
+        return true;
+    }
+    std::size_t end = s.size();
+    if (!all) {
+        end = k;
+        for (std::int32_t w = 0; w < length && end < s.size(); ++w) end = skip_white(s, skip_word(s, end));
+    }
+    while (end > k && is_white(byte_at(s, end - 1))) --end;
+    *piece = s.substr(k, end - k);
+    return true;
+}
+
+bool bif_piece_left(Interpreter& interp, const Value* argv, int argc, std::string_view* piece) {
+    std::int32_t length;
+    unsigned char pad;
+    if (argc < 2 || argc > 3 || !argv[0].cell() || !fast_nonnegative(interp, argv[1], &length) ||
+        !fast_pad(argv, argc, 2, &pad))
+        return false;
+    Bytes s = argv[0].cell()->text.view();
+    if (static_cast<std::size_t>(length) > s.size()) return false;  // padded: new bytes
+    *piece = s.substr(0, static_cast<std::size_t>(length));
+    return true;
+}
+
+bool bif_piece_substr(Interpreter& interp, const Value* argv, int argc, std::string_view* piece) {
+    std::int32_t n, length = 0;
+    unsigned char pad;
+    if (argc < 2 || argc > 4 || !argv[0].cell() || !fast_positive(interp, argv[1], &n)) return false;
+    const bool given = argc >= 3 && argv[2].has_value();
+    if (given && !fast_nonnegative(interp, argv[2], &length)) return false;
+    if (!fast_pad(argv, argc, 3, &pad)) return false;
+    Bytes s = argv[0].cell()->text.view();
+    const std::int64_t len = static_cast<std::int64_t>(s.size());
+    if (!given) length = static_cast<std::int32_t>(n <= len ? len - n + 1 : 0);
+    if (length == 0) {
+        *piece = s.substr(0, 0);
+        return true;
+    }
+    if (n > len || length > len - n + 1) return false;  // padded: new bytes
+    *piece = s.substr(static_cast<std::size_t>(n - 1), static_cast<std::size_t>(length));
+    return true;
+}
+
+bool bif_text_length(Interpreter&, std::string_view text, Value& out) {
+    out = Value::of_int(static_cast<std::int64_t>(text.size()));
+    return true;
+}

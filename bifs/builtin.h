@@ -87,6 +87,13 @@ TOLMAR_BUILTIN_LIST(TOLMAR_BUILTIN_DECLARE)
 TOLMAR_BUILTIN_FAST_LIST(TOLMAR_BUILTIN_FAST_DECLARE)
 #undef TOLMAR_BUILTIN_FAST_DECLARE
 
+// Their piece forms and text forms (see BifPieceHandler, BifTextHandler).
+bool bif_piece_left(Interpreter& interp, const Value* argv, int argc, std::string_view* piece);
+bool bif_piece_substr(Interpreter& interp, const Value* argv, int argc, std::string_view* piece);
+bool bif_piece_subword(Interpreter& interp, const Value* argv, int argc, std::string_view* piece);
+bool bif_piece_word(Interpreter& interp, const Value* argv, int argc, std::string_view* piece);
+bool bif_text_length(Interpreter& interp, std::string_view text, Value& out);
+
 // How SYMBOL classifies a name by its characters: not a symbol, a constant
 // symbol (starting with a digit or "."; numbers such as 1E+3 included), or a
 // symbol that can name a variable (the dotted special names included).

@@ -105,6 +105,17 @@ using BifValueHandler = bool (*)(Interpreter& interp, const Value* argv, int arg
 // Most arguments a fast form takes.
 constexpr int kBifFastArgs = 4;
 
+// The piece form of a function whose value is a part of its first argument
+// (WORD, LEFT, ...): the bytes of the value the fast form would give, as a
+// view into the text of argv[0] (a string, not a number held directly), so
+// that a caller that only reads the text need not make the value. False,
+// having changed nothing, wherever the fast form would decline or would
+// make new bytes (a pad).
+using BifPieceHandler = bool (*)(Interpreter& interp, const Value* argv, int argc, std::string_view* piece);
+// The text form of a function of one argument that reads only its bytes
+// (LENGTH): the value from those bytes; false as for a fast form.
+using BifTextHandler = bool (*)(Interpreter& interp, std::string_view text, Value& out);
+
 // Enabling option of a row that is always available.
 constexpr int kBifAlways = -1;
 
@@ -114,6 +125,8 @@ struct BifEntry {
     BifHandler handler;  // the function
     int option;          // kBifAlways, or the option (config/options.h) that enables it
     BifValueHandler fast = nullptr;  // the fast form, or null
+    BifPieceHandler piece = nullptr; // the piece form, or null
+    BifTextHandler text = nullptr;   // the text form, or null
 };
 
 // The table: bif_table_size() rows in ascending byte order of their names.

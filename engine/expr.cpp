@@ -50,6 +50,21 @@ Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry&
 
 Value call_fast_short(Interpreter& interp, const ParseNode& n);
 
+// The text of a call of a built-in that has a piece form, with what keeps
+// it valid: a view into an argument when the piece form gives one, else the
+// text of the value the call gives.
+struct CallText {
+    Value args[2];
+    Value value;
+    IntText scratch;
+    std::string_view text;
+};
+bool call_text(Interpreter& interp, const ParseNode& n, CallText& out);
+// Whether node n is a call that call_text takes.
+inline bool has_piece_form(const ParseNode* n) {
+    return n && n->kind == NK_CALL_RESOLVED_2 && static_cast<const BifEntry*>(n->extra.ptr)->piece;
+}
+
 // A function call resolved to a built-in function that has a fast form.
 inline Value fast_builtin_call(Interpreter& interp, const ParseNode& n) {
     check_stack(interp);
@@ -391,22 +406,28 @@ bool is_logical_kind(int k) {
 // so is copied before the other one is evaluated, should that change it.
 [[gnu::noinline]] bool str_equal(Interpreter& interp, const ParseNode& n) {
     Value ka, kb;
+    IntText ta, tb;
+    CallText ca;  // LEFT(w, 1) = 'e': the piece of w, without its value
+    std::string_view a, b;
     const Value* pa = expr_leaf_value(*n.child[0]);
-    if (!pa) {
+    if (pa) {
+        a = val_text(*pa, ta);
+    } else if (has_piece_form(n.child[0]) && call_text(interp, *n.child[0], ca)) {
+        a = ca.text;
+    } else {
         ka = operand(interp, n.child[0]);
-        pa = &ka;
+        a = val_text(ka, ta);
     }
-    const Value* pb = expr_leaf_value(*n.child[1]);
-    if (!pb) {
-        if (pa != &ka) {
+    if (const Value* pb = expr_leaf_value(*n.child[1])) {
+        b = val_text(*pb, tb);
+    } else {
+        if (pa) {  // evaluating the other operand could change the variable
             ka = *pa;
-            pa = &ka;
+            a = val_text(ka, ta);
         }
         kb = operand(interp, n.child[1]);
-        pb = &kb;
+        b = val_text(kb, tb);
     }
-    IntText ta, tb;
-    const std::string_view a = val_text(*pa, ta), b = val_text(*pb, tb);
     // with no white space at their ends to strip, equal strings are equal bytes
     auto solid = [](char c) { return c > ' ' && c < 0x7F; };
     if (!a.empty() && !b.empty()) {
@@ -598,14 +619,25 @@ bool expr_assign_append(Interpreter& interp, const ParseNode& target, const Pars
     if (!slot || !slot->cell()) return false;  // unset, or a number held directly
     const bool blank = e.kind == NK_CONCAT_BLANK;
     Value a = *slot;  // the left operand, read before the right one runs
-    Value b = evaluate(interp, e.child[1]);
+    // the right operand: a piece of a string that a built-in gives is
+    // appended without making its value
+    CallText ct;
+    Value b;
+    IntText tb;
+    std::string_view bt;
+    if (has_piece_form(e.child[1]) && call_text(interp, *e.child[1], ct)) {
+        bt = ct.text;
+    } else {
+        b = evaluate(interp, e.child[1]);
+        bt = val_text(b, tb);
+    }
     Value* now = var_cached_slot(target);
     if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
         a.reset();
-        IntText tb;
-        if (val_append_in_place(interp, *now, val_text(b, tb), blank)) return true;
+        if (val_append_in_place(interp, *now, bt, blank)) return true;
         a = *now;
     }
+    if (!b.has_value()) b = ct.value.has_value() ? std::move(ct.value) : val_make(interp, bt);
     Value r = concat(interp, a, b, blank);
     if (now) *now = std::move(r);
     else var_set(interp, target, std::move(r));
@@ -746,7 +778,7 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
     }
     StrPtr r(get_string(interp, total));
     char* out = r->value;
-    std::memcpy(out, t[0].data(), t[0].size());
+    if (!t[0].empty()) std::memcpy(out, t[0].data(), t[0].size());
     out += t[0].size();
     for (int j = 1; j <= k; ++j) {
         if (ops[k - j]->kind == NK_CONCAT_BLANK) *out++ = ' ';
@@ -1006,6 +1038,16 @@ inline Value fast_argument(Interpreter& interp, const ParseNode* p) {
         return call_fast_builtin(interp, n, entry, options(), true);
     Value out;
     if (!p->child[1]) {
+        if (entry.text && p->kind != NK_FOLDED && has_piece_form(p->child[0])) {
+            // LENGTH(WORD(s, k)): the inner call's text, without its value
+            CallText ct;
+            if (call_text(interp, *p->child[0], ct)) {
+                if (entry.text(interp, ct.text, out)) return out;
+                Value v = ct.value.has_value() ? std::move(ct.value) : val_make(interp, ct.text);
+                if (entry.fast(interp, &v, 1, out)) return out;
+                return call_builtin_on_values(interp, n, entry, options(), true, &v, 1, nullptr);
+            }
+        }
         if (p->kind != NK_FOLDED && p->child[0]) {
             if (const Value* leaf = expr_leaf_value(*p->child[0])) {
                 if (entry.fast(interp, leaf, 1, out)) return out;
@@ -1020,6 +1062,25 @@ inline Value fast_argument(Interpreter& interp, const ParseNode* p) {
     Value two[2] = {fast_argument(interp, p), fast_argument(interp, p->child[1])};  // in this order
     if (entry.fast(interp, two, 2, out)) return out;
     return call_builtin_on_values(interp, n, entry, options(), true, two, 2, nullptr);
+}
+
+// (calls of one or two arguments, not traced; false, having evaluated
+// nothing, for any other)
+bool call_text(Interpreter& interp, const ParseNode& n, CallText& out) {
+    if (!has_piece_form(&n) || trace_intermediates_on(interp)) return false;
+    const ParseNode* p = n.child[0];
+    if (!p || (p->child[1] && p->child[1]->child[1])) return false;
+    check_stack(interp);
+    const BifEntry& entry = *static_cast<const BifEntry*>(n.extra.ptr);
+    const int argc = p->child[1] ? 2 : 1;
+    out.args[0] = fast_argument(interp, p);
+    if (argc == 2) out.args[1] = fast_argument(interp, p->child[1]);
+    if (entry.piece(interp, out.args, argc, &out.text)) return true;
+    if (!entry.fast(interp, out.args, argc, out.value))
+        out.value = call_builtin_on_values(interp, n, entry, interp.frame ? interp.frame->options : 0, true, out.args,
+                                           argc, nullptr);
+    out.text = val_text(out.value, out.scratch);
+    return true;
 }
 }  // namespace
 

@@ -91,7 +91,7 @@ bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bo
         t = c->text.get();
     }
     if (blank) t->value[len++] = ' ';
-    std::memcpy(t->value + len, add.data(), add.size());
+    if (!add.empty()) std::memcpy(t->value + len, add.data(), add.size());
     t->len = static_cast<std::int32_t>(need);
     t->value[need] = '\0';
     c->numstate = kNumUnknown;

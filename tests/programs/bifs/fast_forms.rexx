@@ -36,6 +36,15 @@ say out
 /* equality against strings that are no numbers, empty or with white space */
 t = ' '; u = '09'x
 say ('' = '') (t = '') ('' = t) (u = '') ('a' = '') ('' = 'a') (' a' = 'a') ('a ' \= 'a') (t'x' = 'x') ('ab' = 'abc')
+/* calls whose pieces are read without making their values, and the cases
+   that make new bytes or take numbers */
+w = 'ab'; v = 'alpha beta gamma'; n = 1234
+say length(word(v, 2)) length(word(v, 9)) length(left(w, 5)) length(substr(v, 7, 20)) length(subword(v, 2)) length(word(n, 1))
+t = v; t = t word(v, 3); t = t left(w, 4, '.'); t = t || substr(v, 1, 2); t = t word(t, 1); t = t left(n, 2)
+say '['t']' (left(w, 5) = 'ab') (left(v, 5) = 'alpha') (substr(v, 7, 4) \= 'beta') (word(v, 3) = 'gamma ') (left(n, 2) = 12)
+call check "length(word(v, 0))"
+call check "length(left(v, -1))"
+call check "t = t word(v, 'x')", 'as it is'
 /* translation tables, the same ones again and others after them */
 say translate('abc', 'xy', 'ba') translate('abc', 'xy', 'ba') translate('abc', 'xy', 'ab') translate('abc')
 say '['translate('abcabc', 'x', 'ac', '-')'] ['translate('aa', , 'a')'] ['translate('ab', 'xy')'] ['translate('ab', 'xy', , '.')']'
@@ -58,7 +67,8 @@ call check "right(s, 2147483648)"
 exit
 check:
   signal on syntax
-  interpret 'say' arg(1)
+  if arg(2, 'e') then interpret arg(1)
+  else interpret 'say' arg(1)
   return
 syntax:
   say arg(1)': Error' rc errortext(rc)

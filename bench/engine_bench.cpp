@@ -1,6 +1,7 @@
 // Hot paths of the engine: a variable read and written through its node's
-// cache, whole-number addition, concatenation, built-in function calls and
-// an internal function call, each on the nodes of a parsed clause.
+// cache, whole-number addition, compound variables, concatenation, built-in
+// function calls and an internal function call, each on the nodes of a
+// parsed clause.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -62,6 +63,30 @@ void BM_IntegerAdd(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IntegerAdd);
+
+// Compound variables with one tail symbol: a whole-number tail (the stem's
+// array) and a string tail (its table), stored and read through the nodes.
+void BM_CompoundNumericTail(benchmark::State& state) {
+    Fixture f("s.j = s.j + 1");
+    f.set("S.", Value::of_int(0));
+    f.set("J", Value::of_int(7));
+    for (auto _ : state) {
+        Value v = evaluate(f.interp, f.expr);
+        var_set(f.interp, *f.target, std::move(v));
+    }
+}
+BENCHMARK(BM_CompoundNumericTail);
+
+void BM_CompoundStringTail(benchmark::State& state) {
+    Fixture f("c.w = c.w + 1");
+    f.set("C.", Value::of_int(0));
+    f.set("W", val_make(f.interp, "kalo"));
+    for (auto _ : state) {
+        Value v = evaluate(f.interp, f.expr);
+        var_set(f.interp, *f.target, std::move(v));
+    }
+}
+BENCHMARK(BM_CompoundStringTail);
 
 void BM_Concat(benchmark::State& state) {
     Fixture f("x = a || b");

@@ -1459,7 +1459,7 @@ bool bif_piece_word(Interpreter& interp, const Value* argv, int argc, std::strin
     Bytes s = argv[0].cell()->text.view();
     std::size_t e = 0;
     std::size_t k = word_span(s, n, &e, &argv[0]);
-    *piece = k == Bytes::npos ? Bytes() : s.substr(k, e - k);
+    *piece = k == Bytes::npos ? s.substr(0, 0) : s.substr(k, e - k);
     return true;
 }
 
@@ -1471,7 +1471,7 @@ bool bif_piece_subword(Interpreter& interp, const Value* argv, int argc, std::st
     Bytes s = argv[0].cell()->text.view();
     std::size_t k = word_span(s, n, nullptr, &argv[0]);
     if (k == Bytes::npos || (!all && length == 0)) {
-        *piece = Bytes();
+        *piece = s.substr(0, 0);
         return true;
     }
     std::size_t end = s.size();
@@ -1507,7 +1507,7 @@ bool bif_piece_substr(Interpreter& interp, const Value* argv, int argc, std::str
     const std::int64_t len = static_cast<std::int64_t>(s.size());
     if (!given) length = static_cast<std::int32_t>(n <= len ? len - n + 1 : 0);
     if (length == 0) {
-        *piece = Bytes();
+        *piece = s.substr(0, 0);
         return true;
     }
     if (n > len || length > len - n + 1) return false;  // padded: new bytes

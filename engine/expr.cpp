@@ -794,7 +794,7 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
     }
     StrPtr r(get_string(interp, total));
     char* out = r->value;
-    std::memcpy(out, t[0].data(), t[0].size());
+    if (!t[0].empty()) std::memcpy(out, t[0].data(), t[0].size());
     out += t[0].size();
     for (int j = 1; j <= k; ++j) {
         if (ops[k - j]->kind == NK_CONCAT_BLANK) *out++ = ' ';

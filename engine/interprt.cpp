@@ -65,6 +65,12 @@ struct LoopRecord {
     std::int64_t step = 1, limit_to = 0;
     std::uint64_t limit = 0;
     std::uint64_t numeric = 0;
+    // The control values from which a step stays within the digits and does
+    // not pass TO: cont_lo to cont_lo + cont_span. None by default (no direct
+    // whole number is INT64_MIN); the step and the test then go the longer
+    // way.
+    std::int64_t cont_lo = INT64_MIN;
+    std::uint64_t cont_span = 0;
 };
 
 // NUMERIC DIGITS and FUZZ as one word, compared at once.
@@ -581,6 +587,14 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
                 NumericSettings checked = *interp.numeric;
                 checked.fuzz = 0;
                 rec.numeric = numeric_key(checked);
+                // values c with |c| and |c + step| within the digits and c + step not past TO
+                const auto big = static_cast<std::int64_t>(rec.limit) - 1;
+                const std::int64_t lo = rec.step >= 0 ? -big : rec.limit_to - rec.step;
+                const std::int64_t hi = rec.step >= 0 ? rec.limit_to - rec.step : big;
+                if (lo <= hi) {
+                    rec.cont_lo = lo;
+                    rec.cont_span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+                }
             }
             rec.slot = &var_slot_cached(interp, rep->name_view(), control_cache(rep).record);
             rec.epoch = g_var_epoch;
@@ -1359,6 +1373,13 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                     !trace_intermediates_on(interp)) {
                     // the common counted loop: step and test in place
                     Value& slot = *rec.slot;
+                    if (slot.is_int() && static_cast<std::uint64_t>(slot.int_value()) -
+                                                 static_cast<std::uint64_t>(rec.cont_lo) <= rec.cont_span) {
+                        slot.replace_plain(Value::of_int(slot.int_value() + rec.step));  // and on into the body
+                        cont.push_back(clause);
+                        clause = n.child[2];
+                        continue;
+                    }
                     if (slot.is_int()) {
                         const std::int64_t r = slot.int_value() + rec.step;
                         if (int_below_limit(slot.int_value(), rec.limit) && int_below_limit(r, rec.limit)) {

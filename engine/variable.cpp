@@ -91,7 +91,7 @@ bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bo
         t = c->text.get();
     }
     if (blank) t->value[len++] = ' ';
-    std::memcpy(t->value + len, add.data(), add.size());
+    if (!add.empty()) std::memcpy(t->value + len, add.data(), add.size());
     t->len = static_cast<std::int32_t>(need);
     t->value[need] = '\0';
     c->numstate = kNumUnknown;
@@ -414,7 +414,7 @@ public:
         if (i >= bound_) return false;
         std::uintptr_t& c = chunks_[i >> kShift];
         Value* d = reinterpret_cast<Value*>(c & ~kHasCells) + (i & (kChunk - 1));
-        if (v.cell()) {
+        if (v.is_cell()) {
             c |= kHasCells;
         } else if (!(c & kHasCells)) {
             d->replace_plain(std::move(v));
@@ -1268,9 +1268,9 @@ bool var_dense_store(const ParseNode& node, Value& v) {
     VariableRecord* stem;
     std::uint32_t i;
     VarTable* tt = dense_tail(node, &stem, &i);
-    if (!tt || tt == &g_no_tails) return false;
+    if (!tt) return false;  // (g_no_tails has no entry: it is never written)
     // a whole number into a part without cells: nothing to release, no call
-    if (!v.cell() && tt->dense.store_plain(i, v)) return true;
+    if (!v.is_cell() && tt->dense.store_plain(i, v)) return true;
     return dense_store_any(*tt, i, v);
 }
 

@@ -97,6 +97,7 @@ public:
     Tag tag() const { return is_int() ? kInt : w_ == kNoneWord ? kNone : kCell; }
     std::int64_t int_value() const { return static_cast<std::int64_t>(w_) >> 1; }
     ValueCell* cell() const { return is_cell_word(w_) ? as_cell(w_) : nullptr; }
+    bool is_cell() const { return is_cell_word(w_); }
     void reset() { drop(); w_ = kNoneWord; }
 
 private:

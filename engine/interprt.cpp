@@ -1032,11 +1032,24 @@ const ParseNode* lone_variable(const ParseNode* t) {
     if (!caller) internal_fault(interp, "call");
     CallFrame* f;
     if (s.spare_count) [[likely]] {
+        // a frame this function gave back: its level state is reset already
+        // (no callee, arguments, pool of its own, traps or trees running)
         f = s.spare_frames[--s.spare_count];
+        f->signal_target = nullptr;
+        f->numeric = caller->numeric;
+        f->clock_seconds = caller->clock_seconds;
+        f->clock_microseconds = caller->clock_microseconds;
+        f->caller = caller;
+        caller->callee = f;
+        f->variables = caller->variables;
+        f->trace_setting = caller->trace_setting;
+        f->interactive_trace = caller->interactive_trace;
+        f->options = caller->options;
+        f->level = caller->level + 1;
     } else {
         f = new CallFrame;
+        init_child_frame(*f, *caller);
     }
-    init_child_frame(*f, *caller);
     f->routine_arguments = args;
     if (interp.program) interp.program->call_stack.push_back(call);
     struct Restore {

@@ -816,7 +816,14 @@ void clause_init(Interpreter& interp) {
 int clause_loop_depth(Interpreter& interp) { return interp.clauses ? static_cast<int>(cs(interp).loops.size()) : 0; }
 
 void check_stack(Interpreter& interp) {
-    if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < g_stack_limit) raise_error(interp, 11, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // (AddressSanitizer may keep locals apart from the stack)
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+#else
+    char probe;  // its address tells how deep the stack is, and needs no frame pointer
+    const auto here = reinterpret_cast<std::uintptr_t>(&probe);
+#endif
+    if (here < g_stack_limit) raise_error(interp, 11, 0);
 }
 
 // ---- Routine arguments ----

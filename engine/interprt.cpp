@@ -1032,11 +1032,24 @@ const ParseNode* lone_variable(const ParseNode* t) {
     if (!caller) internal_fault(interp, "call");
     CallFrame* f;
     if (s.spare_count) [[likely]] {
+        // a frame this function gave back: its level state is reset already
+        // (no callee, arguments, pool of its own, traps or trees running)
         f = s.spare_frames[--s.spare_count];
+        f->signal_target = nullptr;
+        f->numeric = caller->numeric;
+        f->clock_seconds = caller->clock_seconds;
+        f->clock_microseconds = caller->clock_microseconds;
+        f->caller = caller;
+        caller->callee = f;
+        f->variables = caller->variables;
+        f->trace_setting = caller->trace_setting;
+        f->interactive_trace = caller->interactive_trace;
+        f->options = caller->options;
+        f->level = caller->level + 1;
     } else {
         f = new CallFrame;
+        init_child_frame(*f, *caller);
     }
-    init_child_frame(*f, *caller);
     f->routine_arguments = args;
     if (interp.program) interp.program->call_stack.push_back(call);
     struct Restore {
@@ -1075,27 +1088,27 @@ const ParseNode* lone_variable(const ParseNode* t) {
     interp.frame = f;
     interp.numeric = &f->numeric;
     interp.trace_letter = f->trace_setting;
-    const ParseNode* start = label ? label->next : nullptr;
-    if (label) [[likely]] {
-        if (trace_clauses_on(interp)) [[unlikely]] {
-            trace_clause(interp, label, 0);
-        } else if (!f->interactive_trace && !g_noted_signal && !interp.pending_condition) {
-            const RoutineEntry& e = routine_entry(label);
-            if (e.procedure) {
-                interp.current_node = e.procedure;
-                f->variables = var_enter_procedure(interp, &f->spare_pool);
-                f->owns_pool = true;
-                if (e.parse) {
-                    interp.current_node = e.parse;
-                    const Value* values = args ? args->values() : nullptr;
-                    const int count = args ? args->count() : 0;
-                    if (!assign_arguments(interp, e, values, count))
-                        parse_argument_values(interp, values, count, e.parse->child[1],
-                                              static_cast<unsigned>(e.parse->extra.bits));
-                }
-                start = e.start;
+    const ParseNode* start;
+    if (label && !trace_clauses_on(interp) && !f->interactive_trace && !g_noted_signal &&
+        !interp.pending_condition) [[likely]] {
+        const RoutineEntry& e = routine_entry(label);
+        start = e.start;
+        if (e.procedure) {
+            interp.current_node = e.procedure;
+            f->variables = var_enter_procedure(interp, &f->spare_pool);
+            f->owns_pool = true;
+            if (e.parse) {
+                interp.current_node = e.parse;
+                const Value* values = args ? args->values() : nullptr;
+                const int count = args ? args->count() : 0;
+                if (!assign_arguments(interp, e, values, count))
+                    parse_argument_values(interp, values, count, e.parse->child[1],
+                                          static_cast<unsigned>(e.parse->extra.bits));
             }
         }
+    } else {
+        if (label && trace_clauses_on(interp)) trace_clause(interp, label, 0);
+        start = label ? label->next : nullptr;
     }
     return run_tree(interp, start);
 }

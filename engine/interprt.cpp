@@ -1314,12 +1314,12 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                         break;
                     }
                 }
-                const Value* lv = expr_leaf_value(*e);
+                const Value* lv = trace_intermediates_on(interp) ? nullptr : expr_leaf_value(*e);
                 Value v = lv ? *lv : evaluate(interp, e);
                 if (!var_dense_store(target, v)) var_set(interp, target, std::move(v));
                 break;
             }
-            if (form == kAssignLeaf) {
+            if (form == kAssignLeaf && !trace_intermediates_on(interp)) {  // (TRACE I shows the operand)
                 const Value* lv = e->kind == NK_COMPOUND ? var_dense_peek(*e) : expr_leaf_value(*e);
                 if (Value* slot = var_cached_slot(target); slot && lv) {
                     *slot = *lv;

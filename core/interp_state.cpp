@@ -83,6 +83,5 @@ std::unique_ptr<ProgramInfo> program_create(Interpreter& interp, std::string_vie
     program->input_file = str_make(interp, file);
     program->environment = str_make(interp, environment);
     program->trace_letter = 'N';
-    program->call_stack.reserve(10);
     return program;
 }

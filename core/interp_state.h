@@ -79,7 +79,6 @@ struct ProgramInfo {
     StrPtr result;              // value given by EXIT, or the negated error number
     CallFrame* first_frame = nullptr;     // the outermost procedure level
     ProgramInfo* parent = nullptr;        // caller's record for an external routine
-    std::vector<const ParseNode*> call_stack;  // clauses of pending calls (traceback)
     std::uint32_t hook_flags = 0;
     Invocation invocation = kInvokeCommand;
     bool trace_forced = false;  // -t gave a TRACE setting

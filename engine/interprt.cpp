@@ -683,6 +683,7 @@ inline void init_child_frame(CallFrame& f, CallFrame& caller) {
     f.trap_owner = nullptr;
     f.tree_depth = 0;
     f.signal_target = nullptr;
+    f.call_site = nullptr;
     f.numeric = caller.numeric;
     f.clock_seconds = caller.clock_seconds;
     f.clock_microseconds = caller.clock_microseconds;
@@ -720,6 +721,7 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
         f->trap_owner = nullptr;
         f->tree_depth = 0;
         f->signal_target = nullptr;
+        f->call_site = nullptr;
         f->clock_seconds = 0;
         f->clock_microseconds = 0;
         f->caller = nullptr;
@@ -1058,7 +1060,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
         init_child_frame(*f, *caller);
     }
     f->routine_arguments = args;
-    if (interp.program) interp.program->call_stack.push_back(call);
+    f->call_site = call;
     struct Restore {
         Interpreter& interp;
         ClauseState& s;
@@ -1068,7 +1070,6 @@ const ParseNode* lone_variable(const ParseNode* t) {
         ~Restore() {
             --s.call_depth;
             interp.current_node = call;
-            if (interp.program && !interp.program->call_stack.empty()) interp.program->call_stack.pop_back();
             // the caller's pool is current again; the level's own, emptied,
             // stays with the frame for the next call at this depth
             var_leave_level(interp, f->owns_pool ? f->variables : nullptr, caller.variables, &f->spare_pool);

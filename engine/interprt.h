@@ -88,6 +88,7 @@ struct CallFrame {
     int level = 1;                        // 1 for a top-level frame, caller's + 1 otherwise
     int tree_depth = 0;                   // interpret_tree invocations running at this level
     const ParseNode* signal_target = nullptr;  // label a SignalJump to this level resumes at
+    const ParseNode* call_site = nullptr;  // the clause whose call is running at this level (traceback), or null
 };
 
 // A new frame: a child of `caller` (inheriting its settings and sharing its

@@ -104,8 +104,8 @@ void run_handler(Interpreter& interp, ConditionTrap& t, const ParseNode* label, 
     const ParseNode* resume = interp.current_node;
     std::unique_ptr<CallFrame> f = new_frame(interp, caller);
     f->condition_info = info;
+    f->call_site = resume;
     ProgramInfo* program = interp.program;
-    if (program) program->call_stack.push_back(resume);
     struct Restore {
         Interpreter& interp;
         ConditionTrap& t;
@@ -116,7 +116,6 @@ void run_handler(Interpreter& interp, ConditionTrap& t, const ParseNode* label, 
         ~Restore() {
             interp.current_node = resume;
             t.delayed = false;
-            if (program && !program->call_stack.empty()) program->call_stack.pop_back();
             remove_frame(interp, *f);
             frame_make_current(interp, caller);
             if (caller) caller->callee = nullptr;

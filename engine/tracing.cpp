@@ -58,7 +58,8 @@ bool frame_option(Interpreter& interp, int option) {
 int indent_depth(Interpreter& interp) {
     ProgramInfo* p = interp.program;
     int d = clause_loop_depth(interp);
-    if (p) d += static_cast<int>(p->call_stack.size()) + p->trace_indent;
+    // (each level below the first is one pending call)
+    if (p) d += (interp.frame ? interp.frame->level - 1 : 0) + p->trace_indent;
     return d;
 }
 
@@ -433,12 +434,10 @@ void print_traceback(Interpreter& interp, std::FILE* out) {
     };
     if (interp.current_node) line(interp.current_node, 3 * n, false);
     bool prune = frame_option(interp, OPT_PRUNE_TRACE);
-    for (ProgramInfo* p = program; p; p = p->parent) {
-        for (auto it = p->call_stack.rbegin(); it != p->call_stack.rend(); ++it) {
-            if (!*it) continue;
-            line(*it, 3 * (n - 1), prune && n - 1 > 12);
-            --n;
-        }
+    for (const CallFrame* f = interp.frame; f && f->caller; f = f->caller) {
+        if (!f->call_site) continue;
+        line(f->call_site, 3 * (n - 1), prune && n - 1 > 12);
+        --n;
     }
     std::fflush(out);
 }

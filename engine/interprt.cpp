@@ -1067,7 +1067,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
         CallFrame& caller;
         CallFrame* f;
         const ParseNode* call;
-        ~Restore() {
+        [[gnu::always_inline]] ~Restore() {
             --s.call_depth;
             interp.current_node = call;
             // the caller's pool is current again; the level's own, emptied,

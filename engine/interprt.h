@@ -29,11 +29,7 @@ class RoutineArguments {
 public:
     RoutineArguments() {}
     ~RoutineArguments() {
-        if (text_ || data_ != inline_) [[unlikely]] {
-            release();
-            return;
-        }
-        for (int i = 0; i < count_; ++i) inline_[i].~Value();
+        if (text_ || data_ != inline_ || strings_) [[unlikely]] release();  // (numbers need nothing)
     }
     RoutineArguments(const RoutineArguments&) = delete;
     RoutineArguments& operator=(const RoutineArguments&) = delete;
@@ -44,6 +40,7 @@ public:
     // Appends the next argument (unset: omitted).
     void push(Value v) {
         if (count_ < kInline) [[likely]] {
+            strings_ |= v.is_cell();
             new (&inline_[count_++]) Value(std::move(v));
             return;
         }
@@ -63,6 +60,7 @@ private:
     std::vector<Value>* more_ = nullptr;  // all of them once there are more than kInline
     ArgumentText* text_ = nullptr;
     int count_ = 0;
+    bool strings_ = false;  // some inline value holds a string
 };
 
 // One procedure level.

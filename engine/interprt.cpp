@@ -161,7 +161,8 @@ ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
 // Abandons the loops and constructs of an invocation.
 inline void trim_to(ClauseState& s, std::size_t cont_base, std::size_t loop_base) {
     s.cont.resize(cont_base);
-    if (s.loops.size() > loop_base) [[unlikely]] s.loops.resize(loop_base);
+    // (empty() first: it needs no division by the size of a record)
+    if (!s.loops.empty() && s.loops.size() > loop_base) [[unlikely]] s.loops.resize(loop_base);
 }
 
 std::string_view text_of(const Value& v, IntText& it) { return val_text(v, it); }
@@ -920,7 +921,7 @@ namespace {
 [[gnu::always_inline]] inline Value run_tree(Interpreter& interp, const ParseNode* first) {
     ClauseState& s = cs(interp);
     CallFrame* frame = interp.frame;
-    const std::size_t cont_base = s.cont.size(), loop_base = s.loops.size();
+    const std::size_t cont_base = s.cont.size(), loop_base = s.loops.empty() ? 0 : s.loops.size();
     const bool outermost = frame->tree_depth == 0;
     struct Depth {
         CallFrame* f;

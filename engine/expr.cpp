@@ -836,6 +836,8 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
 
 // The dispatcher stays small: the common leaves (variables with a valid
 // cache, literals made before) return at once, the rest goes to helpers.
+Value expr_arith(Interpreter& interp, const ParseNode& n) { return eval_arith(interp, n); }
+
 Value evaluate(Interpreter& interp, const ParseNode* node) {
     if (!node) [[unlikely]] return val_make(interp, "");
     if (trace_intermediates_on(interp) && trace_wants(interp, node)) [[unlikely]] return trace_evaluate(interp, node);

@@ -19,6 +19,9 @@ struct ParseNode;
 // Values are shared, so an operand stays valid whatever the other operand
 // does to the variable it came from.
 Value evaluate(Interpreter& interp, const ParseNode* node);
+// The same for a dyadic arithmetic operator (NK_ADD to NK_POWER) when TRACE
+// is not showing intermediate results: without the dispatch.
+Value expr_arith(Interpreter& interp, const ParseNode& n);
 
 // The value a literal node keeps once it was first evaluated (its
 // extra.cache).

@@ -1272,6 +1272,16 @@ std::uintptr_t settle_assignment(const ParseNode& n) {
     var_set(interp, target, std::move(v));
 }
 
+// The operators evaluate gives to expr_arith.
+inline bool dyadic_arith(int kind) {
+    switch (kind) {
+    case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
+        return true;
+    default:
+        return false;
+    }
+}
+
 Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont_base, std::size_t loop_base) {
     ClauseState& s = cs(interp);
     ClauseStack& cont = s.cont;
@@ -1493,8 +1503,13 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             set_trap(interp, n);
             break;
         case NK_RETURN: {
-            const Value* leaf = n.child[0] && !trace_intermediates_on(interp) ? expr_leaf_value(*n.child[0]) : nullptr;
-            Value r = leaf ? *leaf : n.child[0] ? evaluate(interp, n.child[0]) : Value();
+            const ParseNode* e = n.child[0];
+            const bool plain = e && !trace_intermediates_on(interp);
+            const Value* leaf = plain ? expr_leaf_value(*e) : nullptr;
+            Value r = leaf                                              ? *leaf
+                      : plain && dyadic_arith(e->kind)                    ? expr_arith(interp, *e)
+                      : e                                                 ? evaluate(interp, e)
+                                                                          : Value();
             trim_to(s, cont_base, loop_base);
             return r;
         }

@@ -885,40 +885,9 @@ bool expr_int_update(Interpreter& interp, const ParseNode& e, const Value& left,
            int_apply(e.kind, left.int_value(), b, limit, out);
 }
 
-namespace {
-// The normal and numeric comparisons by kind, from NK_EQ on: bit 0 set when
-// "less than" makes the comparison true, bit 1 "equal", bit 2 "greater";
-// 0 for every other kind.
-struct CompareMasks {
-    std::uint8_t m[64] = {};
-    constexpr CompareMasks() {
-        auto set = [&](int k, std::uint8_t v) { m[k - NK_EQ] = v; };
-        set(NK_EQ, 2); set(NK_NE, 5); set(NK_GT, 4); set(NK_LT, 1); set(NK_GE, 6); set(NK_LE, 3);
-        set(NK_NUM_EQ, 2); set(NK_NUM_NE, 5); set(NK_NUM_GT, 4); set(NK_NUM_LT, 1); set(NK_NUM_GE, 6);
-        set(NK_NUM_LE, 3);
-    }
-};
-static_assert(NK_NUM_LE - NK_EQ < 64 && NK_NE - NK_EQ < 64);
-constexpr CompareMasks kCompareMasks;
-}  // namespace
-
 bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op) {
-    // a comparison of two whole numbers held by variables or literals
-    // (k < 2) at once, the rest the general way
-    if (node) [[likely]] {
-        const unsigned i = static_cast<unsigned>(node->kind) - NK_EQ;
-        const unsigned mask = i < 64 ? kCompareMasks.m[i] : 0;
-        if (mask && !trace_intermediates_on(interp) && !interp.numeric->fuzz) {
-            const Value* a = expr_leaf_value(*node->child[0]);
-            const Value* b = a && a->is_int() ? expr_leaf_value(*node->child[1]) : nullptr;
-            if (b && b->is_int()) {
-                const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
-                const std::int64_t x = a->int_value(), y = b->int_value();
-                if (int_below_limit(x, limit) && int_below_limit(y, limit))
-                    return (mask >> ((x > y) - (x < y) + 1)) & 1;
-            }
-        }
-    }
+    int c = expr_compare_ints(interp, node);
+    if (c >= 0) return c;
     return logical_operand(interp, node, subnumber, op);
 }
 

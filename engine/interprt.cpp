@@ -1351,7 +1351,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             }
             break;
         case NK_IF: {
-            const int flag = expr_flag_value(interp, *n.child[0]);
+            int flag = expr_flag_value(interp, *n.child[0]);
+            if (flag < 0) flag = expr_compare_ints(interp, n.child[0]);
             bool c = flag >= 0 ? flag == 1 : evaluate_logical(interp, n.child[0], 1);
             if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
             if (interp.frame->interactive_trace && interactive_pause(interp)) [[unlikely]]

@@ -849,7 +849,9 @@ bool bif_fast_subword(Interpreter& interp, const Value* argv, int argc, Value& o
     return true;
 }
 
-bool bif_fast_left(Interpreter& interp, const Value* argv, int argc, Value& out) {
+namespace {
+// LEFT and RIGHT: (string, length [, pad]).
+bool fast_left_right(Interpreter& interp, const Value* argv, int argc, bool right, Value& out) {
     std::int32_t length;
     unsigned char pad;
     if (argc < 2 || argc > 3 || !argv[0].has_value() || !fast_nonnegative(interp, argv[1], &length) ||
@@ -857,18 +859,16 @@ bool bif_fast_left(Interpreter& interp, const Value* argv, int argc, Value& out)
         return false;
     IntText it;
     Bytes s = fast_text(argv[0], it);
-    return fast_fitted(interp, argv[0], s, s, length, pad, false, out);
+    return fast_fitted(interp, argv[0], s, s, length, pad, right, out);
+}
+}  // namespace
+
+bool bif_fast_left(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    return fast_left_right(interp, argv, argc, false, out);
 }
 
 bool bif_fast_right(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    std::int32_t length;
-    unsigned char pad;
-    if (argc < 2 || argc > 3 || !argv[0].has_value() || !fast_nonnegative(interp, argv[1], &length) ||
-        !fast_pad(argv, argc, 2, &pad))
-        return false;
-    IntText it;
-    Bytes s = fast_text(argv[0], it);
-    return fast_fitted(interp, argv[0], s, s, length, pad, true, out);
+    return fast_left_right(interp, argv, argc, true, out);
 }
 
 bool bif_fast_substr(Interpreter& interp, const Value* argv, int argc, Value& out) {

@@ -76,6 +76,19 @@ void Value::free_cell(ValueCell* c) {
     else ::operator delete(c);
 }
 
+namespace {
+// The cell's text was rewritten in place: what was known of it as a number
+// no longer holds.
+void text_changed(ValueCell* c) {
+    c->numstate = kNumUnknown;
+    c->ival = 0;
+    if (c->number) [[unlikely]] {
+        delete c->number;
+        c->number = nullptr;
+    }
+}
+}  // namespace
+
 bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bool blank) {
     ValueCell* c = v.cell();
     if (!c || c->refs != 1) return false;
@@ -94,12 +107,7 @@ bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bo
     if (!add.empty()) std::memcpy(t->value + len, add.data(), add.size());
     t->len = static_cast<std::int32_t>(need);
     t->value[need] = '\0';
-    c->numstate = kNumUnknown;
-    c->ival = 0;
-    if (c->number) [[unlikely]] {
-        delete c->number;
-        c->number = nullptr;
-    }
+    text_changed(c);
     return true;
 }
 
@@ -218,12 +226,7 @@ void val_assign_text(Interpreter& interp, Value& v, std::string_view bytes) {
         else std::memmove(t->value, bytes.data(), bytes.size());
         t->len = static_cast<std::int32_t>(bytes.size());
         t->value[t->len] = '\0';
-        c->numstate = kNumUnknown;
-        c->ival = 0;
-        if (c->number) [[unlikely]] {
-            delete c->number;
-            c->number = nullptr;
-        }
+        text_changed(c);
         return;
     }
     v = val_make(interp, bytes);
@@ -261,12 +264,7 @@ bool val_narrow_in_place(Value& v, std::string_view piece, int refs) {
     if (piece.data() != begin) std::memmove(t->value, piece.data(), piece.size());
     t->len = static_cast<std::int32_t>(piece.size());
     t->value[t->len] = '\0';
-    c->numstate = kNumUnknown;
-    c->ival = 0;
-    if (c->number) [[unlikely]] {
-        delete c->number;
-        c->number = nullptr;
-    }
+    text_changed(c);
     return true;
 }
 

@@ -44,10 +44,12 @@ struct IntText {
 };
 
 // A REXX value: nothing (an unset variable), a whole number held directly,
-// or a reference to a ValueCell. A direct whole number always has at most
-// NUMERIC DIGITS digits at the moment it was made, so its text is its
-// plain decimal form whatever the settings are later. Copying a Value
-// shares its cell; no value text is ever changed in place once shared.
+// or a reference to a ValueCell. The text of a direct whole number is its
+// plain decimal form (at most 18 digits). It may have more digits than
+// NUMERIC DIGITS (the literal 123456 under DIGITS 5, or a LENGTH result), so
+// arithmetic and comparisons check the digits before they take it as a
+// number. Copying a Value shares its cell; no value text is ever changed in
+// place once shared.
 //
 // A Value is one word: a cell's address (a multiple of 8), a whole number
 // shifted left by one with the lowest bit set, or kNoneWord for nothing.

@@ -232,8 +232,10 @@ void val_assign_text(Interpreter& interp, Value& v, std::string_view bytes) {
     v = val_make(interp, bytes);
 }
 
-const CountedString* val_small_int_text(Interpreter& interp, std::int64_t i) {
-    if (i < 0 || i >= kSmallCells) return nullptr;
+namespace {
+// The process-lifetime cell of a whole number from 0 to kSmallCells - 1,
+// made on first use.
+ValueCell* small_cell(Interpreter& interp, std::int64_t i) {
     ValueCell*& c = g_small_cells[i];
     if (!c) {
         IntText t(i);
@@ -241,7 +243,13 @@ const CountedString* val_small_int_text(Interpreter& interp, std::int64_t i) {
         c->numstate = kNumInt;
         c->ival = i;
     }
-    return c->text.get();
+    return c;
+}
+}  // namespace
+
+const CountedString* val_small_int_text(Interpreter& interp, std::int64_t i) {
+    if (i < 0 || i >= kSmallCells) return nullptr;
+    return small_cell(interp, i)->text.get();
 }
 
 Value val_adopt_text(Interpreter& interp, StrPtr s) {
@@ -272,13 +280,7 @@ Value val_as_cell(Interpreter& interp, const Value& v) {
     if (!v.is_int()) return v.has_value() ? v : val_make(interp, "");
     std::int64_t i = v.int_value();
     if (i >= 0 && i < kSmallCells) {
-        ValueCell*& c = g_small_cells[i];
-        if (!c) {
-            IntText t(i);
-            c = new_cell(str_make(interp, t.view));
-            c->numstate = kNumInt;
-            c->ival = i;
-        }
+        ValueCell* c = small_cell(interp, i);
         ++c->refs;
         return Value::adopt(c);
     }

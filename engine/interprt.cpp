@@ -842,12 +842,12 @@ std::vector<ArgumentText*>& g_spare_texts = *new std::vector<ArgumentText*>;
 }  // namespace
 
 void RoutineArguments::release() {
-    if (text_) {
+    if (flags_ & kText) {
         text_->list.clear();
         if (g_spare_texts.size() < 64) g_spare_texts.push_back(text_);
         else delete text_;
     }
-    if (data_ == inline_) [[likely]] {
+    if (!(flags_ & kMore)) [[likely]] {
         for (int i = 0; i < count_; ++i) inline_[i].~Value();
     } else {
         delete more_;
@@ -855,13 +855,15 @@ void RoutineArguments::release() {
 }
 
 void RoutineArguments::push_more(Value v) {
-    if (data_ == inline_) {
-        more_ = new std::vector<Value>;
-        more_->reserve(2 * kInline);
+    if (!(flags_ & kMore)) {
+        auto* all = new std::vector<Value>;
+        all->reserve(2 * kInline);
         for (int i = 0; i < count_; ++i) {
-            more_->push_back(std::move(inline_[i]));
+            all->push_back(std::move(inline_[i]));
             inline_[i].~Value();
         }
+        more_ = all;
+        flags_ |= kMore;
     }
     more_->push_back(std::move(v));
     data_ = more_->data();
@@ -869,13 +871,14 @@ void RoutineArguments::push_more(Value v) {
 }
 
 const ArgumentList& RoutineArguments::text(Interpreter& interp) {
-    if (text_) return text_->list;
+    if (flags_ & kText) return text_->list;
     if (!g_spare_texts.empty()) {
         text_ = g_spare_texts.back();
         g_spare_texts.pop_back();
     } else {
         text_ = new ArgumentText;
     }
+    flags_ |= kText;
     ArgumentList& l = text_->list;
     for (int i = 0; i < count_; ++i) {
         const Value& v = data_[i];

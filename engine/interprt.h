@@ -29,7 +29,7 @@ class RoutineArguments {
 public:
     RoutineArguments() {}
     ~RoutineArguments() {
-        if (text_ || data_ != inline_ || strings_) [[unlikely]] release();  // (numbers need nothing)
+        if (flags_) [[unlikely]] release();  // (numbers need nothing)
     }
     RoutineArguments(const RoutineArguments&) = delete;
     RoutineArguments& operator=(const RoutineArguments&) = delete;
@@ -40,7 +40,7 @@ public:
     // Appends the next argument (unset: omitted).
     void push(Value v) {
         if (count_ < kInline) [[likely]] {
-            strings_ |= v.is_cell();
+            flags_ |= v.is_cell() ? kStrings : 0;
             new (&inline_[count_++]) Value(std::move(v));
             return;
         }
@@ -56,11 +56,12 @@ private:
     union {
         Value inline_[kInline];  // the first count_ are constructed while data_ points here
     };
+    enum : std::uint8_t { kStrings = 1, kMore = 2, kText = 4 };
     Value* data_ = inline_;
-    std::vector<Value>* more_ = nullptr;  // all of them once there are more than kInline
-    ArgumentText* text_ = nullptr;
+    std::vector<Value>* more_;  // all of them once there are more than kInline (kMore)
+    ArgumentText* text_;        // the text form once made (kText)
     int count_ = 0;
-    bool strings_ = false;  // some inline value holds a string
+    std::uint8_t flags_ = 0;    // kStrings: some inline value holds a string
 };
 
 // One procedure level.

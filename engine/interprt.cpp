@@ -159,7 +159,7 @@ ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
 }
 
 // Abandons the loops and constructs of an invocation.
-inline void trim_to(ClauseState& s, std::size_t cont_base, std::size_t loop_base) {
+[[gnu::always_inline]] inline void trim_to(ClauseState& s, std::size_t cont_base, std::size_t loop_base) {
     s.cont.resize(cont_base);
     // (empty() first: it needs no division by the size of a record)
     if (!s.loops.empty() && s.loops.size() > loop_base) [[unlikely]] s.loops.resize(loop_base);
@@ -1146,6 +1146,39 @@ namespace {
     *out = r;
     return true;
 }
+
+// The shape of an argument of an internal call, settled at its first
+// evaluation and kept in its entry's extra word (which the parse leaves 0).
+// kArgStep keeps the constant c of `v + c` (or -c of `v - c`) above the
+// form's two bits.
+enum : std::uintptr_t {
+    kArgGeneral = 1,  // evaluated as an operand
+    kArgArith = 2,    // arithmetic: whole numbers computed in place when they can be
+    kArgStep = 3,     // a simple variable plus or minus a literal of one digit
+};
+
+[[gnu::noinline]] std::uintptr_t settle_argument(const ParseNode& entry) {
+    const ParseNode* e = entry.child[0];
+    std::uintptr_t form = kArgGeneral;
+    if (e && expr_is_arith(e->kind)) {
+        form = kArgArith;
+        const ParseNode* c = e->child[1];
+        std::int64_t y;
+        // (a literal of one digit fits every NUMERIC DIGITS setting)
+        if ((e->kind == NK_ADD || e->kind == NK_SUB) && e->child[0] && e->child[0]->kind == NK_SYMBOL && c &&
+            (c->kind == NK_CONSTANT || c->kind == NK_CONSTANT_NUM) && text_small_int(c->name_view(), 1, &y)) {
+            const std::int64_t step = e->kind == NK_ADD ? y : -y;
+            form = kArgStep | (static_cast<std::uintptr_t>(step) << 2);
+        }
+    }
+    const_cast<ParseNode&>(entry).extra.bits = form;
+    return form;
+}
+
+// |v| < limit (limit at least 1), in one comparison.
+inline bool within_limit(std::int64_t v, std::uint64_t limit) {
+    return static_cast<std::uint64_t>(v) + (limit - 1) < 2 * limit - 1;
+}
 }  // namespace
 
 Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
@@ -1155,11 +1188,23 @@ Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
     var_set_sigl(interp, cur ? cur->line : 0);
     RoutineArguments args;
     for (const ParseNode* p = n.child[0]; p; p = p->child[1]) {
-        // whole-number arithmetic (fib(n - 1)) straight to its number
-        std::int64_t iv;
-        const ParseNode* e = p->kind != NK_FOLDED ? p->child[0] : nullptr;
-        if (e && expr_is_arith(e->kind)) {
-            if (leaf_sum(interp, *e, &iv) || expr_int_value(interp, *e, &iv)) {
+        if (p->kind == NK_EXPR_LIST) [[likely]] {
+            const std::uintptr_t form = p->extra.bits ? p->extra.bits : settle_argument(*p);
+            // whole-number arithmetic (fib(n - 1)) straight to its number
+            if ((form & 3) == kArgStep) {
+                const Value* a = var_cached_slot(*p->child[0]->child[0]);
+                if (a && a->is_int() && !trace_intermediates_on(interp)) {
+                    const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
+                    const std::int64_t x = a->int_value();
+                    const std::int64_t r = x + (static_cast<std::int64_t>(form) >> 2);
+                    if (within_limit(x, limit) && within_limit(r, limit)) {
+                        args.push(Value::of_int(r));
+                        continue;
+                    }
+                }
+            }
+            std::int64_t iv;
+            if (form != kArgGeneral && (leaf_sum(interp, *p->child[0], &iv) || expr_int_value(interp, *p->child[0], &iv))) {
                 args.push(Value::of_int(iv));
                 continue;
             }

@@ -920,17 +920,23 @@ const ParseNode* find_label(Interpreter& interp, std::string_view name) {
 
 namespace {
 
-// The clause list at the current frame (interpret_tree).
+// The clause list at the current frame (interpret_tree). `fresh`: the
+// frame runs no tree yet (a routine's new level), and its caller sets
+// its tree depth back to 0 when the tree ends.
+template <bool fresh = false>
 [[gnu::always_inline]] inline Value run_tree(Interpreter& interp, const ParseNode* first) {
     ClauseState& s = cs(interp);
     CallFrame* frame = interp.frame;
     const std::size_t cont_base = s.cont.size(), loop_base = s.loops.empty() ? 0 : s.loops.size();
-    const bool outermost = frame->tree_depth == 0;
+    const bool outermost = fresh || frame->tree_depth == 0;
     struct Depth {
         CallFrame* f;
-        ~Depth() { --f->tree_depth; }
+        ~Depth() {
+            if (!fresh) --f->tree_depth;
+        }
     } depth{frame};
-    ++frame->tree_depth;
+    if (fresh) frame->tree_depth = 1;
+    else ++frame->tree_depth;
     const ParseNode* clause = first;
     for (;;) {
         try {
@@ -1073,6 +1079,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
         const ParseNode* call;
         [[gnu::always_inline]] ~Restore() {
             --s.call_depth;
+            f->tree_depth = 0;
             interp.current_node = call;
             // the caller's pool is current again; the level's own, emptied,
             // stays with the frame for the next call at this depth
@@ -1106,23 +1113,24 @@ const ParseNode* lone_variable(const ParseNode* t) {
         const RoutineEntry& e = routine_entry(label);
         start = e.start;
         if (e.procedure) {
-            interp.current_node = e.procedure;
+            // (neither raises a condition: the clauses need not be current)
             f->variables = var_enter_procedure(interp, &f->spare_pool);
             f->owns_pool = true;
             if (e.parse) {
-                interp.current_node = e.parse;
                 const Value* values = args ? args->values() : nullptr;
                 const int count = args ? args->count() : 0;
-                if (!assign_arguments(interp, e, values, count))
+                if (!assign_arguments(interp, e, values, count)) {
+                    interp.current_node = e.parse;
                     parse_argument_values(interp, values, count, e.parse->child[1],
                                           static_cast<unsigned>(e.parse->extra.bits));
+                }
             }
         }
     } else {
         if (label && trace_clauses_on(interp)) trace_clause(interp, label, 0);
         start = label ? label->next : nullptr;
     }
-    return run_tree(interp, start);
+    return run_tree<true>(interp, start);
 }
 
 }  // namespace

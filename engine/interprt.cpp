@@ -167,6 +167,11 @@ ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
 
 std::string_view text_of(const Value& v, IntText& it) { return val_text(v, it); }
 
+// |v| < limit (limit at least 1), in one comparison.
+inline bool within_limit(std::int64_t v, std::uint64_t limit) {
+    return static_cast<std::uint64_t>(v) + (limit - 1) < 2 * limit - 1;
+}
+
 // ---- SAY ----
 
 void say(Interpreter& interp, std::string_view text) {
@@ -1183,10 +1188,6 @@ enum : std::uintptr_t {
     return form;
 }
 
-// |v| < limit (limit at least 1), in one comparison.
-inline bool within_limit(std::int64_t v, std::uint64_t limit) {
-    return static_cast<std::uint64_t>(v) + (limit - 1) < 2 * limit - 1;
-}
 }  // namespace
 
 Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
@@ -1328,6 +1329,53 @@ std::uintptr_t settle_assignment(const ParseNode& n) {
     var_set(interp, target, std::move(v));
 }
 
+// The shape of an IF condition, settled at its first run and kept in the
+// clause's extra word (which the parse leaves 0): which quick reading of it
+// to try before the general evaluation. kCondDigit keeps the comparison's
+// mask (kCompareMasks) in bits 3 to 5 and the literal above them.
+enum : std::uintptr_t {
+    kCondOther = 1,         // the general evaluation only
+    kCondSymbolFlag = 2,    // a simple variable that may hold 0 or 1
+    kCondCompoundFlag = 3,  // a compound variable that may hold 0 or 1
+    kCondLeaves = 4,        // a comparison of two variables or literals
+    kCondDigit = 5,         // a simple variable compared with a literal of one digit
+};
+
+bool is_leaf_kind(const ParseNode* p) {
+    return p && (p->kind == NK_SYMBOL || p->kind == NK_CONSTANT || p->kind == NK_CONSTANT_NUM);
+}
+
+[[gnu::noinline]] void settle_condition(const ParseNode& n) {
+    const ParseNode* c = n.child[0];
+    std::uintptr_t form = kCondOther;
+    if (!c) {
+        form = kCondOther;
+    } else if (c->kind == NK_SYMBOL) {
+        form = kCondSymbolFlag;
+    } else if (c->kind == NK_COMPOUND) {
+        form = kCondCompoundFlag;
+    } else if (const unsigned mask = expr_compare_mask(c->kind); mask && is_leaf_kind(c->child[0]) &&
+                                                                 is_leaf_kind(c->child[1])) {
+        form = kCondLeaves;
+        const ParseNode* r = c->child[1];
+        std::int64_t y;
+        // (a literal of one digit fits every NUMERIC DIGITS setting)
+        if (c->child[0]->kind == NK_SYMBOL && r->kind != NK_SYMBOL && text_small_int(r->name_view(), 1, &y))
+            form = kCondDigit | (mask << 3) | (static_cast<std::uintptr_t>(y) << 6);
+    }
+    const_cast<ParseNode&>(n).extra.bits = form;
+}
+
+// A kCondDigit condition read at once: 1 true, 0 false, -1 when the variable
+// holds no whole number within the digits (or FUZZ or TRACE I is on).
+[[gnu::always_inline]] inline int digit_compare(const Interpreter& interp, const ParseNode& c, std::uintptr_t form) {
+    const Value* a = var_cached_slot(*c.child[0]);
+    if (!a || !a->is_int() || trace_intermediates_on(interp) || interp.numeric->fuzz) return -1;
+    const std::int64_t x = a->int_value(), y = static_cast<std::int64_t>(form) >> 6;
+    if (!within_limit(x, int_digit_limit(interp.numeric->digits))) return -1;
+    return static_cast<int>(((form >> 3) >> ((x > y) - (x < y) + 1)) & 1);
+}
+
 // The operators evaluate gives to expr_arith.
 inline bool dyadic_arith(int kind) {
     switch (kind) {
@@ -1407,9 +1455,34 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             }
             break;
         case NK_IF: {
-            int flag = expr_flag_value(interp, *n.child[0]);
-            if (flag < 0) flag = expr_compare_ints(interp, n.child[0]);
-            bool c = flag >= 0 ? flag == 1 : evaluate_logical(interp, n.child[0], 1);
+            const ParseNode* cond = n.child[0];
+            const std::uintptr_t form = n.extra.bits;
+            bool c;
+            if (form == kCondCompoundFlag) {
+                if (const int flag = expr_flag_of(interp, var_dense_peek(*cond)); flag >= 0) {
+                    c = flag;
+                    goto decided;
+                }
+            } else if ((form & 7) == kCondDigit) {
+                if (const int flag = digit_compare(interp, *cond, form); flag >= 0) {
+                    c = flag;
+                    goto decided;
+                }
+            } else if (form == kCondLeaves) {
+                if (const int flag = expr_compare_ints(interp, cond); flag >= 0) {
+                    c = flag;
+                    goto decided;
+                }
+            } else if (form == kCondSymbolFlag) {
+                if (const int flag = expr_flag_of(interp, var_cached_slot(*cond)); flag >= 0) {
+                    c = flag;
+                    goto decided;
+                }
+            } else if (!form) [[unlikely]] {
+                settle_condition(n);  // (and this first time the general way)
+            }
+            c = expr_logical_general(interp, cond, 1);
+        decided:
             if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
             if (interp.frame->interactive_trace && interactive_pause(interp)) [[unlikely]]
                 continue;  // "=": the IF again

@@ -529,6 +529,7 @@ struct VariablePool {
     // node caches made with its epoch still name the right records, so a
     // pool taken again for the next call keeps its epoch.
     bool warm = false;
+    bool linked = false;  // EXPOSE linked a record of the pool to the caller's
     // Records in the order symbol nodes first reached them. A node keeps
     // its record's position: a routine running at another depth finds its
     // variables at the same positions of its own pool.
@@ -547,6 +548,7 @@ struct VariablePool {
     void forget_order() {  // plain[] and the order emptied
         for (VariableRecord*& r : plain) r = nullptr;
         sigl_value = nullptr;
+        linked = false;
         order.clear();
         order_ids.clear();
         order_values.clear();
@@ -1120,28 +1122,41 @@ namespace {
     }
 }
 
-// The usual pool of a few plain records holding no strings (whole numbers
-// or nothing): their values forgotten, the pool kept warm in *spare. False
-// when that does not apply (some values may then be forgotten already).
+// The usual pool of a few records holding no strings (whole numbers or
+// nothing), none linked to the caller's and none a stem with tails: their
+// values forgotten, the pool kept warm in *spare. False when that does not
+// apply (some values may then be forgotten already).
 [[gnu::always_inline]] inline bool leave_simple_pool(VariablePool* owned, VariablePool** spare) {
-    const std::size_t n = owned->order.size();
-    if (*spare || n != owned->table.count || n > 8 || owned->table.mask >= 64) return false;
+    const std::uint32_t n = owned->view.size;
+    if (*spare || n != owned->table.count || n > 8 || owned->linked || owned->table.mask >= 64) [[unlikely]]
+        return false;
     VariableRecord* const* rs = owned->order.data();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::uint32_t i = 0; i < n; ++i) {
         VariableRecord* r = rs[i];
-        if (r->real || r->tails || r->value.cell()) return false;
-        r->value = Value();
+        if (r->tails || r->value.is_cell()) [[unlikely]] return false;
+        r->value.replace_plain(Value());
     }
     owned->warm = true;
     *spare = owned;
     return true;
 }
+
+[[gnu::noinline]] void leave_level_slow(Interpreter& interp, VariablePool* owned, VariablePool* next,
+                                        VariablePool** spare) {
+    if (owned) leave_pool(owned, spare);
+    if (vs(interp).current != next) var_set_current_pool(interp, next);
+}
 }  // namespace
 
 void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next, VariablePool** spare) {
-    if (owned && !leave_simple_pool(owned, spare)) leave_pool(owned, spare);
-    VariablesState& s = vs(interp);
-    if (s.current != next) var_set_current_pool(interp, next);
+    if (!owned || !next || !leave_simple_pool(owned, spare)) [[unlikely]] {
+        leave_level_slow(interp, owned, next, spare);
+        return;
+    }
+    // (no call on this path: nothing to save)
+    vs(interp).current = next;
+    g_var_epoch = next->epoch;
+    publish_order(next);
 }
 
 VariablePool* var_enter_procedure(Interpreter& interp, VariablePool** spare) {
@@ -1478,7 +1493,10 @@ void var_expose(Interpreter& interp, std::string_view name) {
         } else {
             local = table_insert(mine, up, h);
         }
-        if (local != caller) local->real = caller;
+        if (local != caller) {
+            local->real = caller;
+            s.building->linked = true;
+        }
         if (dot != std::string_view::npos) stem_tails(caller);
         return;
     }

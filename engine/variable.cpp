@@ -523,7 +523,6 @@ struct VarTable {
 
 struct VariablePool {
     VarTable table;
-    std::uint64_t epoch = 0;
     VariableRecord* plain[4] = {};  // records of RC, RESULT and SIGL once stored
     // The pool was emptied keeping its records (values unset, no links):
     // node caches made with its epoch still name the right records, so a
@@ -538,16 +537,15 @@ struct VariablePool {
     std::vector<Value*> order_values;      // and value slots (links followed)
     // What the pool publishes when it becomes current, kept up to date with
     // the order and with plain[]: the view of the order and SIGL's slot.
-    VarOrderView view;
-    Value* sigl_value = nullptr;
+    VarCurrent pub;  // (its epoch is the pool's)
     void order_changed() {
-        view.ids = order_ids.data();
-        view.values = order_values.data();
-        view.size = static_cast<std::uint32_t>(order.size());
+        pub.order.ids = order_ids.data();
+        pub.order.values = order_values.data();
+        pub.order.size = static_cast<std::uint32_t>(order.size());
     }
     void forget_order() {  // plain[] and the order emptied
         for (VariableRecord*& r : plain) r = nullptr;
-        sigl_value = nullptr;
+        pub.sigl = nullptr;
         linked = false;
         order.clear();
         order_ids.clear();
@@ -695,6 +693,11 @@ bool is_special_name(std::string_view n) { return !n.empty() && n[0] == '.'; }
 
 // ---- Module state ----
 
+namespace {
+const char* const kSpecialNames[] = {"", ".RC", ".RESULT", ".SIGL", ".RS", ".MN", ".LINE", ".ENDOFLINE"};
+const char* const kPlainNames[] = {"", "RC", "RESULT", "SIGL"};
+}  // namespace
+
 struct VariablesState {
     VariablePool* current = nullptr;     // pool of the current level
     std::uint64_t next_epoch = 2;        // epochs never repeat
@@ -734,15 +737,8 @@ std::uint32_t name_id(std::string_view name) {
     return id;
 }
 
-void publish_order(VariablePool* p) {
-    if (!p) {
-        g_var_order = VarOrderView();
-        g_sigl_slots[1] = nullptr;
-        return;
-    }
-    g_sigl_slots[1] = p->sigl_value;
-    g_var_order = p->view;
-}
+// Makes the pool's order, SIGL slot and epoch the current ones.
+void publish_order(VariablePool* p) { g_var_current = p ? p->pub : VarCurrent(); }
 
 // Puts a record of the pool into its access order (once).
 void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::uint32_t id) {
@@ -780,7 +776,7 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
             cache->index = r->order;
         }
         if (r->real) r = follow(r);
-        cache->epoch = p.epoch;
+        cache->epoch = p.pub.epoch;
     }
     cache->rec = r;
     cache->value = &r->value;
@@ -1018,8 +1014,9 @@ void var_init(Interpreter& interp) {
     interp.variables.reset(new VariablesState);
     VariablesState& s = *interp.variables;
     table_init(s.special.table, 16);
-    s.special.epoch = 1;
+    s.special.pub.epoch = 1;
     s.tail.reserve(256);
+    g_var_current = VarCurrent();
     set_special(interp, kSpecialEndOfLine, val_make(interp, "\n"));
 }
 
@@ -1040,7 +1037,7 @@ VariablePool* var_new_pool(Interpreter& interp) {
         p = new VariablePool;
         table_init(p->table, kPoolBuckets);
     }
-    p->epoch = vs(interp).next_epoch++;
+    p->pub.epoch = vs(interp).next_epoch++;
     return p;
 }
 
@@ -1093,7 +1090,6 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
     VariablesState& s = vs(interp);
     if (s.current == pool) {
         s.current = nullptr;
-        g_var_epoch = 0;
         publish_order(nullptr);
     }
     release_pool(pool);
@@ -1127,7 +1123,7 @@ namespace {
 // values forgotten, the pool kept warm in *spare. False when that does not
 // apply (some values may then be forgotten already).
 [[gnu::always_inline]] inline bool leave_simple_pool(VariablePool* owned, VariablePool** spare) {
-    const std::uint32_t n = owned->view.size;
+    const std::uint32_t n = owned->pub.order.size;
     if (*spare || n != owned->table.count || n > 8 || owned->linked || owned->table.mask >= 64) [[unlikely]]
         return false;
     VariableRecord* const* rs = owned->order.data();
@@ -1155,7 +1151,6 @@ void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* nex
     }
     // (no call on this path: nothing to save)
     vs(interp).current = next;
-    g_var_epoch = next->epoch;
     publish_order(next);
 }
 
@@ -1166,23 +1161,21 @@ VariablePool* var_enter_procedure(Interpreter& interp, VariablePool** spare) {
         s.building = nullptr;
     } else if ((p = *spare) != nullptr) {
         *spare = nullptr;
-        if (!p->warm) p->epoch = s.next_epoch++;
+        if (!p->warm) p->pub.epoch = s.next_epoch++;
     } else {
         p = var_new_pool(interp);
     }
     s.current = p;
-    g_var_epoch = p->epoch;
     publish_order(p);
     return p;
 }
 
-std::uint64_t g_var_epoch = 0;
-VarOrderView g_var_order;
-Value* g_sigl_slots[2] = {};
+VarCurrent g_var_current;
+// (a pool publishes its SIGL slot only once .SIGL has a record and this is its slot)
+Value* g_sigl_dotted = nullptr;
 
 void var_set_current_pool(Interpreter& interp, VariablePool* pool) {
     vs(interp).current = pool;
-    g_var_epoch = pool ? pool->epoch : 0;
     publish_order(pool);
 }
 VariablePool* var_current_pool(Interpreter& interp) { return vs(interp).current; }
@@ -1470,7 +1463,7 @@ void var_expose(Interpreter& interp, std::string_view name) {
         // links change what its records lead to: the old caches, and the
         // records kept from its last use, must go
         VariablePool& b = *s.building;
-        b.epoch = s.next_epoch++;
+        b.pub.epoch = s.next_epoch++;
         if (b.warm) {
             b.warm = false;
             clear_table(b.table);
@@ -1523,8 +1516,6 @@ VariablePool* var_expose_finish(Interpreter& interp) {
 
 namespace {
 
-const char* const kSpecialNames[] = {"", ".RC", ".RESULT", ".SIGL", ".RS", ".MN", ".LINE", ".ENDOFLINE"};
-const char* const kPlainNames[] = {"", "RC", "RESULT", "SIGL"};
 
 void store_special(Interpreter& interp, int which, const Value& v) {
     VariablesState& s = vs(interp);
@@ -1534,7 +1525,8 @@ void store_special(Interpreter& interp, int which, const Value& v) {
         d = table_get(s.special.table, dn, hash_name(dn), true);
     }
     d->value = v;
-    if (which == kSpecialSigl) g_sigl_slots[0] = &d->value;
+    if (which == kSpecialSigl) g_sigl_dotted = &d->value;
+
     if (which <= kSpecialSigl && s.current) {
         VariableRecord*& r = s.current->plain[which];
         if (!r) {
@@ -1542,7 +1534,7 @@ void store_special(Interpreter& interp, int which, const Value& v) {
             VariableRecord* own = table_get(s.current->table, pn, hash_name(pn), true);
             pool_track(interp, *s.current, own, name_id(pn));
             r = follow(own);
-            if (which == kSpecialSigl) g_sigl_slots[1] = s.current->sigl_value = &r->value;
+            if (which == kSpecialSigl) g_var_current.sigl = s.current->pub.sigl = &r->value;
         }
         r->value = v;
     }

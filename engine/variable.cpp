@@ -1123,9 +1123,11 @@ namespace {
 // values forgotten, the pool kept warm in *spare. False when that does not
 // apply (some values may then be forgotten already).
 [[gnu::always_inline]] inline bool leave_simple_pool(VariablePool* owned, VariablePool** spare) {
+    // (a table grows only when it holds as many records as buckets, and only
+    // tables of at most 64 buckets are emptied for reuse: one holding 8
+    // records or fewer has at most 32 buckets)
     const std::uint32_t n = owned->pub.order.size;
-    if (*spare || n != owned->table.count || n > 8 || owned->linked || owned->table.mask >= 64) [[unlikely]]
-        return false;
+    if (*spare || n != owned->table.count || n > 8 || owned->linked) [[unlikely]] return false;
     VariableRecord* const* rs = owned->order.data();
     for (std::uint32_t i = 0; i < n; ++i) {
         VariableRecord* r = rs[i];

@@ -523,12 +523,12 @@ struct VarTable {
 
 struct VariablePool {
     VarTable table;
-    std::uint64_t epoch = 0;
     VariableRecord* plain[4] = {};  // records of RC, RESULT and SIGL once stored
     // The pool was emptied keeping its records (values unset, no links):
     // node caches made with its epoch still name the right records, so a
     // pool taken again for the next call keeps its epoch.
     bool warm = false;
+    bool linked = false;  // EXPOSE linked a record of the pool to the caller's
     // Records in the order symbol nodes first reached them. A node keeps
     // its record's position: a routine running at another depth finds its
     // variables at the same positions of its own pool.
@@ -537,16 +537,16 @@ struct VariablePool {
     std::vector<Value*> order_values;      // and value slots (links followed)
     // What the pool publishes when it becomes current, kept up to date with
     // the order and with plain[]: the view of the order and SIGL's slot.
-    VarOrderView view;
-    Value* sigl_value = nullptr;
+    VarCurrent pub;  // (its epoch is the pool's)
     void order_changed() {
-        view.ids = order_ids.data();
-        view.values = order_values.data();
-        view.size = static_cast<std::uint32_t>(order.size());
+        pub.order.ids = order_ids.data();
+        pub.order.values = order_values.data();
+        pub.order.size = static_cast<std::uint32_t>(order.size());
     }
     void forget_order() {  // plain[] and the order emptied
         for (VariableRecord*& r : plain) r = nullptr;
-        sigl_value = nullptr;
+        pub.sigl = nullptr;
+        linked = false;
         order.clear();
         order_ids.clear();
         order_values.clear();
@@ -693,6 +693,11 @@ bool is_special_name(std::string_view n) { return !n.empty() && n[0] == '.'; }
 
 // ---- Module state ----
 
+namespace {
+const char* const kSpecialNames[] = {"", ".RC", ".RESULT", ".SIGL", ".RS", ".MN", ".LINE", ".ENDOFLINE"};
+const char* const kPlainNames[] = {"", "RC", "RESULT", "SIGL"};
+}  // namespace
+
 struct VariablesState {
     VariablePool* current = nullptr;     // pool of the current level
     std::uint64_t next_epoch = 2;        // epochs never repeat
@@ -732,15 +737,8 @@ std::uint32_t name_id(std::string_view name) {
     return id;
 }
 
-void publish_order(VariablePool* p) {
-    if (!p) {
-        g_var_order = VarOrderView();
-        g_sigl_slots[1] = nullptr;
-        return;
-    }
-    g_sigl_slots[1] = p->sigl_value;
-    g_var_order = p->view;
-}
+// Makes the pool's order, SIGL slot and epoch the current ones.
+void publish_order(VariablePool* p) { g_var_current = p ? p->pub : VarCurrent(); }
 
 // Puts a record of the pool into its access order (once).
 void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::uint32_t id) {
@@ -778,7 +776,7 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
             cache->index = r->order;
         }
         if (r->real) r = follow(r);
-        cache->epoch = p.epoch;
+        cache->epoch = p.pub.epoch;
     }
     cache->rec = r;
     cache->value = &r->value;
@@ -1016,8 +1014,9 @@ void var_init(Interpreter& interp) {
     interp.variables.reset(new VariablesState);
     VariablesState& s = *interp.variables;
     table_init(s.special.table, 16);
-    s.special.epoch = 1;
+    s.special.pub.epoch = 1;
     s.tail.reserve(256);
+    g_var_current = VarCurrent();
     set_special(interp, kSpecialEndOfLine, val_make(interp, "\n"));
 }
 
@@ -1038,7 +1037,7 @@ VariablePool* var_new_pool(Interpreter& interp) {
         p = new VariablePool;
         table_init(p->table, kPoolBuckets);
     }
-    p->epoch = vs(interp).next_epoch++;
+    p->pub.epoch = vs(interp).next_epoch++;
     return p;
 }
 
@@ -1091,7 +1090,6 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
     VariablesState& s = vs(interp);
     if (s.current == pool) {
         s.current = nullptr;
-        g_var_epoch = 0;
         publish_order(nullptr);
     }
     release_pool(pool);
@@ -1120,28 +1118,42 @@ namespace {
     }
 }
 
-// The usual pool of a few plain records holding no strings (whole numbers
-// or nothing): their values forgotten, the pool kept warm in *spare. False
-// when that does not apply (some values may then be forgotten already).
+// The usual pool of a few records holding no strings (whole numbers or
+// nothing), none linked to the caller's and none a stem with tails: their
+// values forgotten, the pool kept warm in *spare. False when that does not
+// apply (some values may then be forgotten already).
 [[gnu::always_inline]] inline bool leave_simple_pool(VariablePool* owned, VariablePool** spare) {
-    const std::size_t n = owned->order.size();
-    if (*spare || n != owned->table.count || n > 8 || owned->table.mask >= 64) return false;
+    // (a table grows only when it holds as many records as buckets, and only
+    // tables of at most 64 buckets are emptied for reuse: one holding 8
+    // records or fewer has at most 32 buckets)
+    const std::uint32_t n = owned->pub.order.size;
+    if (*spare || n != owned->table.count || n > 8 || owned->linked) [[unlikely]] return false;
     VariableRecord* const* rs = owned->order.data();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::uint32_t i = 0; i < n; ++i) {
         VariableRecord* r = rs[i];
-        if (r->real || r->tails || r->value.cell()) return false;
-        r->value = Value();
+        if (r->tails || r->value.is_cell()) [[unlikely]] return false;
+        r->value.replace_plain(Value());
     }
     owned->warm = true;
     *spare = owned;
     return true;
 }
+
+[[gnu::noinline]] void leave_level_slow(Interpreter& interp, VariablePool* owned, VariablePool* next,
+                                        VariablePool** spare) {
+    if (owned) leave_pool(owned, spare);
+    if (vs(interp).current != next) var_set_current_pool(interp, next);
+}
 }  // namespace
 
 void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* next, VariablePool** spare) {
-    if (owned && !leave_simple_pool(owned, spare)) leave_pool(owned, spare);
-    VariablesState& s = vs(interp);
-    if (s.current != next) var_set_current_pool(interp, next);
+    if (!owned || !next || !leave_simple_pool(owned, spare)) [[unlikely]] {
+        leave_level_slow(interp, owned, next, spare);
+        return;
+    }
+    // (no call on this path: nothing to save)
+    vs(interp).current = next;
+    publish_order(next);
 }
 
 VariablePool* var_enter_procedure(Interpreter& interp, VariablePool** spare) {
@@ -1151,23 +1163,21 @@ VariablePool* var_enter_procedure(Interpreter& interp, VariablePool** spare) {
         s.building = nullptr;
     } else if ((p = *spare) != nullptr) {
         *spare = nullptr;
-        if (!p->warm) p->epoch = s.next_epoch++;
+        if (!p->warm) p->pub.epoch = s.next_epoch++;
     } else {
         p = var_new_pool(interp);
     }
     s.current = p;
-    g_var_epoch = p->epoch;
     publish_order(p);
     return p;
 }
 
-std::uint64_t g_var_epoch = 0;
-VarOrderView g_var_order;
-Value* g_sigl_slots[2] = {};
+VarCurrent g_var_current;
+// (a pool publishes its SIGL slot only once .SIGL has a record and this is its slot)
+Value* g_sigl_dotted = nullptr;
 
 void var_set_current_pool(Interpreter& interp, VariablePool* pool) {
     vs(interp).current = pool;
-    g_var_epoch = pool ? pool->epoch : 0;
     publish_order(pool);
 }
 VariablePool* var_current_pool(Interpreter& interp) { return vs(interp).current; }
@@ -1455,7 +1465,7 @@ void var_expose(Interpreter& interp, std::string_view name) {
         // links change what its records lead to: the old caches, and the
         // records kept from its last use, must go
         VariablePool& b = *s.building;
-        b.epoch = s.next_epoch++;
+        b.pub.epoch = s.next_epoch++;
         if (b.warm) {
             b.warm = false;
             clear_table(b.table);
@@ -1478,7 +1488,10 @@ void var_expose(Interpreter& interp, std::string_view name) {
         } else {
             local = table_insert(mine, up, h);
         }
-        if (local != caller) local->real = caller;
+        if (local != caller) {
+            local->real = caller;
+            s.building->linked = true;
+        }
         if (dot != std::string_view::npos) stem_tails(caller);
         return;
     }
@@ -1505,8 +1518,6 @@ VariablePool* var_expose_finish(Interpreter& interp) {
 
 namespace {
 
-const char* const kSpecialNames[] = {"", ".RC", ".RESULT", ".SIGL", ".RS", ".MN", ".LINE", ".ENDOFLINE"};
-const char* const kPlainNames[] = {"", "RC", "RESULT", "SIGL"};
 
 void store_special(Interpreter& interp, int which, const Value& v) {
     VariablesState& s = vs(interp);
@@ -1516,7 +1527,8 @@ void store_special(Interpreter& interp, int which, const Value& v) {
         d = table_get(s.special.table, dn, hash_name(dn), true);
     }
     d->value = v;
-    if (which == kSpecialSigl) g_sigl_slots[0] = &d->value;
+    if (which == kSpecialSigl) g_sigl_dotted = &d->value;
+
     if (which <= kSpecialSigl && s.current) {
         VariableRecord*& r = s.current->plain[which];
         if (!r) {
@@ -1524,7 +1536,7 @@ void store_special(Interpreter& interp, int which, const Value& v) {
             VariableRecord* own = table_get(s.current->table, pn, hash_name(pn), true);
             pool_track(interp, *s.current, own, name_id(pn));
             r = follow(own);
-            if (which == kSpecialSigl) g_sigl_slots[1] = s.current->sigl_value = &r->value;
+            if (which == kSpecialSigl) g_var_current.sigl = s.current->pub.sigl = &r->value;
         }
         r->value = v;
     }

@@ -276,8 +276,6 @@ struct SymCache : NodeCache {
     std::uint32_t index = 0;  // the record's position in its pool's access order
     bool special = false;     // a dotted name (the special pool)
 };
-// Epoch of the current pool (the single interpreter's).
-extern std::uint64_t g_var_epoch;
 // The current pool's records in the order nodes first reached them: the
 // interned name and the value slot of each. A node whose cache was made at
 // another depth of the same routine finds its record at the same position.
@@ -286,7 +284,17 @@ struct VarOrderView {
     Value* const* values = nullptr;
     std::uint32_t size = 0;
 };
-extern VarOrderView g_var_order;
+// What the current pool publishes (copied as a whole when the pool changes):
+// its order, the slot of its SIGL once stored, and its epoch.
+struct VarCurrent {
+    VarOrderView order;
+    Value* sigl = nullptr;
+    std::uint64_t epoch = 0;
+};
+extern VarCurrent g_var_current;
+// Epoch of the current pool (the single interpreter's).
+inline std::uint64_t& g_var_epoch = g_var_current.epoch;
+inline VarOrderView& g_var_order = g_var_current.order;
 inline Value* var_order_slot(const SymCache* c) {
     return c->index < g_var_order.size && g_var_order.ids[c->index] == c->id ? g_var_order.values[c->index]
                                                                               : nullptr;
@@ -342,14 +350,13 @@ enum SpecialVar : int {
 // dotted variables; an unset Value drops them.
 void set_special(Interpreter& interp, int which, Value v);
 void set_special_number(Interpreter& interp, int which, std::int64_t n);
-// The value slots of .SIGL and of SIGL in the current pool once each has
-// been stored (null before).
-extern Value* g_sigl_slots[2];
+// The value slot of .SIGL once it was stored.
+extern Value* g_sigl_dotted;
 // SIGL (both forms) set to the line of a call.
 inline void var_set_sigl(Interpreter& interp, std::int64_t line) {
-    if (g_sigl_slots[0] && g_sigl_slots[1]) [[likely]] {
-        *g_sigl_slots[0] = Value::of_int(line);
-        *g_sigl_slots[1] = Value::of_int(line);
+    if (g_var_current.sigl) [[likely]] {
+        *g_sigl_dotted = Value::of_int(line);
+        *g_var_current.sigl = Value::of_int(line);
         return;
     }
     set_special_number(interp, kSpecialSigl, line);

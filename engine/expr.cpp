@@ -714,6 +714,11 @@ namespace {
 // The operator applied to its operands' values (no whole-number tree first:
 // eval_arith has tried that for the whole tree).
 // The operator of `n` applied to the values of its operands.
+// |v| < limit (limit at least 1), in one comparison.
+inline bool within_limit(std::int64_t v, std::uint64_t limit) {
+    return static_cast<std::uint64_t>(v) + (limit - 1) < 2 * limit - 1;
+}
+
 [[gnu::always_inline]] inline Value arith_of_values(Interpreter& interp, const ParseNode& n, const Value& a,
                                                     const Value& b) {
     if (a.is_int() && b.is_int() && (n.kind == NK_ADD || n.kind == NK_SUB)) {
@@ -721,7 +726,7 @@ namespace {
         const std::uint64_t limit = int_digit_limit(digits_now(interp));
         const std::int64_t x = a.int_value(), y = b.int_value();
         const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
-        if (int_below_limit(x, limit) && int_below_limit(y, limit) && int_below_limit(r, limit)) return Value::of_int(r);
+        if (within_limit(x, limit) && within_limit(y, limit) && within_limit(r, limit)) return Value::of_int(r);
     }
     return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
 }
@@ -750,7 +755,7 @@ inline bool calls_routine(const ParseNode* c) {
     return c && (c->kind == NK_CALL_RESOLVED_1 || c->kind == NK_CALL_RESOLVED_2);
 }
 
-[[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) {
+[[gnu::always_inline]] inline Value arith_node(Interpreter& interp, const ParseNode& n) {
     if (!trace_intermediates_on(interp)) {
         const ParseNode* l = n.child[0];
         const ParseNode* r = n.child[1];
@@ -767,6 +772,8 @@ inline bool calls_routine(const ParseNode* c) {
     }
     return eval_arith_values(interp, n);
 }
+
+[[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) { return arith_node(interp, n); }
 
 inline bool is_concat(const ParseNode* p) { return p->kind == NK_CONCAT || p->kind == NK_CONCAT_BLANK; }
 
@@ -836,7 +843,7 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
 
 // The dispatcher stays small: the common leaves (variables with a valid
 // cache, literals made before) return at once, the rest goes to helpers.
-Value expr_arith(Interpreter& interp, const ParseNode& n) { return eval_arith(interp, n); }
+Value expr_arith(Interpreter& interp, const ParseNode& n) { return arith_node(interp, n); }
 
 Value evaluate(Interpreter& interp, const ParseNode* node) {
     if (!node) [[unlikely]] return val_make(interp, "");

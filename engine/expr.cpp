@@ -845,6 +845,12 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
 // cache, literals made before) return at once, the rest goes to helpers.
 Value expr_arith(Interpreter& interp, const ParseNode& n) { return arith_node(interp, n); }
 
+Value expr_call_pair(Interpreter& interp, const ParseNode& n) {
+    Value a = call_routine(interp, *n.child[0], true);
+    Value b = call_routine(interp, *n.child[1], true);
+    return arith_of_values(interp, n, a, b);
+}
+
 Value evaluate(Interpreter& interp, const ParseNode* node) {
     if (!node) [[unlikely]] return val_make(interp, "");
     if (trace_intermediates_on(interp) && trace_wants(interp, node)) [[unlikely]] return trace_evaluate(interp, node);

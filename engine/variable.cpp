@@ -1170,6 +1170,8 @@ namespace {
     } else {
         p = var_new_pool(interp);
     }
+    s.current = p;
+    publish_order(p);
     return p;
 }
 }  // namespace
@@ -1177,8 +1179,8 @@ namespace {
 VariablePool* var_enter_procedure(Interpreter& interp, VariablePool** spare) {
     VariablesState& s = vs(interp);
     VariablePool* p = *spare;
-    if (p && p->warm && !s.building) [[likely]] *spare = nullptr;
-    else p = enter_pool_slow(interp, spare);
+    if (!p || !p->warm || s.building) [[unlikely]] return enter_pool_slow(interp, spare);
+    *spare = nullptr;
     s.current = p;
     publish_order(p);
     return p;

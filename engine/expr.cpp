@@ -885,6 +885,10 @@ bool expr_int_update(Interpreter& interp, const ParseNode& e, const Value& left,
            int_apply(e.kind, left.int_value(), b, limit, out);
 }
 
+bool expr_logical_general(Interpreter& interp, const ParseNode* node, int subnumber) {
+    return logical_operand(interp, node, subnumber, nullptr);
+}
+
 bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op) {
     int c = expr_compare_ints(interp, node);
     if (c >= 0) return c;

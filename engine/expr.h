@@ -76,6 +76,10 @@ bool expr_assign_append(Interpreter& interp, const ParseNode& target, const Pars
 // left/right operand of a logical operator `op`).
 bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op = nullptr);
 
+// The same, without first trying expr_compare_ints (for a condition that is
+// known not to be a comparison of two variables or literals).
+bool expr_logical_general(Interpreter& interp, const ParseNode* node, int subnumber);
+
 // The normal and numeric comparisons by kind, from NK_EQ on: bit 0 set when
 // "less than" makes the comparison true, bit 1 "equal", bit 2 "greater";
 // 0 for every other kind.
@@ -112,13 +116,24 @@ inline int expr_compare_ints(const Interpreter& interp, const ParseNode* node) {
 // number, read without a lookup (a variable with a valid cache, or a
 // compound one from its stem's array of numeric tails): 0 or 1, or -1 when
 // the condition is anything else (evaluate_logical then decides).
+// The same for a value read so (null: none).
+inline int expr_flag_of(const Interpreter& interp, const Value* v) {
+    if (!v || !v->is_int() || static_cast<std::uint64_t>(v->int_value()) > 1 || trace_intermediates_on(interp)) return -1;
+    return static_cast<int>(v->int_value());
+}
 inline int expr_flag_value(const Interpreter& interp, const ParseNode& c) {
     const Value* v;
     if (c.kind == NK_COMPOUND) v = var_dense_peek(c);
     else if (c.kind == NK_SYMBOL) v = var_cached_slot(c);
     else return -1;
-    if (!v || !v->is_int() || static_cast<std::uint64_t>(v->int_value()) > 1 || trace_intermediates_on(interp)) return -1;
-    return static_cast<int>(v->int_value());
+    return expr_flag_of(interp, v);
+}
+
+// The comparison mask of kCompareMasks for a node kind (0: no normal or
+// numeric comparison).
+inline unsigned expr_compare_mask(int kind) {
+    const unsigned i = static_cast<unsigned>(kind) - NK_EQ;
+    return i < 64 ? kCompareMasks.m[i] : 0;
 }
 
 // The normal (non-strict) comparison of two strings: leading and trailing

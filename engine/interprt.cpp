@@ -159,13 +159,18 @@ ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
 }
 
 // Abandons the loops and constructs of an invocation.
-inline void trim_to(ClauseState& s, std::size_t cont_base, std::size_t loop_base) {
+[[gnu::always_inline]] inline void trim_to(ClauseState& s, std::size_t cont_base, std::size_t loop_base) {
     s.cont.resize(cont_base);
     // (empty() first: it needs no division by the size of a record)
     if (!s.loops.empty() && s.loops.size() > loop_base) [[unlikely]] s.loops.resize(loop_base);
 }
 
 std::string_view text_of(const Value& v, IntText& it) { return val_text(v, it); }
+
+// |v| < limit (limit at least 1), in one comparison.
+inline bool within_limit(std::int64_t v, std::uint64_t limit) {
+    return static_cast<std::uint64_t>(v) + (limit - 1) < 2 * limit - 1;
+}
 
 // ---- SAY ----
 
@@ -920,17 +925,23 @@ const ParseNode* find_label(Interpreter& interp, std::string_view name) {
 
 namespace {
 
-// The clause list at the current frame (interpret_tree).
+// The clause list at the current frame (interpret_tree). `fresh`: the
+// frame runs no tree yet (a routine's new level), and its caller sets
+// its tree depth back to 0 when the tree ends.
+template <bool fresh = false>
 [[gnu::always_inline]] inline Value run_tree(Interpreter& interp, const ParseNode* first) {
     ClauseState& s = cs(interp);
     CallFrame* frame = interp.frame;
     const std::size_t cont_base = s.cont.size(), loop_base = s.loops.empty() ? 0 : s.loops.size();
-    const bool outermost = frame->tree_depth == 0;
+    const bool outermost = fresh || frame->tree_depth == 0;
     struct Depth {
         CallFrame* f;
-        ~Depth() { --f->tree_depth; }
+        ~Depth() {
+            if (!fresh) --f->tree_depth;
+        }
     } depth{frame};
-    ++frame->tree_depth;
+    if (fresh) frame->tree_depth = 1;
+    else ++frame->tree_depth;
     const ParseNode* clause = first;
     for (;;) {
         try {
@@ -1073,6 +1084,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
         const ParseNode* call;
         [[gnu::always_inline]] ~Restore() {
             --s.call_depth;
+            f->tree_depth = 0;
             interp.current_node = call;
             // the caller's pool is current again; the level's own, emptied,
             // stays with the frame for the next call at this depth
@@ -1106,23 +1118,24 @@ const ParseNode* lone_variable(const ParseNode* t) {
         const RoutineEntry& e = routine_entry(label);
         start = e.start;
         if (e.procedure) {
-            interp.current_node = e.procedure;
+            // (neither raises a condition: the clauses need not be current)
             f->variables = var_enter_procedure(interp, &f->spare_pool);
             f->owns_pool = true;
             if (e.parse) {
-                interp.current_node = e.parse;
                 const Value* values = args ? args->values() : nullptr;
                 const int count = args ? args->count() : 0;
-                if (!assign_arguments(interp, e, values, count))
+                if (!assign_arguments(interp, e, values, count)) {
+                    interp.current_node = e.parse;
                     parse_argument_values(interp, values, count, e.parse->child[1],
                                           static_cast<unsigned>(e.parse->extra.bits));
+                }
             }
         }
     } else {
         if (label && trace_clauses_on(interp)) trace_clause(interp, label, 0);
         start = label ? label->next : nullptr;
     }
-    return run_tree(interp, start);
+    return run_tree<true>(interp, start);
 }
 
 }  // namespace
@@ -1146,6 +1159,35 @@ namespace {
     *out = r;
     return true;
 }
+
+// The shape of an argument of an internal call, settled at its first
+// evaluation and kept in its entry's extra word (which the parse leaves 0).
+// kArgStep keeps the constant c of `v + c` (or -c of `v - c`) above the
+// form's two bits.
+enum : std::uintptr_t {
+    kArgGeneral = 1,  // evaluated as an operand
+    kArgArith = 2,    // arithmetic: whole numbers computed in place when they can be
+    kArgStep = 3,     // a simple variable plus or minus a literal of one digit
+};
+
+[[gnu::noinline]] std::uintptr_t settle_argument(const ParseNode& entry) {
+    const ParseNode* e = entry.child[0];
+    std::uintptr_t form = kArgGeneral;
+    if (e && expr_is_arith(e->kind)) {
+        form = kArgArith;
+        const ParseNode* c = e->child[1];
+        std::int64_t y;
+        // (a literal of one digit fits every NUMERIC DIGITS setting)
+        if ((e->kind == NK_ADD || e->kind == NK_SUB) && e->child[0] && e->child[0]->kind == NK_SYMBOL && c &&
+            (c->kind == NK_CONSTANT || c->kind == NK_CONSTANT_NUM) && text_small_int(c->name_view(), 1, &y)) {
+            const std::int64_t step = e->kind == NK_ADD ? y : -y;
+            form = kArgStep | (static_cast<std::uintptr_t>(step) << 2);
+        }
+    }
+    const_cast<ParseNode&>(entry).extra.bits = form;
+    return form;
+}
+
 }  // namespace
 
 Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
@@ -1155,11 +1197,23 @@ Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
     var_set_sigl(interp, cur ? cur->line : 0);
     RoutineArguments args;
     for (const ParseNode* p = n.child[0]; p; p = p->child[1]) {
-        // whole-number arithmetic (fib(n - 1)) straight to its number
-        std::int64_t iv;
-        const ParseNode* e = p->kind != NK_FOLDED ? p->child[0] : nullptr;
-        if (e && expr_is_arith(e->kind)) {
-            if (leaf_sum(interp, *e, &iv) || expr_int_value(interp, *e, &iv)) {
+        if (p->kind == NK_EXPR_LIST) [[likely]] {
+            const std::uintptr_t form = p->extra.bits ? p->extra.bits : settle_argument(*p);
+            // whole-number arithmetic (fib(n - 1)) straight to its number
+            if ((form & 3) == kArgStep) {
+                const Value* a = var_cached_slot(*p->child[0]->child[0]);
+                if (a && a->is_int() && !trace_intermediates_on(interp)) {
+                    const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
+                    const std::int64_t x = a->int_value();
+                    const std::int64_t r = x + (static_cast<std::int64_t>(form) >> 2);
+                    if (within_limit(x, limit) && within_limit(r, limit)) {
+                        args.push(Value::of_int(r));
+                        continue;
+                    }
+                }
+            }
+            std::int64_t iv;
+            if (form != kArgGeneral && (leaf_sum(interp, *p->child[0], &iv) || expr_int_value(interp, *p->child[0], &iv))) {
                 args.push(Value::of_int(iv));
                 continue;
             }
@@ -1275,6 +1329,53 @@ std::uintptr_t settle_assignment(const ParseNode& n) {
     var_set(interp, target, std::move(v));
 }
 
+// The shape of an IF condition, settled at its first run and kept in the
+// clause's extra word (which the parse leaves 0): which quick reading of it
+// to try before the general evaluation. kCondDigit keeps the comparison's
+// mask (kCompareMasks) in bits 3 to 5 and the literal above them.
+enum : std::uintptr_t {
+    kCondOther = 1,         // the general evaluation only
+    kCondSymbolFlag = 2,    // a simple variable that may hold 0 or 1
+    kCondCompoundFlag = 3,  // a compound variable that may hold 0 or 1
+    kCondLeaves = 4,        // a comparison of two variables or literals
+    kCondDigit = 5,         // a simple variable compared with a literal of one digit
+};
+
+bool is_leaf_kind(const ParseNode* p) {
+    return p && (p->kind == NK_SYMBOL || p->kind == NK_CONSTANT || p->kind == NK_CONSTANT_NUM);
+}
+
+[[gnu::noinline]] void settle_condition(const ParseNode& n) {
+    const ParseNode* c = n.child[0];
+    std::uintptr_t form = kCondOther;
+    if (!c) {
+        form = kCondOther;
+    } else if (c->kind == NK_SYMBOL) {
+        form = kCondSymbolFlag;
+    } else if (c->kind == NK_COMPOUND) {
+        form = kCondCompoundFlag;
+    } else if (const unsigned mask = expr_compare_mask(c->kind); mask && is_leaf_kind(c->child[0]) &&
+                                                                 is_leaf_kind(c->child[1])) {
+        form = kCondLeaves;
+        const ParseNode* r = c->child[1];
+        std::int64_t y;
+        // (a literal of one digit fits every NUMERIC DIGITS setting)
+        if (c->child[0]->kind == NK_SYMBOL && r->kind != NK_SYMBOL && text_small_int(r->name_view(), 1, &y))
+            form = kCondDigit | (mask << 3) | (static_cast<std::uintptr_t>(y) << 6);
+    }
+    const_cast<ParseNode&>(n).extra.bits = form;
+}
+
+// A kCondDigit condition read at once: 1 true, 0 false, -1 when the variable
+// holds no whole number within the digits (or FUZZ or TRACE I is on).
+[[gnu::always_inline]] inline int digit_compare(const Interpreter& interp, const ParseNode& c, std::uintptr_t form) {
+    const Value* a = var_cached_slot(*c.child[0]);
+    if (!a || !a->is_int() || trace_intermediates_on(interp) || interp.numeric->fuzz) return -1;
+    const std::int64_t x = a->int_value(), y = static_cast<std::int64_t>(form) >> 6;
+    if (!within_limit(x, int_digit_limit(interp.numeric->digits))) return -1;
+    return static_cast<int>(((form >> 3) >> ((x > y) - (x < y) + 1)) & 1);
+}
+
 // The operators evaluate gives to expr_arith.
 inline bool dyadic_arith(int kind) {
     switch (kind) {
@@ -1354,9 +1455,34 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             }
             break;
         case NK_IF: {
-            int flag = expr_flag_value(interp, *n.child[0]);
-            if (flag < 0) flag = expr_compare_ints(interp, n.child[0]);
-            bool c = flag >= 0 ? flag == 1 : evaluate_logical(interp, n.child[0], 1);
+            const ParseNode* cond = n.child[0];
+            const std::uintptr_t form = n.extra.bits;
+            bool c;
+            if (form == kCondCompoundFlag) {
+                if (const int flag = expr_flag_of(interp, var_dense_peek(*cond)); flag >= 0) {
+                    c = flag;
+                    goto decided;
+                }
+            } else if ((form & 7) == kCondDigit) {
+                if (const int flag = digit_compare(interp, *cond, form); flag >= 0) {
+                    c = flag;
+                    goto decided;
+                }
+            } else if (form == kCondLeaves) {
+                if (const int flag = expr_compare_ints(interp, cond); flag >= 0) {
+                    c = flag;
+                    goto decided;
+                }
+            } else if (form == kCondSymbolFlag) {
+                if (const int flag = expr_flag_of(interp, var_cached_slot(*cond)); flag >= 0) {
+                    c = flag;
+                    goto decided;
+                }
+            } else if (!form) [[unlikely]] {
+                settle_condition(n);  // (and this first time the general way)
+            }
+            c = expr_logical_general(interp, cond, 1);
+        decided:
             if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
             if (interp.frame->interactive_trace && interactive_pause(interp)) [[unlikely]]
                 continue;  // "=": the IF again

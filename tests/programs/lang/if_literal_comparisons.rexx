@@ -1,0 +1,45 @@
+/* IF comparing a variable with a one-digit literal agrees with the same
+   comparison made the general way, whatever the variable holds and under
+   small NUMERIC DIGITS and FUZZ; a flag variable is read as the general
+   way reads it */
+ops = '= \= > < >= <= \> \<'
+values = '-10 -5 0 4 5 6 9 10 12 123456789 5.0 05 +5 abc 1E1'
+call check ''
+call check 'numeric digits 1'
+call check 'numeric digits 3; numeric fuzz 1'
+v = ' 5 '
+interpret 'do 2; if v = 5 then r = 1; else r = 0; end'
+say 'blanks' r
+drop w
+interpret 'do 2; if w > 5 then r = 1; else r = 0; end'
+say 'unset' r
+f = 1; g.3 = 0; k = 3
+interpret 'do 2; if f then r = 1; else r = 0; if g.k then s = 1; else s = 0; end'
+say 'flags' r s
+signal on syntax
+f = 2
+interpret 'do 2; if f then nop; end'
+exit
+syntax:
+  say 'error' rc 'at' sigl
+  exit
+
+check: procedure expose ops values
+  parse arg setting
+  title = setting
+  if title = '' then title = 'default'
+  out = ''
+  do i = 1 to words(values)
+    a = word(values, i)
+    do j = 1 to words(ops)
+      op = word(ops, j)
+      interpret setting'; do 2; if a' op '5 then r = 1; else r = 0; end'
+      interpret setting'; if a"" ' op '5"" then s = 1; else s = 0'
+      numeric digits 9; numeric fuzz 0
+      out = out || r
+      if r \= s then say 'differs:' title a op 5
+    end
+    out = out' '
+  end
+  say title out
+  return

@@ -1156,7 +1156,10 @@ void var_leave_level(Interpreter& interp, VariablePool* owned, VariablePool* nex
     publish_order(next);
 }
 
-VariablePool* var_enter_procedure(Interpreter& interp, VariablePool** spare) {
+namespace {
+// PROCEDURE without a warm pool in *spare: the pool built by EXPOSE, else
+// the one in *spare with a new epoch, else a new one.
+[[gnu::noinline]] VariablePool* enter_pool_slow(Interpreter& interp, VariablePool** spare) {
     VariablesState& s = vs(interp);
     VariablePool* p = s.building;
     if (p) {
@@ -1167,6 +1170,17 @@ VariablePool* var_enter_procedure(Interpreter& interp, VariablePool** spare) {
     } else {
         p = var_new_pool(interp);
     }
+    s.current = p;
+    publish_order(p);
+    return p;
+}
+}  // namespace
+
+VariablePool* var_enter_procedure(Interpreter& interp, VariablePool** spare) {
+    VariablesState& s = vs(interp);
+    VariablePool* p = *spare;
+    if (!p || !p->warm || s.building) [[unlikely]] return enter_pool_slow(interp, spare);
+    *spare = nullptr;
     s.current = p;
     publish_order(p);
     return p;

@@ -521,6 +521,13 @@ struct VarTable {
     std::uint32_t int_records = 0;  // records whose name is such a tail
 };
 
+// Layout numbers: the empty order is kEmptyLayout, and each order extended
+// by one name has the number that order and name were first given. Past
+// kMaxLayouts new orders get kNoLayout, which no cache ever holds.
+constexpr std::uint32_t kEmptyLayout = 1;
+constexpr std::uint32_t kNoLayout = ~0u;
+constexpr std::uint32_t kMaxLayouts = 1u << 16;
+
 struct VariablePool {
     VarTable table;
     VariableRecord* plain[4] = {};  // records of RC, RESULT and SIGL once stored
@@ -529,6 +536,7 @@ struct VariablePool {
     // pool taken again for the next call keeps its epoch.
     bool warm = false;
     bool linked = false;  // EXPOSE linked a record of the pool to the caller's
+    std::uint32_t layout = kEmptyLayout;  // the number of the order's sequence of names
     // Records in the order symbol nodes first reached them. A node keeps
     // its record's position: a routine running at another depth finds its
     // variables at the same positions of its own pool.
@@ -542,11 +550,13 @@ struct VariablePool {
         pub.order.ids = order_ids.data();
         pub.order.values = order_values.data();
         pub.order.size = static_cast<std::uint32_t>(order.size());
+        pub.order.layout = layout;
     }
     void forget_order() {  // plain[] and the order emptied
         for (VariableRecord*& r : plain) r = nullptr;
         pub.sigl = nullptr;
         linked = false;
+        layout = kEmptyLayout;
         order.clear();
         order_ids.clear();
         order_values.clear();
@@ -740,10 +750,32 @@ std::uint32_t name_id(std::string_view name) {
 // Makes the pool's order, SIGL slot and epoch the current ones.
 void publish_order(VariablePool* p) { g_var_current = p ? p->pub : VarCurrent(); }
 
+// The layout of the order `parent` followed by the name `id`, from a table
+// of fixed size (kNoLayout once it is full).
+std::uint32_t layout_child(std::uint32_t parent, std::uint32_t id) {
+    struct Entry {
+        std::uint32_t parent, id, child;
+    };
+    constexpr std::uint32_t kSlots = 2 * kMaxLayouts;  // (a power of two, never more than half full)
+    static Entry table[kSlots];
+    static std::uint32_t next = kEmptyLayout + 1;
+    if (parent == kNoLayout) return kNoLayout;
+    std::uint32_t i = (parent * 0x9E3779B1u ^ id * 0x85EBCA77u) & (kSlots - 1);
+    for (;; i = (i + 1) & (kSlots - 1)) {
+        Entry& e = table[i];
+        if (e.child == 0) break;
+        if (e.parent == parent && e.id == id) return e.child;
+    }
+    if (next >= kMaxLayouts) return kNoLayout;
+    table[i] = {parent, id, next};
+    return next++;
+}
+
 // Puts a record of the pool into its access order (once).
 void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::uint32_t id) {
     if (r->id) return;
     r->id = id;
+    p.layout = layout_child(p.layout, id);
     r->order = static_cast<std::uint32_t>(p.order.size());
     p.order.push_back(r);
     p.order_ids.push_back(id);
@@ -777,6 +809,7 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
         }
         if (r->real) r = follow(r);
         cache->epoch = p.pub.epoch;
+        if (p.layout != kNoLayout) cache->layout = p.layout;
     }
     cache->rec = r;
     cache->value = &r->value;

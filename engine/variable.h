@@ -274,15 +274,19 @@ struct SymCache : NodeCache {
     std::uint32_t hash = 0;   // hash of the name
     std::uint32_t id = 0;     // interned name
     std::uint32_t index = 0;  // the record's position in its pool's access order
+    std::uint32_t layout = 0; // an access order known to hold the name at that position (0: none)
     bool special = false;     // a dotted name (the special pool)
 };
 // The current pool's records in the order nodes first reached them: the
 // interned name and the value slot of each. A node whose cache was made at
 // another depth of the same routine finds its record at the same position.
+// Pools whose orders are the same sequence of names share a layout number,
+// so a cache that knows the layout needs one comparison.
 struct VarOrderView {
     const std::uint32_t* ids = nullptr;
     Value* const* values = nullptr;
     std::uint32_t size = 0;
+    std::uint32_t layout = ~0u;  // (~0u: none that a cache holds)
 };
 // What the current pool publishes (copied as a whole when the pool changes):
 // its order, the slot of its SIGL once stored, and its epoch.
@@ -295,19 +299,19 @@ extern VarCurrent g_var_current;
 // Epoch of the current pool (the single interpreter's).
 inline std::uint64_t& g_var_epoch = g_var_current.epoch;
 inline VarOrderView& g_var_order = g_var_current.order;
+// The slot at the cache's position when the current order is the layout
+// the cache knows; null otherwise (the lookup then checks the name there
+// and the cache learns the layout). The layout alone settles it; the bound
+// is checked too because that measured faster in the callers as compiled.
 inline Value* var_order_slot(const SymCache* c) {
-    return c->index < g_var_order.size && g_var_order.ids[c->index] == c->id ? g_var_order.values[c->index]
-                                                                              : nullptr;
+    return c->layout == g_var_order.layout && c->index < g_var_order.size ? g_var_order.values[c->index] : nullptr;
 }
 // The value slot of the simple variable `name` in the current pool, cached
 // in `slot` (a node's runtime cache) by pool epoch.
 Value& var_lookup_slot(Interpreter& interp, std::string_view name, NodeCache*& slot);
 inline Value& var_slot_cached(Interpreter& interp, std::string_view name, NodeCache*& slot) {
     auto* c = static_cast<SymCache*>(slot);
-    if (c) [[likely]] {
-        if (c->epoch == g_var_epoch) [[likely]] return *c->value;
-        if (Value* v = var_order_slot(c)) return *v;
-    }
+    if (c && c->epoch == g_var_epoch) [[likely]] return *c->value;
     return var_lookup_slot(interp, name, slot);
 }
 // The value slot of a simple symbol node whose cache is valid, or null.

@@ -845,10 +845,23 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
 // cache, literals made before) return at once, the rest goes to helpers.
 Value expr_arith(Interpreter& interp, const ParseNode& n) { return arith_node(interp, n); }
 
+namespace {
+[[gnu::noinline]] Value arith_values_general(Interpreter& interp, const ParseNode& n, const Value& a,
+                                             const Value& b) {
+    return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
+}
+}  // namespace
+
 Value expr_call_pair(Interpreter& interp, const ParseNode& n) {
     Value a = call_routine(interp, *n.child[0], true);
     Value b = call_routine(interp, *n.child[1], true);
-    return arith_of_values(interp, n, a, b);
+    if (a.is_int() && b.is_int()) {
+        const std::uint64_t limit = int_digit_limit(digits_now(interp));
+        const std::int64_t x = a.int_value(), y = b.int_value();
+        const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
+        if (within_limit(x, limit) && within_limit(y, limit) && within_limit(r, limit)) return Value::of_int(r);
+    }
+    return arith_values_general(interp, n, a, b);
 }
 
 Value evaluate(Interpreter& interp, const ParseNode* node) {

@@ -1421,7 +1421,6 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         const ParseNode& n = *clause;
         interp.current_node = clause;
         if (trace_clauses_on(interp) && n.kind != NK_DO) [[unlikely]] trace_clause(interp, clause, 0);
-        if (n.runtime_cache) node_clear_cache(const_cast<ParseNode&>(n));
         switch (n.kind) {
         case NK_NOP:
         case NK_LABEL:

@@ -854,7 +854,11 @@ Value expr_call_pair(Interpreter& interp, const ParseNode& n) {
         const std::uint64_t limit = int_digit_limit(digits_now(interp));
         const std::int64_t x = a.int_value(), y = b.int_value();
         const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
-        if (expr_within(x, limit) && expr_within(y, limit) && expr_within(r, limit)) return Value::of_int(r);
+        if (expr_within(x, limit) && expr_within(y, limit) && expr_within(r, limit)) {
+            a.replace_plain(Value());  // (two whole numbers: nothing to release)
+            b.replace_plain(Value());
+            return Value::of_int(r);
+        }
     }
     return arith_values_general(interp, n, a, b);
 }

@@ -431,17 +431,22 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
         return current();
     };
     switch (n.kind) {
-    case NK_ADDRESS:
+    // (the environment is set before the previous one: a level with a
+    // previous environment has an environment of its own)
+    case NK_ADDRESS: {
         if (n.child[0]) { exec_command(interp, n); return; }
-        f.previous_environment = str_make(interp, current());
+        StrPtr prev = str_make(interp, current());
         f.environment = str_make(interp, n.name_view());
+        f.previous_environment = std::move(prev);
         break;
+    }
     case NK_ADDRESS_VALUE: {
         if (n.extra.bits == 1 && strict_ansi(interp)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
         Value v = evaluate(interp, n.child[0]);
         IntText it;
-        f.previous_environment = str_make(interp, current());
+        StrPtr prev = str_make(interp, current());
         f.environment = str_make(interp, text_of(v, it));
+        f.previous_environment = std::move(prev);
         break;
     }
     case NK_ADDRESS_SWAP: {
@@ -1087,8 +1092,10 @@ const ParseNode* lone_variable(const ParseNode* t) {
             var_leave_level(interp, f->owns_pool ? f->variables : nullptr, caller.variables, &f->spare_pool);
             f->variables = nullptr;
             f->owns_pool = false;
-            if (f->environment) [[unlikely]] f->environment.reset();
-            if (f->previous_environment) [[unlikely]] f->previous_environment.reset();
+            if (f->environment) [[unlikely]] {
+                f->environment.reset();
+                f->previous_environment.reset();
+            }
             if (f->trap_owner || f->condition_info) [[unlikely]] cond_release_frame(interp, *f);
             else f->traps = nullptr;
             caller.callee = nullptr;

@@ -541,13 +541,11 @@ struct VariablePool {
     // its record's position: a routine running at another depth finds its
     // variables at the same positions of its own pool.
     std::vector<VariableRecord*> order;
-    std::vector<std::uint32_t> order_ids;  // their interned names
-    std::vector<Value*> order_values;      // and value slots (links followed)
+    std::vector<Value*> order_values;      // their value slots (links followed)
     // What the pool publishes when it becomes current, kept up to date with
     // the order and with plain[]: the view of the order and SIGL's slot.
     VarCurrent pub;  // (its epoch is the pool's)
     void order_changed() {
-        pub.order.ids = order_ids.data();
         pub.order.values = order_values.data();
         pub.order.size = static_cast<std::uint32_t>(order.size());
         pub.order.layout = layout;
@@ -558,7 +556,6 @@ struct VariablePool {
         linked = false;
         layout = kEmptyLayout;
         order.clear();
-        order_ids.clear();
         order_values.clear();
         order_changed();
     }
@@ -778,7 +775,6 @@ void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::ui
     p.layout = layout_child(p.layout, id);
     r->order = static_cast<std::uint32_t>(p.order.size());
     p.order.push_back(r);
-    p.order_ids.push_back(id);
     p.order_values.push_back(&follow(r)->value);
     p.order_changed();
     if (vs(interp).current == &p) publish_order(&p);

@@ -714,11 +714,6 @@ namespace {
 // The operator applied to its operands' values (no whole-number tree first:
 // eval_arith has tried that for the whole tree).
 // The operator of `n` applied to the values of its operands.
-// |v| < limit (limit at least 1), in one comparison.
-inline bool within_limit(std::int64_t v, std::uint64_t limit) {
-    return static_cast<std::uint64_t>(v) + (limit - 1) < 2 * limit - 1;
-}
-
 [[gnu::always_inline]] inline Value arith_of_values(Interpreter& interp, const ParseNode& n, const Value& a,
                                                     const Value& b) {
     if (a.is_int() && b.is_int() && (n.kind == NK_ADD || n.kind == NK_SUB)) {
@@ -726,7 +721,7 @@ inline bool within_limit(std::int64_t v, std::uint64_t limit) {
         const std::uint64_t limit = int_digit_limit(digits_now(interp));
         const std::int64_t x = a.int_value(), y = b.int_value();
         const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
-        if (within_limit(x, limit) && within_limit(y, limit) && within_limit(r, limit)) return Value::of_int(r);
+        if (expr_within(x, limit) && expr_within(y, limit) && expr_within(r, limit)) return Value::of_int(r);
     }
     return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
 }
@@ -859,7 +854,7 @@ Value expr_call_pair(Interpreter& interp, const ParseNode& n) {
         const std::uint64_t limit = int_digit_limit(digits_now(interp));
         const std::int64_t x = a.int_value(), y = b.int_value();
         const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
-        if (within_limit(x, limit) && within_limit(y, limit) && within_limit(r, limit)) return Value::of_int(r);
+        if (expr_within(x, limit) && expr_within(y, limit) && expr_within(r, limit)) return Value::of_int(r);
     }
     return arith_values_general(interp, n, a, b);
 }

@@ -99,6 +99,19 @@ struct CompareMasks {
 static_assert(NK_NUM_LE - NK_EQ < 64 && NK_NE - NK_EQ < 64);
 inline constexpr CompareMasks kCompareMasks;
 
+// |v| < limit (a limit of at least 1), in one comparison.
+inline bool expr_within(std::int64_t v, std::uint64_t limit) {
+    return static_cast<std::uint64_t>(v) + (limit - 1) < 2 * limit - 1;
+}
+
+// The bound below which whole numbers compare exactly as a comparison
+// under the current NUMERIC settings compares them: those of at most
+// DIGITS - FUZZ digits are not rounded, and the sign of their difference,
+// rounded or not, is the sign of the exact one.
+inline std::uint64_t expr_compare_limit(const Interpreter& interp) {
+    return int_digit_limit(interp.numeric->digits - interp.numeric->fuzz);
+}
+
 // A comparison of two whole numbers held by variables or literals (k < 2)
 // at once: 1 true, 0 false, -1 when it is not of that form (nothing is
 // evaluated then).
@@ -106,13 +119,13 @@ inline int expr_compare_ints(const Interpreter& interp, const ParseNode* node) {
     if (!node) [[unlikely]] return -1;
     const unsigned i = static_cast<unsigned>(node->kind) - NK_EQ;
     const unsigned mask = i < 64 ? kCompareMasks.m[i] : 0;
-    if (!mask || trace_intermediates_on(interp) || interp.numeric->fuzz) return -1;
+    if (!mask || trace_intermediates_on(interp)) return -1;
     const Value* a = expr_leaf_value(*node->child[0]);
     const Value* b = a && a->is_int() ? expr_leaf_value(*node->child[1]) : nullptr;
     if (!b || !b->is_int()) return -1;
-    const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
+    const std::uint64_t limit = expr_compare_limit(interp);
     const std::int64_t x = a->int_value(), y = b->int_value();
-    if (!int_below_limit(x, limit) || !int_below_limit(y, limit)) return -1;
+    if (!expr_within(x, limit) || !expr_within(y, limit)) return -1;
     return static_cast<int>((mask >> ((x > y) - (x < y) + 1)) & 1);
 }
 

@@ -167,10 +167,6 @@ ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
 
 std::string_view text_of(const Value& v, IntText& it) { return val_text(v, it); }
 
-// |v| < limit (limit at least 1), in one comparison.
-inline bool within_limit(std::int64_t v, std::uint64_t limit) {
-    return static_cast<std::uint64_t>(v) + (limit - 1) < 2 * limit - 1;
-}
 
 // ---- SAY ----
 
@@ -1206,7 +1202,7 @@ Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
                     const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
                     const std::int64_t x = a->int_value();
                     const std::int64_t r = x + (static_cast<std::int64_t>(form) >> 2);
-                    if (within_limit(x, limit) && within_limit(r, limit)) {
+                    if (expr_within(x, limit) && expr_within(r, limit)) {
                         args.push(Value::of_int(r));
                         continue;
                     }
@@ -1367,12 +1363,12 @@ bool is_leaf_kind(const ParseNode* p) {
 }
 
 // A kCondDigit condition read at once: 1 true, 0 false, -1 when the variable
-// holds no whole number within the digits (or FUZZ or TRACE I is on).
+// holds no whole number below expr_compare_limit (or TRACE I is on).
 [[gnu::always_inline]] inline int digit_compare(const Interpreter& interp, const ParseNode& c, std::uintptr_t form) {
     const Value* a = var_cached_slot(*c.child[0]);
-    if (!a || !a->is_int() || trace_intermediates_on(interp) || interp.numeric->fuzz) return -1;
+    if (!a || !a->is_int() || trace_intermediates_on(interp)) return -1;
     const std::int64_t x = a->int_value(), y = static_cast<std::int64_t>(form) >> 6;
-    if (!within_limit(x, int_digit_limit(interp.numeric->digits))) return -1;
+    if (!expr_within(x, expr_compare_limit(interp))) return -1;
     return static_cast<int>(((form >> 3) >> ((x > y) - (x < y) + 1)) & 1);
 }
 

@@ -1,12 +1,18 @@
-/* IF comparing a variable with a one-digit literal agrees with the same
-   comparison made the general way, whatever the variable holds and under
-   small NUMERIC DIGITS and FUZZ; a flag variable is read as the general
-   way reads it */
+/* IF comparing a variable with a one-digit literal, or with another
+   variable, agrees with the same comparison made the general way, whatever
+   the variable holds and under small NUMERIC DIGITS and FUZZ; a flag
+   variable is read as the general way reads it */
 ops = '= \= > < >= <= \> \<'
 values = '-10 -5 0 4 5 6 9 10 12 123456789 5.0 05 +5 abc 1E1'
 call check ''
 call check 'numeric digits 1'
 call check 'numeric digits 3; numeric fuzz 1'
+call check 'numeric digits 2; numeric fuzz 1'
+numeric digits 3; numeric fuzz 1
+p = 99; q = 98; u = 100; x = 104
+interpret 'do 2; if p > q then r = 1; else r = 0; if u = x then s = 1; else s = 0; end'
+say 'fuzz' r s
+numeric digits 9; numeric fuzz 0
 v = ' 5 '
 interpret 'do 2; if v = 5 then r = 1; else r = 0; end'
 say 'blanks' r
@@ -25,6 +31,7 @@ syntax:
   exit
 
 check: procedure expose ops values
+  five = 5
   parse arg setting
   title = setting
   if title = '' then title = 'default'
@@ -35,9 +42,10 @@ check: procedure expose ops values
       op = word(ops, j)
       interpret setting'; do 2; if a' op '5 then r = 1; else r = 0; end'
       interpret setting'; if a"" ' op '5"" then s = 1; else s = 0'
+      interpret setting'; do 2; if a' op 'five then t = 1; else t = 0; end'
       numeric digits 9; numeric fuzz 0
       out = out || r
-      if r \= s then say 'differs:' title a op 5
+      if r \= s | t \= s then say 'differs:' title a op 5
     end
     out = out' '
   end

@@ -535,19 +535,19 @@ struct VariablePool {
     // node caches made with its epoch still name the right records, so a
     // pool taken again for the next call keeps its epoch.
     bool warm = false;
-    bool linked = false;  // EXPOSE linked a record of the pool to the caller's
+    // Leaving takes the general path: EXPOSE linked a record of the pool to
+    // the caller's, or its order holds a stem or more than 8 records.
+    bool slow_leave = false;
     std::uint32_t layout = kEmptyLayout;  // the number of the order's sequence of names
     // Records in the order symbol nodes first reached them. A node keeps
     // its record's position: a routine running at another depth finds its
     // variables at the same positions of its own pool.
     std::vector<VariableRecord*> order;
-    std::vector<std::uint32_t> order_ids;  // their interned names
-    std::vector<Value*> order_values;      // and value slots (links followed)
+    std::vector<Value*> order_values;      // their value slots (links followed)
     // What the pool publishes when it becomes current, kept up to date with
     // the order and with plain[]: the view of the order and SIGL's slot.
     VarCurrent pub;  // (its epoch is the pool's)
     void order_changed() {
-        pub.order.ids = order_ids.data();
         pub.order.values = order_values.data();
         pub.order.size = static_cast<std::uint32_t>(order.size());
         pub.order.layout = layout;
@@ -555,10 +555,9 @@ struct VariablePool {
     void forget_order() {  // plain[] and the order emptied
         for (VariableRecord*& r : plain) r = nullptr;
         pub.sigl = nullptr;
-        linked = false;
+        slow_leave = false;
         layout = kEmptyLayout;
         order.clear();
-        order_ids.clear();
         order_values.clear();
         order_changed();
     }
@@ -776,9 +775,10 @@ void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::ui
     if (r->id) return;
     r->id = id;
     p.layout = layout_child(p.layout, id);
+    // (a pool's records are simple variables and stems: only a stem's name ends in a period)
+    if (p.order.size() >= 8 || (r->len && r->name().back() == '.')) p.slow_leave = true;
     r->order = static_cast<std::uint32_t>(p.order.size());
     p.order.push_back(r);
-    p.order_ids.push_back(id);
     p.order_values.push_back(&follow(r)->value);
     p.order_changed();
     if (vs(interp).current == &p) publish_order(&p);
@@ -1151,20 +1151,22 @@ namespace {
     }
 }
 
-// The usual pool of a few records holding no strings (whole numbers or
-// nothing), none linked to the caller's and none a stem with tails: their
-// values forgotten, the pool kept warm in *spare. False when that does not
-// apply (some values may then be forgotten already).
+// The usual pool of a few records, all in its order, none linked to the
+// caller's, none a stem and none holding a string: their values forgotten,
+// the pool kept warm in *spare. False when that does not apply (some values
+// may then be forgotten already).
 [[gnu::always_inline]] inline bool leave_simple_pool(VariablePool* owned, VariablePool** spare) {
-    // (a table grows only when it holds as many records as buckets, and only
-    // tables of at most 64 buckets are emptied for reuse: one holding 8
-    // records or fewer has at most 32 buckets)
+    // (only a stem has tails, and a record outside the order makes the
+    // counts differ. A table grows only when it holds as many records as
+    // buckets, and only tables of at most 64 buckets are emptied for reuse:
+    // one holding 8 records or fewer has at most 32 buckets.)
     const std::uint32_t n = owned->pub.order.size;
-    if (*spare || n != owned->table.count || n > 8 || owned->linked) [[unlikely]] return false;
+    if (*spare || owned->slow_leave || n != owned->table.count) [[unlikely]] return false;
+    if (n > 8) __builtin_unreachable();  // (slow_leave is set beyond)
     VariableRecord* const* rs = owned->order.data();
     for (std::uint32_t i = 0; i < n; ++i) {
         VariableRecord* r = rs[i];
-        if (r->tails || r->value.is_cell()) [[unlikely]] return false;
+        if (r->value.is_cell()) [[unlikely]] return false;
         r->value.replace_plain(Value());
     }
     owned->warm = true;
@@ -1537,7 +1539,7 @@ void var_expose(Interpreter& interp, std::string_view name) {
         }
         if (local != caller) {
             local->real = caller;
-            s.building->linked = true;
+            s.building->slow_leave = true;
         }
         if (dot != std::string_view::npos) stem_tails(caller);
         return;

@@ -277,13 +277,12 @@ struct SymCache : NodeCache {
     std::uint32_t layout = 0; // an access order known to hold the name at that position (0: none)
     bool special = false;     // a dotted name (the special pool)
 };
-// The current pool's records in the order nodes first reached them: the
-// interned name and the value slot of each. A node whose cache was made at
-// another depth of the same routine finds its record at the same position.
-// Pools whose orders are the same sequence of names share a layout number,
-// so a cache that knows the layout needs one comparison.
+// The value slots of the current pool's records in the order nodes first
+// reached them. A node whose cache was made at another depth of the same
+// routine finds its record at the same position. Pools whose orders are the
+// same sequence of names share a layout number, so a cache that knows the
+// layout needs one comparison.
 struct VarOrderView {
-    const std::uint32_t* ids = nullptr;
     Value* const* values = nullptr;
     std::uint32_t size = 0;
     std::uint32_t layout = ~0u;  // (~0u: none that a cache holds)

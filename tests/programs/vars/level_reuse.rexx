@@ -1,5 +1,6 @@
 /* Each call at a depth starts with no variables, whatever the last call
-   at that depth left behind: links to the caller, strings, stems. */
+   at that depth left behind: links to the caller, strings, stems, more
+   variables than a small pool holds. */
 x = 'main'
 call linked
 call plain
@@ -8,6 +9,8 @@ call strings 'first'
 call strings 'second'
 call stems 1
 call stems 2
+call many 1
+call many 2
 do i = 1 to 2
   call linked
   call plain
@@ -31,4 +34,9 @@ stems: procedure
   say 'stems sees' symbol('A.1') a.1 symbol('A.') a.
   a.1 = n
   if n = 1 then a. = 'default'
+  return
+many: procedure
+  parse arg n
+  say 'many sees' symbol('V1') symbol('V9') symbol('V10')
+  v1 = n; v2 = n; v3 = n; v4 = n; v5 = n; v6 = n; v7 = n; v8 = n; v9 = n; v10 = n
   return

@@ -127,7 +127,6 @@ struct ClauseState {
     CallFrame* spare_frames[kSpareFrames] = {};
     int spare_count = 0;
     std::vector<std::unique_ptr<CallFrame>> top_frames;  // first frames of programs
-    int call_depth = 0;
     int interpret_depth = 0;   // INTERPRET instructions running
     ClauseState() = default;
     ClauseState(const ClauseState&) = delete;
@@ -1052,9 +1051,10 @@ const ParseNode* lone_variable(const ParseNode* t) {
                                                   RoutineArguments* args) {
     ClauseState& s = cs(interp);
     check_stack(interp);
-    if (s.call_depth >= kMaxCallDepth) raise_error(interp, 11, 0);
     CallFrame* caller = interp.frame;
     if (!caller) internal_fault(interp, "call");
+    // (the caller's level less one is the number of internal calls running)
+    if (caller->level > kMaxCallDepth) raise_error(interp, 11, 0);
     CallFrame* f;
     if (s.spare_count) [[likely]] {
         // a frame this function gave back: its level state is reset already
@@ -1084,7 +1084,6 @@ const ParseNode* lone_variable(const ParseNode* t) {
         CallFrame* f;
         const ParseNode* call;
         [[gnu::always_inline]] ~Restore() {
-            --s.call_depth;
             f->tree_depth = 0;
             interp.current_node = call;
             // the caller's pool is current again; the level's own, emptied,
@@ -1110,7 +1109,6 @@ const ParseNode* lone_variable(const ParseNode* t) {
             }
         }
     } restore{interp, s, *caller, f, call};
-    ++s.call_depth;
     // the new level shares the caller's pool until PROCEDURE
     interp.frame = f;
     interp.numeric = &f->numeric;

@@ -545,8 +545,9 @@ struct VariablePool {
     std::vector<VariableRecord*> order;
     std::vector<Value*> order_values;      // their value slots (links followed)
     // What the pool publishes when it becomes current, kept up to date with
-    // the order and with plain[]: the view of the order and SIGL's slot.
-    VarCurrent pub;  // (its epoch is the pool's)
+    // the order and with plain[]: the view of the order, SIGL's slot and the
+    // pool's epoch.
+    VarCurrent pub;
     void order_changed() {
         pub.order.values = order_values.data();
         pub.order.size = static_cast<std::uint32_t>(order.size());
@@ -1162,7 +1163,7 @@ namespace {
     // one holding 8 records or fewer has at most 32 buckets.)
     const std::uint32_t n = owned->pub.order.size;
     if (*spare || owned->slow_leave || n != owned->table.count) [[unlikely]] return false;
-    if (n > 8) __builtin_unreachable();  // (slow_leave is set beyond)
+    if (n > 8) __builtin_unreachable();  // (pool_track sets slow_leave as the 9th record comes)
     VariableRecord* const* rs = owned->order.data();
     for (std::uint32_t i = 0; i < n; ++i) {
         VariableRecord* r = rs[i];
@@ -1567,7 +1568,6 @@ VariablePool* var_expose_finish(Interpreter& interp) {
 
 namespace {
 
-
 void store_special(Interpreter& interp, int which, const Value& v) {
     VariablesState& s = vs(interp);
     VariableRecord*& d = s.special_rec[which];
@@ -1577,7 +1577,6 @@ void store_special(Interpreter& interp, int which, const Value& v) {
     }
     d->value = v;
     if (which == kSpecialSigl) g_sigl_dotted = &d->value;
-
     if (which <= kSpecialSigl && s.current) {
         VariableRecord*& r = s.current->plain[which];
         if (!r) {

@@ -1381,13 +1381,16 @@ bool is_leaf_kind(const ParseNode* p) {
 // the clause's extra word (which the parse leaves 0).
 enum : std::uintptr_t {
     kReturnOther = 1,
-    kReturnCalls = 2,  // a sum or difference of two internal function calls
+    kReturnCalls = 2,   // a sum or difference of two internal function calls
+    kReturnSymbol = 3,  // a simple variable
 };
 
 [[gnu::noinline]] void settle_return(const ParseNode& n) {
     const ParseNode* e = n.child[0];
     std::uintptr_t form = kReturnOther;
-    if (e && (e->kind == NK_ADD || e->kind == NK_SUB) && e->child[0] && e->child[1]) {
+    if (e && e->kind == NK_SYMBOL) {
+        form = kReturnSymbol;
+    } else if (e && (e->kind == NK_ADD || e->kind == NK_SUB) && e->child[0] && e->child[1]) {
         const int a = e->child[0]->kind, b = e->child[1]->kind;
         if (a == NK_CALL_RESOLVED_1 && b == NK_CALL_RESOLVED_1) form = kReturnCalls;
         // (a call not resolved yet may be an internal one: settled once it is)
@@ -1653,12 +1656,21 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             break;
         case NK_RETURN: {
             const ParseNode* e = n.child[0];
-            if (n.extra.bits == kReturnCalls && !trace_intermediates_on(interp)) {
+            const std::uintptr_t form = n.extra.bits;
+            if (form == kReturnCalls && !trace_intermediates_on(interp)) {
                 Value r = expr_call_pair(interp, *e);
                 trim_to(s, cont_base, loop_base);
                 return r;
             }
-            if (!n.extra.bits) [[unlikely]] settle_return(n);
+            if (form == kReturnSymbol) {
+                if (const Value* v = var_cached_slot(*e); v && v->has_value() && !trace_intermediates_on(interp)) {
+                    Value r = *v;
+                    trim_to(s, cont_base, loop_base);
+                    return r;
+                }
+            } else if (!form) [[unlikely]] {
+                settle_return(n);
+            }
             const bool plain = e && !trace_intermediates_on(interp);
             const Value* leaf = plain ? expr_leaf_value(*e) : nullptr;
             Value r = leaf                                              ? *leaf

@@ -810,7 +810,8 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
         }
         if (r->real) r = follow(r);
         cache->epoch = p.pub.epoch;
-        if (p.layout != kNoLayout) cache->layout = p.layout;
+        // (the position just found holds for this layout only: with none, for no other either)
+        cache->layout = p.layout != kNoLayout ? p.layout : 0;
     }
     cache->rec = r;
     cache->value = &r->value;

@@ -34,15 +34,19 @@ struct Fixture {
         expr = c->child[1];
     }
     void set(const char* name, Value v) { var_set_by_name(interp, name, std::move(v)); }
+    // The benchmark loop: the expression evaluated, its value kept.
+    void run_expression(benchmark::State& state) {
+        for (auto _ : state) {
+            Value v = evaluate(interp, expr);
+            benchmark::DoNotOptimize(v);
+        }
+    }
 };
 
 void BM_VarGetCached(benchmark::State& state) {
     Fixture f("x = a");
     f.set("A", Value::of_int(42));
-    for (auto _ : state) {
-        Value v = evaluate(f.interp, f.expr);
-        benchmark::DoNotOptimize(v);
-    }
+    f.run_expression(state);
 }
 BENCHMARK(BM_VarGetCached);
 
@@ -57,10 +61,7 @@ void BM_IntegerAdd(benchmark::State& state) {
     Fixture f("x = a + b");
     f.set("A", Value::of_int(123456));
     f.set("B", Value::of_int(654321));
-    for (auto _ : state) {
-        Value v = evaluate(f.interp, f.expr);
-        benchmark::DoNotOptimize(v);
-    }
+    f.run_expression(state);
 }
 BENCHMARK(BM_IntegerAdd);
 
@@ -92,30 +93,21 @@ void BM_Concat(benchmark::State& state) {
     Fixture f("x = a || b");
     f.set("A", val_make(f.interp, std::string(static_cast<std::size_t>(state.range(0)), 'a')));
     f.set("B", val_make(f.interp, "tail"));
-    for (auto _ : state) {
-        Value v = evaluate(f.interp, f.expr);
-        benchmark::DoNotOptimize(v);
-    }
+    f.run_expression(state);
 }
 BENCHMARK(BM_Concat)->Arg(8)->Arg(1000);
 
 void BM_BuiltinCall(benchmark::State& state) {
     Fixture f("x = substr(s, 3, 4)");
     f.set("S", val_make(f.interp, "the quick brown fox"));
-    for (auto _ : state) {
-        Value v = evaluate(f.interp, f.expr);
-        benchmark::DoNotOptimize(v);
-    }
+    f.run_expression(state);
 }
 BENCHMARK(BM_BuiltinCall);
 
 void BM_WordOfSentence(benchmark::State& state) {
     Fixture f("x = length(word(s, 7))");
     f.set("S", val_make(f.interp, "alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike"));
-    for (auto _ : state) {
-        Value v = evaluate(f.interp, f.expr);
-        benchmark::DoNotOptimize(v);
-    }
+    f.run_expression(state);
 }
 BENCHMARK(BM_WordOfSentence);
 
@@ -123,10 +115,7 @@ void BM_ConcatChain(benchmark::State& state) {
     Fixture f("x = a || '-' || b || '-' || a");
     f.set("A", val_make(f.interp, "abcdefghijklmnopqrstuvwxyz"));
     f.set("B", Value::of_int(12345));
-    for (auto _ : state) {
-        Value v = evaluate(f.interp, f.expr);
-        benchmark::DoNotOptimize(v);
-    }
+    f.run_expression(state);
 }
 BENCHMARK(BM_ConcatChain);
 

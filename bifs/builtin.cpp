@@ -709,7 +709,7 @@ bool fast_whole_text(Interpreter& interp, const Value& v, std::int32_t* out) {
     *out = static_cast<std::int32_t>(i);
     return true;
 }
-bool fast_positive(Interpreter& interp, const Value& v, std::int32_t* out) {
+[[gnu::always_inline]] inline bool fast_positive(Interpreter& interp, const Value& v, std::int32_t* out) {
     return fast_whole(interp, v, out) && *out >= 1;
 }
 bool fast_nonnegative(Interpreter& interp, const Value& v, std::int32_t* out) {
@@ -744,6 +744,29 @@ inline Bytes fast_text(const Value& v, IntText& scratch) {
     if (piece.size() == text.size() && whole.cell()) return whole;
     if (!piece.empty() && piece[0] != '-' && (piece[0] < '0' || piece[0] > '9')) return val_make(interp, piece);
     return val_from_text(interp, piece);
+}
+
+// SUBWORD of the text `s` of argv[0]: false when the arguments are not
+// plain; otherwise the words it gives, without trailing blanks (empty when
+// there are none).
+bool fast_subword_of(Interpreter& interp, const Value* argv, int argc, Bytes s, Bytes* piece) {
+    std::int32_t n, length = 0;
+    if (argc < 2 || argc > 3 || !fast_positive(interp, argv[1], &n)) return false;
+    const bool all = argc < 3 || !argv[2].has_value();
+    if (!all && !fast_nonnegative(interp, argv[2], &length)) return false;
+    const std::size_t k = word_span(s, n, nullptr, &argv[0]);
+    if (k == Bytes::npos || (!all && length == 0)) {
+        *piece = s.substr(0, 0);
+        return true;
+    }
+    std::size_t end = s.size();
+    if (!all) {
+        end = k;
+        for (std::int32_t w = 0; w < length && end < s.size(); ++w) end = skip_white(s, skip_word(s, end));
+    }
+    while (end > k && is_white(byte_at(s, end - 1))) --end;
+    *piece = s.substr(k, end - k);
+    return true;
 }
 
 // `piece` padded to `n` bytes (more than it has) on its right or its left.
@@ -828,24 +851,12 @@ bool bif_fast_wordlength(Interpreter& interp, const Value* argv, int argc, Value
 }
 
 bool bif_fast_subword(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    std::int32_t n, length = 0;
-    if (argc < 2 || argc > 3 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
-    const bool all = argc < 3 || !argv[2].has_value();
-    if (!all && !fast_nonnegative(interp, argv[2], &length)) return false;
+    if (argc < 1 || !argv[0].has_value()) return false;
     IntText it;
     Bytes s = fast_text(argv[0], it);
-    std::size_t k = word_span(s, n, nullptr, &argv[0]);
-    if (k == Bytes::npos || (!all && length == 0)) {
-        out = val_make(interp, "");
-        return true;
-    }
-    std::size_t end = s.size();
-    if (!all) {
-        end = k;
-        for (std::int32_t w = 0; w < length && end < s.size(); ++w) end = skip_white(s, skip_word(s, end));
-    }
-    while (end > k && is_white(byte_at(s, end - 1))) --end;
-    out = fast_piece(interp, argv[0], s, s.substr(k, end - k));
+    Bytes piece;
+    if (!fast_subword_of(interp, argv, argc, s, &piece)) return false;
+    out = piece.empty() ? val_make(interp, "") : fast_piece(interp, argv[0], s, piece);
     return true;
 }
 
@@ -1464,24 +1475,8 @@ bool bif_piece_word(Interpreter& interp, const Value* argv, int argc, std::strin
 }
 
 bool bif_piece_subword(Interpreter& interp, const Value* argv, int argc, std::string_view* piece) {
-    std::int32_t n, length = 0;
-    if (argc < 2 || argc > 3 || !argv[0].cell() || !fast_positive(interp, argv[1], &n)) return false;
-    const bool all = argc < 3 || !argv[2].has_value();
-    if (!all && !fast_nonnegative(interp, argv[2], &length)) return false;
-    Bytes s = argv[0].cell()->text.view();
-    std::size_t k = word_span(s, n, nullptr, &argv[0]);
-    if (k == Bytes::npos || (!all && length == 0)) {
-        *piece = s.substr(0, 0);
-        return true;
-    }
-    std::size_t end = s.size();
-    if (!all) {
-        end = k;
-        for (std::int32_t w = 0; w < length && end < s.size(); ++w) end = skip_white(s, skip_word(s, end));
-    }
-    while (end > k && is_white(byte_at(s, end - 1))) --end;
-    *piece = s.substr(k, end - k);
-    return true;
+    if (argc < 1 || !argv[0].cell()) return false;
+    return fast_subword_of(interp, argv, argc, argv[0].cell()->text.view(), piece);
 }
 
 bool bif_piece_left(Interpreter& interp, const Value* argv, int argc, std::string_view* piece) {

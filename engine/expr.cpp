@@ -201,33 +201,40 @@ bool int_power(std::int64_t base, std::int64_t e, std::int64_t* out) {
     return true;
 }
 
+// A binary operator on whole numbers of at most the digits: false when the
+// result needs the decimal arithmetic (or raises an error there).
+[[gnu::always_inline]] inline bool int_apply(int kind, std::int64_t a, std::int64_t b, std::uint64_t limit,
+                                             std::int64_t* out) {
+    switch (kind) {
+    case NK_ADD: *out = a + b; break;  // operands have at most 18 digits
+    case NK_SUB: *out = a - b; break;
+    case NK_MUL: if (__builtin_mul_overflow(a, b, out)) return false; break;
+    case NK_DIV:
+        if (b == 0 || a % b != 0) return false;
+        *out = a / b;
+        break;
+    case NK_INTDIV:
+        if (b == 0) return false;
+        *out = a / b;
+        break;
+    case NK_REMAINDER:
+        if (b == 0) return false;
+        *out = a % b;
+        break;
+    case NK_POWER:
+        if (b < 0 || !int_power(a, b, out)) return false;
+        break;
+    default: return false;
+    }
+    return int_below_limit(*out, limit);
+}
+
 // The whole-number fast path; false when the decimal arithmetic must do it.
 // `limit` is int_digit_limit of the current digits.
 inline bool arith_int(Interpreter& interp, int kind, std::int64_t a, std::int64_t b, std::int64_t* r,
                       std::uint64_t limit) {
-    switch (kind) {
-    case NK_ADD: *r = a + b; break;  // operands have at most 18 digits
-    case NK_SUB: *r = a - b; break;
-    case NK_MUL: if (__builtin_mul_overflow(a, b, r)) return false; break;
-    case NK_DIV:
-        if (b == 0) raise_error(interp, 42, 3);
-        if (a % b != 0) return false;
-        *r = a / b;
-        break;
-    case NK_INTDIV:
-        if (b == 0) raise_error(interp, 42, 3);
-        *r = a / b;
-        break;
-    case NK_REMAINDER:
-        if (b == 0) raise_error(interp, 42, 3);
-        *r = a % b;
-        break;
-    case NK_POWER:
-        if (b < 0 || !int_power(a, b, r)) return false;
-        break;
-    default: return false;
-    }
-    return int_below_limit(*r, limit);
+    if (b == 0 && (kind == NK_DIV || kind == NK_INTDIV || kind == NK_REMAINDER)) raise_error(interp, 42, 3);
+    return int_apply(kind, a, b, limit, r);
 }
 
 // The kinds of the binary arithmetic operators.
@@ -280,38 +287,11 @@ bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std:
     return int_below_limit(*out, limit);
 }
 
+
 // An arithmetic tree evaluated in 64 bits when every operand is such a
 // whole number and every result fits the digits; false, having changed
 // nothing, when any part needs the general path (which then raises the
 // errors, a division by zero among them).
-// A binary operator on whole numbers of at most the digits: false when the
-// result needs the decimal arithmetic (or raises an error there).
-[[gnu::always_inline]] inline bool int_apply(int kind, std::int64_t a, std::int64_t b, std::uint64_t limit,
-                                             std::int64_t* out) {
-    switch (kind) {
-    case NK_ADD: *out = a + b; break;  // operands have at most 18 digits
-    case NK_SUB: *out = a - b; break;
-    case NK_MUL: if (__builtin_mul_overflow(a, b, out)) return false; break;
-    case NK_DIV:
-        if (b == 0 || a % b != 0) return false;
-        *out = a / b;
-        break;
-    case NK_INTDIV:
-        if (b == 0) return false;
-        *out = a / b;
-        break;
-    case NK_REMAINDER:
-        if (b == 0) return false;
-        *out = a % b;
-        break;
-    case NK_POWER:
-        if (b < 0 || !int_power(a, b, out)) return false;
-        break;
-    default: return false;
-    }
-    return int_below_limit(*out, limit);
-}
-
 bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std::int64_t* out) {
     std::int64_t a, b;
     if (!int_operand(interp, *n.child[0], limit, &a)) return false;

@@ -9,9 +9,9 @@
 
 #include "core/interp_state.h"
 #include "engine/expr.h"
-#include "engine/interprt.h"
-#include "engine/variable.h"
-#include "front/yaccsrc.h"
+#include "engine/clauses.h"
+#include "engine/variables.h"
+#include "front/parser.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/interp_state.h"
-#include "math/strmath.h"
+#include "math/decimal.h"
 
 namespace {
 

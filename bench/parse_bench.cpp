@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/interp_state.h"
-#include "front/yaccsrc.h"
+#include "front/parser.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
-#include "engine/interprt.h"
-#include "engine/variable.h"
-#include "front/yaccsrc.h"
-#include "math/strmath.h"
+#include "engine/clauses.h"
+#include "engine/variables.h"
+#include "front/parser.h"
+#include "math/decimal.h"
 
 namespace {
 

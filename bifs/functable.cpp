@@ -13,7 +13,7 @@
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "core/memory.h"
-#include "engine/signals.h"
+#include "engine/conditions.h"
 #include "engine/tracing.h"
 
 // The built-in functions' state: the call in progress.

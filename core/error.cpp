@@ -19,7 +19,7 @@
 
 #include "core/interp_state.h"
 #include "core/memory.h"
-#include "front/yaccsrc.h"
+#include "front/parser.h"
 
 namespace {
 

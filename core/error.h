@@ -60,7 +60,7 @@ void raise_error_returning(Interpreter& interp, int n, int s, ErrorInserts inser
 void raise_error_returning_with(Interpreter& interp, int n, int s, std::span<const ErrorInsert> inserts);
 
 // Raises error 49.1 for a failed internal consistency check: `module` is the
-// source module's short name ("interprt"), `line` a line within it.
+// source module's short name ("clauses"), `line` a line within it.
 [[noreturn]] void raise_internal_error(Interpreter& interp, const char* module, int line,
                                        std::string_view description);
 

@@ -33,10 +33,10 @@
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
-#include "engine/interprt.h"
-#include "engine/signals.h"
+#include "engine/clauses.h"
+#include "engine/conditions.h"
 #include "engine/tracing.h"
-#include "front/yaccsrc.h"
+#include "front/parser.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Expression evaluation. Values are immediate whole numbers or shared
-// string cells (engine/variable.h); operators on small whole numbers whose
+// string cells (engine/variables.h); operators on small whole numbers whose
 // results fit NUMERIC DIGITS are computed in 64 bits, everything else goes
 // through the decimal arithmetic with the operands' own texts.
 #include "engine/expr.h"
@@ -14,10 +14,10 @@
 #include "config/options.h"
 #include "core/interp_state.h"
 #include "core/memory.h"
-#include "engine/interprt.h"
+#include "engine/clauses.h"
 #include "engine/tracing.h"
-#include "front/yaccsrc.h"
-#include "math/strmath.h"
+#include "front/parser.h"
+#include "math/decimal.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "bifs/functable.h"
 #include "engine/tracing.h"
-#include "engine/variable.h"
-#include "front/yaccsrc.h"
+#include "engine/variables.h"
+#include "front/parser.h"
 
 struct Interpreter;
 struct ParseNode;

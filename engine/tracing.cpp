@@ -19,11 +19,11 @@
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "engine/expr.h"
-#include "engine/interprt.h"
-#include "engine/signals.h"
-#include "engine/variable.h"
-#include "front/yaccsrc.h"
-#include "math/strmath.h"
+#include "engine/clauses.h"
+#include "engine/conditions.h"
+#include "engine/variables.h"
+#include "front/parser.h"
+#include "math/decimal.h"
 
 struct TraceState {
     bool pausing = false;   // an interactive pause reads or runs debug input

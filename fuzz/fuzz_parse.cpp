@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/interp_state.h"
-#include "front/yaccsrc.h"
+#include "front/parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Interpreter& interp = interp_startup();

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/interp_state.h"
-#include "math/strmath.h"
+#include "math/decimal.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "core/interp_state.h"
-#include "engine/interprt.h"
-#include "engine/parsing.h"
-#include "front/yaccsrc.h"
-#include "math/strmath.h"
+#include "engine/clauses.h"
+#include "engine/templates.h"
+#include "front/parser.h"
+#include "math/decimal.h"
 
 namespace {
 

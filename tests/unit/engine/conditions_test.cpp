@@ -1,7 +1,7 @@
 // Raising conditions against trap tables: which raises become pending, what
 // the pending record holds, and how tables are inherited. ERROR and FAILURE
 // are raised here through the command-completion interface.
-#include "engine/signals.h"
+#include "engine/conditions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "core/error.h"
 #include "core/interp_state.h"
-#include "engine/interprt.h"
+#include "engine/clauses.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Parse trees of the main constructs, compared through the compact dumper,
 // and the syntax errors the front end raises.
-#include "front/yaccsrc.h"
+#include "front/parser.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 // frame. SIGNAL from interpreted code unwinds (as a SignalJump) to the
 // outermost invocation of the frame, which ends every construct of the
 // routine, INTERPRET included.
-#include "engine/interprt.h"
+#include "engine/clauses.h"
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -40,12 +40,12 @@
 #include "core/interp_state.h"
 #include "core/main.h"
 #include "engine/expr.h"
-#include "engine/parsing.h"
-#include "engine/signals.h"
+#include "engine/templates.h"
+#include "engine/conditions.h"
 #include "engine/tracing.h"
-#include "engine/variable.h"
-#include "front/yaccsrc.h"
-#include "math/strmath.h"
+#include "engine/variables.h"
+#include "front/parser.h"
+#include "math/decimal.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ constexpr int kMaxInterpretDepth = 20000;  // nested INTERPRET instructions, lik
 ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
 
 [[noreturn]] void internal_fault(Interpreter& interp, const char* what) {
-    raise_error(interp, 49, 1, {"interprt", interp.current_node ? interp.current_node->line : 0, what});
+    raise_error(interp, 49, 1, {"clauses", interp.current_node ? interp.current_node->line : 0, what});
 }
 
 // Abandons the loops and constructs of an invocation.
@@ -1228,7 +1228,7 @@ Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
 
 void jump_to_exit(Interpreter& interp, const Value& result) {
     ProgramInfo* p = interp.program;
-    if (!p || !p->has_exit_jump) raise_error(interp, 49, 1, {"interprt", 0, "script EXIT not registered"});
+    if (!p || !p->has_exit_jump) raise_error(interp, 49, 1, {"clauses", 0, "script EXIT not registered"});
     p->result = result.has_value() ? val_to_str(interp, result) : StrPtr();
     interp.exiting = true;
     throw ExitJump{p};

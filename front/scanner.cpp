@@ -19,13 +19,13 @@
 // A blank run becomes a BLANK token only where it can concatenate: binary
 // operators, ")" and "," absorb the blanks around them, and a term that abuts
 // another term gets an explicit CONCAT token in front of it.
-#include "front/lexsrc.h"
+#include "front/scanner.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/error.h"
-#include "front/yaccsrc.h"
+#include "front/parser.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/strings.h"
-#include "front/yaccsrc.h"
+#include "front/parser.h"
 
 struct Interpreter;
 struct ParseNode;

@@ -23,7 +23,7 @@
 // long division by one limb, Knuth's algorithm D for longer divisors) and
 // convert back. The workspace keeps every buffer, so nothing is allocated in
 // the steady state.
-#include "math/strmath.h"
+#include "math/decimal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,7 +11,7 @@
 // begins after it; a positional pattern that does not move beyond the
 // current start gives its section the rest of the string. Positions are
 // 64-bit before they are clamped to the string.
-#include "engine/parsing.h"
+#include "engine/templates.h"
 
 #include <cstring>
 #include <string>
@@ -22,9 +22,9 @@
 #include "core/strings.h"
 #include "engine/expr.h"
 #include "engine/tracing.h"
-#include "engine/variable.h"
-#include "front/yaccsrc.h"
-#include "math/strmath.h"
+#include "engine/variables.h"
+#include "front/parser.h"
+#include "math/decimal.h"
 
 namespace {
 

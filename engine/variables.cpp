@@ -8,7 +8,7 @@
 // only grows, so a cache made at one procedure level can never look valid at
 // another, and records are never freed while a pool that could have cached
 // them is alive: a pool is released only after every pool made after it.
-#include "engine/variable.h"
+#include "engine/variables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,9 +20,9 @@
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "core/memory.h"
-#include "engine/interprt.h"
-#include "front/yaccsrc.h"
-#include "math/strmath.h"
+#include "engine/clauses.h"
+#include "front/parser.h"
+#include "math/decimal.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "core/interp_state.h"
 #include "core/strings.h"
-#include "engine/variable.h"
+#include "engine/variables.h"
 
 struct ParseNode;
 struct ParseResult;

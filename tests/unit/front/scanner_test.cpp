@@ -1,12 +1,12 @@
 // Token streams of the scanner's context rules.
-#include "front/lexsrc.h"
+#include "front/scanner.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/interp_state.h"
-#include "front/yaccsrc.h"
+#include "front/parser.h"
 
 namespace {
 

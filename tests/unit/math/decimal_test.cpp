@@ -1,7 +1,7 @@
 // Decimal arithmetic: grammar, rounding, operators, comparison, errors,
 // LOSTDIGITS, formatting, and the fast paths checked against the digit
 // algorithms.
-#include "math/strmath.h"
+#include "math/decimal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The parser: builds the parse tree from the scanner's tokens, and the tree
 // utilities (node allocation, release, dumping).
-#include "front/yaccsrc.h"
+#include "front/parser.h"
 
 #include <cstring>
 
 #include "core/error.h"
 #include "core/memory.h"
-#include "front/lexsrc.h"
+#include "front/scanner.h"
 
 namespace {
 

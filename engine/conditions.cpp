@@ -14,7 +14,7 @@
 //
 // Interrupt signals are only noted by their handlers; the clause loop turns
 // the noted signal into HALT before the next clause.
-#include "engine/signals.h"
+#include "engine/conditions.h"
 
 #include <csignal>
 #include <cstring>
@@ -24,11 +24,11 @@
 #include "bifs/functable.h"
 #include "core/error.h"
 #include "core/interp_state.h"
-#include "engine/interprt.h"
+#include "engine/clauses.h"
 #include "engine/tracing.h"
-#include "engine/variable.h"
-#include "front/yaccsrc.h"
-#include "math/strmath.h"
+#include "engine/variables.h"
+#include "front/parser.h"
+#include "math/decimal.h"
 
 namespace {
 
@@ -215,7 +215,7 @@ int condition_number(Interpreter& interp, int kind) {
     case NK_COND_NOTREADY: return COND_NOTREADY;
     case NK_COND_SYNTAX: return COND_SYNTAX;
     case NK_COND_LOSTDIGITS: return COND_LOSTDIGITS;
-    default: raise_internal_error(interp, "signals", __LINE__, "unknown condition");
+    default: raise_internal_error(interp, "conditions", __LINE__, "unknown condition");
     }
 }
 

@@ -1,6 +1,6 @@
 // Variable pools: values, by-name operations, stems and tails, EXPOSE links
 // and the epoch-validated node caches.
-#include "engine/variable.h"
+#include "engine/variables.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/interp_state.h"
-#include "engine/interprt.h"
-#include "front/yaccsrc.h"
+#include "engine/clauses.h"
+#include "front/parser.h"
 
 namespace {
 

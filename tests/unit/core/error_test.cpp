@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/interp_state.h"
-#include "front/yaccsrc.h"
+#include "front/parser.h"
 
 namespace {
 
@@ -245,12 +245,12 @@ TEST_F(Raise, InternalErrorNamesModuleAndLine) {
     run_program("/p.rexx", 7);
     Outcome o;
     try {
-        raise_internal_error(I(), "interprt", 1234, "node kind");
+        raise_internal_error(I(), "clauses", 1234, "node kind");
     } catch (const ExitJump&) {
         o.text = captured();
     }
     EXPECT_EQ(o.text, "Error 49 running \"/p.rexx\", line 7: Interpretation Error\n"
-                      "Error 49.1: Interpretation Error: Failed in interprt, line 1234: \"node kind\". "
+                      "Error 49.1: Interpretation Error: Failed in clauses, line 1234: \"node kind\". "
                       "Please report error!\n");
 }
 

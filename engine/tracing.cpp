@@ -531,7 +531,7 @@ void trace_interactive_start(Interpreter& interp) {
     interactive_pause(interp);
 }
 
-StrPtr bif_trace_function(Interpreter& interp, const ArgumentList& args) {
+StrPtr bif_trace(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 0, 1);
     CallFrame* f = interp.frame;
     std::string old;

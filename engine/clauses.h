@@ -41,7 +41,7 @@ public:
     // Appends the next argument (unset: omitted).
     void push(Value v) {
         if (count_ < kInline) [[likely]] {
-            flags_ |= v.is_cell() ? kStrings : 0;
+            if (v.is_cell()) flags_ |= kStrings;
             new (&inline_[count_++]) Value(std::move(v));
             return;
         }

@@ -1,5 +1,5 @@
 // Expression evaluation. Values are immediate whole numbers or shared
-// string cells (engine/variables.h); operators on small whole numbers whose
+// string cells (engine/value.h); operators on small whole numbers whose
 // results fit NUMERIC DIGITS are computed in 64 bits, everything else goes
 // through the decimal arithmetic with the operands' own texts.
 #include "engine/expr.h"
@@ -16,7 +16,7 @@
 #include "core/memory.h"
 #include "engine/clauses.h"
 #include "engine/tracing.h"
-#include "front/parser.h"
+#include "front/tree.h"
 #include "math/decimal.h"
 
 namespace {

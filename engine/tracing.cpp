@@ -22,7 +22,7 @@
 #include "engine/clauses.h"
 #include "engine/conditions.h"
 #include "engine/variables.h"
-#include "front/parser.h"
+#include "front/tree.h"
 #include "math/decimal.h"
 
 struct TraceState {

@@ -315,6 +315,29 @@ std::string source_string(Interpreter& interp) {
 
 bool strict_ansi(Interpreter& interp) { return opt_is_set(interp.frame->options, OPT_STRICT_ANSI); }
 
+
+// ---- PULL, PUSH and QUEUE on the current data queue. (Kept out of line:
+// the clause loop's frame stays small, which deep recursion needs.) ----
+
+[[gnu::noinline]] void pull_text(Interpreter& interp, std::string& text) {
+    StrPtr line = queue_pull(interp);
+    text.assign(line.view());
+}
+
+[[gnu::noinline]] void exec_pull(Interpreter& interp, const ParseNode& n) {
+    StrPtr line = queue_pull(interp);
+    str_upper(*line);
+    parse_template(interp, line.view(), n.child[0], false);
+}
+
+[[gnu::noinline]] void exec_push_queue(Interpreter& interp, const ParseNode& n) {
+    StrPtr line;
+    if (n.child[0]) line = val_to_str(interp, evaluate(interp, n.child[0]));
+    else line = str_make(interp, std::string_view());
+    if (n.kind == NK_PUSH) queue_push(interp, std::move(line));
+    else queue_queue(interp, std::move(line));
+}
+
 // A simple variable name as the pools keep it (no period, no lower case).
 bool simple_upper_name(std::string_view n) {
     if (n.empty() || n[0] == '.') return false;
@@ -345,12 +368,7 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     IntText it;
     switch (src ? src->kind : NK_SRC_VALUE) {
     case NK_SRC_LINEIN: read_stdin_line(interp, text); view = text; break;
-    case NK_SRC_PULL: {
-        StrPtr line = queue_pull(interp);
-        text.assign(line.view());
-        view = text;
-        break;
-    }
+    case NK_SRC_PULL: pull_text(interp, text); view = text; break;
     case NK_SRC_SOURCE: text = source_string(interp); view = text; break;
     case NK_SRC_VERSION: view = kVersionString; break;
     case NK_SRC_VAR: {
@@ -1712,21 +1730,13 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_PARSE:
             exec_parse(interp, n);
             break;
-        case NK_PULL: {
-            StrPtr line = queue_pull(interp);
-            str_upper(*line);
-            parse_template(interp, line.view(), n.child[0], false);
+        case NK_PULL:
+            exec_pull(interp, n);
             break;
-        }
         case NK_PUSH:
-        case NK_QUEUE: {
-            StrPtr line;
-            if (n.child[0]) line = val_to_str(interp, evaluate(interp, n.child[0]));
-            else line = str_make(interp, std::string_view());
-            if (n.kind == NK_PUSH) queue_push(interp, std::move(line));
-            else queue_queue(interp, std::move(line));
+        case NK_QUEUE:
+            exec_push_queue(interp, n);
             break;
-        }
         case NK_COMMAND:
             exec_command(interp, n);
             break;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "bifs/builtin.h"
+#include "bifs/queuefuncs.h"
 #include "config/options.h"
 #include "config/registry.h"
 #include "core/error.h"
@@ -44,7 +45,7 @@ constexpr BifEntry kBifTable[] = {
     {"BITSET", bif_unavailable, OPT_AREXX_BIFS},
     {"BITTST", bif_unavailable, OPT_AREXX_BIFS},
     {"BITXOR", bif_bitxor, kBifAlways},
-    {"BUFTYPE", bif_unavailable, OPT_BUFTYPE_BIF},
+    {"BUFTYPE", bif_buftype, OPT_BUFTYPE_BIF},
     {"C2B", bif_unavailable, OPT_AREXX_BIFS},
     {"C2D", bif_unavailable, kBifAlways},
     {"C2X", bif_unavailable, kBifAlways},
@@ -69,10 +70,10 @@ constexpr BifEntry kBifTable[] = {
     {"DATE", bif_unavailable, kBifAlways},
     {"DELSTR", bif_delstr, kBifAlways},
     {"DELWORD", bif_delword, kBifAlways},
-    {"DESBUF", bif_unavailable, OPT_DESBUF_BIF},
+    {"DESBUF", bif_desbuf, OPT_DESBUF_BIF},
     {"DIGITS", bif_digits, kBifAlways},
     {"DIRECTORY", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"DROPBUF", bif_unavailable, OPT_DROPBUF_BIF},
+    {"DROPBUF", bif_dropbuf, OPT_DROPBUF_BIF},
     {"EOF", bif_unavailable, OPT_TOLMAR_BIFS},
     {"ERRORTEXT", bif_errortext, kBifAlways},
     {"EXISTS", bif_unavailable, OPT_AREXX_BIFS},
@@ -101,7 +102,7 @@ constexpr BifEntry kBifTable[] = {
     {"LINEOUT", bif_unavailable, kBifAlways},
     {"LINES", bif_unavailable, kBifAlways},
     {"LOWER", bif_lower, OPT_TOLMAR_BIFS},
-    {"MAKEBUF", bif_unavailable, OPT_MAKEBUF_BIF},
+    {"MAKEBUF", bif_makebuf, OPT_MAKEBUF_BIF},
     {"MAX", bif_max, kBifAlways},
     {"MIN", bif_min, kBifAlways},
     {"OPEN", bif_unavailable, OPT_TOLMAR_BIFS},
@@ -111,7 +112,7 @@ constexpr BifEntry kBifTable[] = {
     {"POS", bif_pos, kBifAlways, bif_fast_pos},
     {"PUTENV", bif_unavailable, OPT_TOLMAR_BIFS},
     {"QUALIFY", bif_qualify, kBifAlways},
-    {"QUEUED", bif_unavailable, kBifAlways},
+    {"QUEUED", bif_queued, kBifAlways},
     {"RANDOM", bif_random, kBifAlways},
     {"RANDU", bif_unavailable, OPT_AREXX_BIFS},
     {"READCH", bif_unavailable, OPT_AREXX_BIFS},
@@ -122,7 +123,7 @@ constexpr BifEntry kBifTable[] = {
     {"RXFUNCDROP", bif_rxfuncdrop, kBifAlways},
     {"RXFUNCERRMSG", bif_rxfuncerrmsg, OPT_TOLMAR_BIFS},
     {"RXFUNCQUERY", bif_rxfuncquery, kBifAlways},
-    {"RXQUEUE", bif_unavailable, kBifAlways},
+    {"RXQUEUE", bif_rxqueue, kBifAlways},
     {"SEEK", bif_unavailable, OPT_AREXX_BIFS},
     {"SHOW", bif_unavailable, OPT_AREXX_BIFS},
     {"SIGN", bif_sign, kBifAlways},

@@ -8,11 +8,12 @@
 #include <unistd.h>
 
 // The families whose handlers the rows name. A family still to come
-// (conversions, datetime, arexx, osfuncs, streamfuncs, queuefuncs) adds its
+// (conversions, datetime, arexx, osfuncs, streamfuncs) adds its
 // bifs/<family>.h here as it puts its handlers in its rows.
 #include "bifs/environment.h"
 #include "bifs/language.h"
 #include "bifs/numbers.h"
+#include "bifs/queuefuncs.h"
 #include "bifs/strings.h"
 #include "config/options.h"
 #include "config/registry.h"
@@ -56,7 +57,7 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(BITSET,       arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
     X(BITTST,       arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
     X(BITXOR,       strings,     bif_bitxor,       kBifAlways,      NONE)  \
-    X(BUFTYPE,      queuefuncs,  bif_unavailable,  OPT_BUFTYPE_BIF, NONE)  \
+    X(BUFTYPE,      queuefuncs,  bif_buftype,      OPT_BUFTYPE_BIF, NONE)  \
     X(C2B,          arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
     X(C2D,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
     X(C2X,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
@@ -81,10 +82,10 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(DATE,         datetime,    bif_unavailable,  kBifAlways,      NONE)  \
     X(DELSTR,       strings,     bif_delstr,       kBifAlways,      NONE)  \
     X(DELWORD,      strings,     bif_delword,      kBifAlways,      NONE)  \
-    X(DESBUF,       queuefuncs,  bif_unavailable,  OPT_DESBUF_BIF,  NONE)  \
+    X(DESBUF,       queuefuncs,  bif_desbuf,       OPT_DESBUF_BIF,  NONE)  \
     X(DIGITS,       numbers,     bif_digits,       kBifAlways,      NONE)  \
     X(DIRECTORY,    osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
-    X(DROPBUF,      queuefuncs,  bif_unavailable,  OPT_DROPBUF_BIF, NONE)  \
+    X(DROPBUF,      queuefuncs,  bif_dropbuf,      OPT_DROPBUF_BIF, NONE)  \
     X(EOF,          streamfuncs, bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
     X(ERRORTEXT,    language,    bif_errortext,    kBifAlways,      NONE)  \
     X(EXISTS,       streamfuncs, bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
@@ -115,7 +116,7 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(LINEOUT,      streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
     X(LINES,        streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
     X(LOWER,        strings,     bif_lower,        OPT_TOLMAR_BIFS, NONE)  \
-    X(MAKEBUF,      queuefuncs,  bif_unavailable,  OPT_MAKEBUF_BIF, NONE)  \
+    X(MAKEBUF,      queuefuncs,  bif_makebuf,      OPT_MAKEBUF_BIF, NONE)  \
     X(MAX,          numbers,     bif_max,          kBifAlways,      NONE)  \
     X(MIN,          numbers,     bif_min,          kBifAlways,      NONE)  \
     X(OPEN,         streamfuncs, bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
@@ -126,7 +127,7 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
       FORMS(bif_fast_pos, nullptr, nullptr))                               \
     X(PUTENV,       osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
     X(QUALIFY,      environment, bif_qualify,      kBifAlways,      NONE)  \
-    X(QUEUED,       queuefuncs,  bif_unavailable,  kBifAlways,      NONE)  \
+    X(QUEUED,       queuefuncs,  bif_queued,       kBifAlways,      NONE)  \
     X(RANDOM,       environment, bif_random,       kBifAlways,      NONE)  \
     X(RANDU,        arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
     X(READCH,       arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
@@ -139,7 +140,7 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(RXFUNCDROP,   registry,    bif_rxfuncdrop,   kBifAlways,      NONE)  \
     X(RXFUNCERRMSG, registry,    bif_rxfuncerrmsg, OPT_TOLMAR_BIFS, NONE)  \
     X(RXFUNCQUERY,  registry,    bif_rxfuncquery,  kBifAlways,      NONE)  \
-    X(RXQUEUE,      queuefuncs,  bif_unavailable,  kBifAlways,      NONE)  \
+    X(RXQUEUE,      queuefuncs,  bif_rxqueue,      kBifAlways,      NONE)  \
     X(SEEK,         arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
     X(SHOW,         arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
     X(SIGN,         numbers,     bif_sign,         kBifAlways,      NONE)  \

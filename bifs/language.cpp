@@ -12,7 +12,7 @@
 #include "core/interp_state.h"
 #include "engine/clauses.h"
 #include "engine/variables.h"
-#include "front/parser.h"
+#include "front/tree.h"
 #include "math/decimal.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "bifs/builtin.h"
+#include "bifs/conversions.h"
 #include "config/options.h"
 #include "config/registry.h"
 #include "core/error.h"
@@ -34,7 +35,7 @@ constexpr BifEntry kBifTable[] = {
     {"ADDRESS", bif_address, kBifAlways},
     {"ARG", bif_arg, kBifAlways},
     {"B2C", bif_unavailable, OPT_AREXX_BIFS},
-    {"B2X", bif_unavailable, kBifAlways},
+    {"B2X", bif_b2x, kBifAlways},
     {"BEEP", bif_unavailable, OPT_TOLMAR_BIFS},
     {"BITAND", bif_bitand, kBifAlways},
     {"BITCHG", bif_unavailable, OPT_AREXX_BIFS},
@@ -46,8 +47,8 @@ constexpr BifEntry kBifTable[] = {
     {"BITXOR", bif_bitxor, kBifAlways},
     {"BUFTYPE", bif_unavailable, OPT_BUFTYPE_BIF},
     {"C2B", bif_unavailable, OPT_AREXX_BIFS},
-    {"C2D", bif_unavailable, kBifAlways},
-    {"C2X", bif_unavailable, kBifAlways},
+    {"C2D", bif_c2d, kBifAlways},
+    {"C2X", bif_c2x, kBifAlways},
     {"CD", bif_unavailable, OPT_TOLMAR_BIFS},
     {"CENTER", bif_center, kBifAlways},
     {"CENTRE", bif_center, kBifAlways},
@@ -63,8 +64,8 @@ constexpr BifEntry kBifTable[] = {
     {"COPIES", bif_copies, kBifAlways},
     {"COUNTSTR", bif_countstr, kBifAlways},
     {"CRYPT", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"D2C", bif_unavailable, kBifAlways},
-    {"D2X", bif_unavailable, kBifAlways},
+    {"D2C", bif_d2c, kBifAlways},
+    {"D2X", bif_d2x, kBifAlways},
     {"DATATYPE", bif_datatype, kBifAlways},
     {"DATE", bif_unavailable, kBifAlways},
     {"DELSTR", bif_delstr, kBifAlways},
@@ -155,9 +156,9 @@ constexpr BifEntry kBifTable[] = {
     {"WORDS", bif_words, kBifAlways, bif_fast_words},
     {"WRITECH", bif_unavailable, OPT_AREXX_BIFS},
     {"WRITELN", bif_unavailable, OPT_AREXX_BIFS},
-    {"X2B", bif_unavailable, kBifAlways},
-    {"X2C", bif_unavailable, kBifAlways},
-    {"X2D", bif_unavailable, kBifAlways},
+    {"X2B", bif_x2b, kBifAlways},
+    {"X2C", bif_x2c, kBifAlways},
+    {"X2D", bif_x2d, kBifAlways},
     {"XRANGE", bif_xrange, kBifAlways},
 };
 constexpr int kBifRows = sizeof kBifTable / sizeof kBifTable[0];

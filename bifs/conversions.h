@@ -11,20 +11,14 @@
 
 #include "bifs/functable.h"
 
-// The handlers of this module, as (NAME, handler) pairs.
-#define TOLMAR_CONVERSIONS_LIST(X) \
-    X(B2X, bif_b2x)                \
-    X(C2D, bif_c2d)                \
-    X(C2X, bif_c2x)                \
-    X(D2C, bif_d2c)                \
-    X(D2X, bif_d2x)                \
-    X(X2B, bif_x2b)                \
-    X(X2C, bif_x2c)                \
-    X(X2D, bif_x2d)
-
-#define TOLMAR_CONVERSIONS_DECLARE(name, fn) StrPtr fn(Interpreter& interp, const ArgumentList& args);
-TOLMAR_CONVERSIONS_LIST(TOLMAR_CONVERSIONS_DECLARE)
-#undef TOLMAR_CONVERSIONS_DECLARE
+StrPtr bif_b2x(Interpreter& interp, const ArgumentList& args);
+StrPtr bif_c2d(Interpreter& interp, const ArgumentList& args);
+StrPtr bif_c2x(Interpreter& interp, const ArgumentList& args);
+StrPtr bif_d2c(Interpreter& interp, const ArgumentList& args);
+StrPtr bif_d2x(Interpreter& interp, const ArgumentList& args);
+StrPtr bif_x2b(Interpreter& interp, const ArgumentList& args);
+StrPtr bif_x2c(Interpreter& interp, const ArgumentList& args);
+StrPtr bif_x2d(Interpreter& interp, const ArgumentList& args);
 
 // Most decimal digits a conversion to or from a whole number handles (the
 // largest NUMERIC DIGITS); beyond it the functions raise error 5.0.

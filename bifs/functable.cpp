@@ -10,6 +10,7 @@
 // The families whose handlers the rows name. A family still to come
 // (conversions, datetime, arexx, osfuncs, streamfuncs) adds its
 // bifs/<family>.h here as it puts its handlers in its rows.
+#include "bifs/conversions.h"
 #include "bifs/environment.h"
 #include "bifs/language.h"
 #include "bifs/numbers.h"
@@ -45,7 +46,7 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(ADDRESS,      language,    bif_address,      kBifAlways,      NONE)  \
     X(ARG,          language,    bif_arg,          kBifAlways,      NONE)  \
     X(B2C,          arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(B2X,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
+    X(B2X,          conversions, bif_b2x,         kBifAlways,      NONE)  \
     X(BEEP,         osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
     X(BITAND,       strings,     bif_bitand,       kBifAlways,      NONE)  \
     X(BITCHG,       arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
@@ -57,8 +58,8 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(BITXOR,       strings,     bif_bitxor,       kBifAlways,      NONE)  \
     X(BUFTYPE,      queuefuncs,  bif_buftype,      OPT_BUFTYPE_BIF, NONE)  \
     X(C2B,          arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(C2D,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
-    X(C2X,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
+    X(C2D,          conversions, bif_c2d,         kBifAlways,      NONE)  \
+    X(C2X,          conversions, bif_c2x,         kBifAlways,      NONE)  \
     X(CD,           osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
     X(CENTER,       strings,     bif_center,       kBifAlways,      NONE)  \
     X(CENTRE,       strings,     bif_center,       kBifAlways,      NONE)  \
@@ -74,8 +75,8 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(COPIES,       strings,     bif_copies,       kBifAlways,      NONE)  \
     X(COUNTSTR,     strings,     bif_countstr,     kBifAlways,      NONE)  \
     X(CRYPT,        osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
-    X(D2C,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
-    X(D2X,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
+    X(D2C,          conversions, bif_d2c,         kBifAlways,      NONE)  \
+    X(D2X,          conversions, bif_d2x,         kBifAlways,      NONE)  \
     X(DATATYPE,     language,    bif_datatype,     kBifAlways,      NONE)  \
     X(DATE,         datetime,    bif_unavailable,  kBifAlways,      NONE)  \
     X(DELSTR,       strings,     bif_delstr,       kBifAlways,      NONE)  \
@@ -178,9 +179,9 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
       FORMS(bif_fast_words, nullptr, nullptr))                             \
     X(WRITECH,      arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
     X(WRITELN,      arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(X2B,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
-    X(X2C,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
-    X(X2D,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
+    X(X2B,          conversions, bif_x2b,         kBifAlways,      NONE)  \
+    X(X2C,          conversions, bif_x2c,         kBifAlways,      NONE)  \
+    X(X2D,          conversions, bif_x2d,         kBifAlways,      NONE)  \
     X(XRANGE,       strings,     bif_xrange,       kBifAlways,      NONE) 
 
 namespace {

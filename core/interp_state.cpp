@@ -28,7 +28,6 @@ TOLMAR_WEAK void registry_init(Interpreter&) {}
 TOLMAR_WEAK void shell_init(Interpreter&) {}
 TOLMAR_WEAK void env_init(Interpreter&) {}
 TOLMAR_WEAK void error_init(Interpreter&) {}
-TOLMAR_WEAK void arexx_init(Interpreter&) {}
 
 #define TOLMAR_WEAK_DELETER(T) \
     template <>                \
@@ -44,7 +43,6 @@ TOLMAR_WEAK_DELETER(RegistryState)
 TOLMAR_WEAK_DELETER(ShellState)
 TOLMAR_WEAK_DELETER(EnvironmentsState)
 TOLMAR_WEAK_DELETER(ErrorState)
-TOLMAR_WEAK_DELETER(ArexxState)
 TOLMAR_WEAK_DELETER(ParseResult)
 #undef TOLMAR_WEAK_DELETER
 

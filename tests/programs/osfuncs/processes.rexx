@@ -1,0 +1,41 @@
+/* BEEP, CRYPT, FORK and POPEN */
+say '['beep(37)']['beep(32767, 60000 - 59999)']['beep(440, 1)']'
+call try "beep(36)"
+call try "beep(32768)"
+call try "beep(440, 0)"
+call try "beep(440, 60001)"
+call try "beep(440.5)"
+call try "beep()"
+/* CRYPT hashes with crypt(3): never the text itself */
+h = crypt('secret', 'ab')
+say h length(h) (h == crypt('secret', 'ab')) (h \== crypt('secreT', 'ab'))
+call try "crypt('secret', 'a b')"
+call try "crypt('secret', 'a$')"
+call try "crypt('secret', '')"
+call try "crypt('secret')"
+/* POPEN: the stem gets the output in order, whatever is queued already */
+queue 'waiting'
+say popen('printf "one\ntwo\r\nthree"', 'out') out.0 out.1 out.2 out.3
+say popen('exit 3', 'e.') e.0
+say popen('echo x', 'lower') lower.0 lower.1
+signal on error
+call popen 'exit 5', 'err'
+say 'not reached'
+error:
+say 'ERROR trapped:' rc condition('D') err.0
+pull line; say line
+/* FORK: the child runs the rest too; output written before it is not repeated */
+say 'before fork'
+pid = fork()
+if pid = 0 then exit 0
+say 'parent' (pid > 0)
+exit
+try:
+  parse arg expr
+  signal on syntax name caught
+  interpret 'r =' expr
+  say expr '->' r
+  return
+caught:
+  say expr '-> error' .mn condition('D')
+  return

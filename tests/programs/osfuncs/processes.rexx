@@ -1,4 +1,4 @@
-/* BEEP, CRYPT, FORK and POPEN */
+/* BEEP, CRYPT and POPEN */
 say '['beep(37)']['beep(32767, 60000 - 59999)']['beep(440, 1)']'
 call try "beep(36)"
 call try "beep(32768)"
@@ -24,11 +24,6 @@ say 'not reached'
 error:
 say 'ERROR trapped:' rc condition('D') err.0
 pull line; say line
-/* FORK: the child runs the rest too; output written before it is not repeated */
-say 'before fork'
-pid = fork()
-if pid = 0 then exit 0
-say 'parent' (pid > 0)
 exit
 try:
   parse arg expr

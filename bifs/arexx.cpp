@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bifs/builtin.h"
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "bifs/functable.h"
+#include "engine/arguments.h"
 #include "engine/tracing.h"
 #include "engine/variables.h"
-#include "front/parser.h"
+#include "front/tree.h"
 
 struct Interpreter;
 struct ParseNode;

@@ -16,14 +16,14 @@
 #include <cstring>
 #include <string>
 
-#include "bifs/functable.h"
+#include "engine/arguments.h"
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "core/strings.h"
 #include "engine/expr.h"
 #include "engine/tracing.h"
 #include "engine/variables.h"
-#include "front/parser.h"
+#include "front/tree.h"
 #include "math/decimal.h"
 
 namespace {

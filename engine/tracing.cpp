@@ -14,7 +14,6 @@
 #include <cstring>
 #include <string>
 
-#include "bifs/functable.h"
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
@@ -22,7 +21,7 @@
 #include "engine/clauses.h"
 #include "engine/conditions.h"
 #include "engine/variables.h"
-#include "front/parser.h"
+#include "front/tree.h"
 #include "math/decimal.h"
 
 struct TraceState {
@@ -434,10 +433,29 @@ void print_traceback(Interpreter& interp, std::FILE* out) {
     };
     if (interp.current_node) line(interp.current_node, 3 * n, false);
     bool prune = frame_option(interp, OPT_PRUNE_TRACE);
-    for (const CallFrame* f = interp.frame; f && f->caller; f = f->caller) {
-        if (!f->call_site) continue;
-        line(f->call_site, 3 * (n - 1), prune && n - 1 > 12);
-        --n;
+    // The calls of this program, then those of the programs that called it
+    // as an external routine: the clause texts come from each one's source.
+    struct Restore {
+        Interpreter& interp;
+        ProgramInfo* program;
+        ~Restore() { interp.program = program; }
+    } restore{interp, program};
+    ProgramInfo* p = program;
+    for (const CallFrame* f = interp.frame; f;) {
+        const CallFrame* up = f->caller;
+        ProgramInfo* up_program = p;
+        if (!up) {
+            if (!p->parent || f != p->first_frame) break;
+            up = p->parent_frame;
+            up_program = p->parent;
+        }
+        if (f->call_site) {
+            interp.program = up_program;
+            line(f->call_site, 3 * (n - 1), prune && n - 1 > 12);
+            --n;
+        }
+        f = up;
+        p = up_program;
     }
     std::fflush(out);
 }
@@ -531,30 +549,7 @@ void trace_interactive_start(Interpreter& interp) {
     interactive_pause(interp);
 }
 
-StrPtr bif_trace_function(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 1);
-    CallFrame* f = interp.frame;
-    std::string old;
-    if (f && f->interactive_trace) old.push_back('?');
-    old.push_back(f ? f->trace_setting : interp.trace_letter);
-    StrPtr result = str_make(interp, old);
-    if (!args.has(1)) return result;
-    std::string_view setting = args.view(1);
-    std::size_t q = 0;
-    while (q < setting.size() && setting[q] == '?') ++q;
-    StrPtr rest = str_make(interp, setting.substr(q));
-    ArgumentList letter;
-    letter.name = args.name;
-    letter.options = args.options;
-    letter.push_borrowed(rest.get());
-    char c = bif_option(interp, letter, 1, "ACEFILNOR");
-    for (std::size_t i = 0; i < q; ++i) apply_trace_letter(interp, '?');
-    apply_trace_letter(interp, c);
-    return result;
-}
-
-StrPtr bif_traceback(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 0);
-    print_traceback(interp, interp.diagnostic ? interp.diagnostic : stderr);
-    return str_make(interp, "");
+TraceSetting trace_current_setting(Interpreter& interp) {
+    const CallFrame* f = interp.frame;
+    return {f ? f->trace_setting : interp.trace_letter, f && f->interactive_trace};
 }

@@ -21,6 +21,7 @@
 #include "core/interp_state.h"
 #include "engine/conditions.h"
 #include "engine/variables.h"
+#include "queues/queues.h"
 
 extern char** environ;
 
@@ -237,13 +238,9 @@ StrPtr bif_popen(Interpreter& interp, const ArgumentList& args) {
         assign(0, std::to_string(out.lines.size()));
         for (std::size_t i = 0; i < out.lines.size(); ++i) assign(i + 1, out.lines[i]);
     } else {
-        // Without a stem the lines go nowhere the program could read them
-        // until the data queue exists: they are written to standard output.
-        for (const std::string& line : out.lines) {
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fputc('\n', stdout);
-        }
-        std::fflush(stdout);
+        // Without a stem the lines are pushed onto the current queue, the
+        // last line on top.
+        for (const std::string& line : out.lines) queue_push(interp, make(interp, line));
     }
     set_special_number(interp, kSpecialRC, out.rc);
     cond_command_completed(interp, command, out.rc, interp.current_node);

@@ -1437,6 +1437,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         }
         const ParseNode& n = *clause;
         interp.current_node = clause;
+        ++interp.frame->clause_runs;
         if (trace_clauses_on(interp) && n.kind != NK_DO) [[unlikely]] trace_clause(interp, clause, 0);
         switch (n.kind) {
         case NK_NOP:
@@ -1595,6 +1596,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 if (n.child[2]) break;
                 if (loop_step(interp, s.loops.back(), n)) goto loop_end;  // empty body
                 cond_clause_boundary(interp);  // an empty loop can still be halted
+                ++interp.frame->clause_runs;   // each pass is a new run of the DO clause
             }
             cont.push_back(clause);
             clause = n.child[2];

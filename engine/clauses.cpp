@@ -570,9 +570,9 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
             const ParseNode* ph = rep->child[i];
             if (!ph) continue;
             switch (ph->kind) {
-            case NK_TO: rec.to = expr_canonical_number(interp, evaluate(interp, ph->child[0]), 4); break;
+            case NK_TO: rec.to = expr_canonical_number(interp, evaluate(interp, ph->child[0])); break;
             case NK_BY:
-                rec.by = expr_canonical_number(interp, evaluate(interp, ph->child[0]), 5);
+                rec.by = expr_canonical_number(interp, evaluate(interp, ph->child[0]));
                 rec.by_sign = value_negative(interp, rec.by) ? -1 : 1;
                 break;
             case NK_FOR: rec.for_count = count_value(interp, ph->child[0], 3); break;
@@ -580,7 +580,7 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
             default: break;
             }
         }
-        if (rep->name) set_control(interp, rep, expr_canonical_number(interp, init, 6));
+        if (rep->name) set_control(interp, rep, expr_canonical_number(interp, init));
         rec.simple_int = rep->name && control_cache(rep).simple && rec.to.is_int() &&
                          (!rec.by.has_value() || rec.by.is_int()) && rec.for_count < 0 && !doc.child[1] &&
                          doc.child[2];
@@ -1537,7 +1537,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             clause = n.child[0];
             continue;
         case NK_NO_OTHERWISE:
-            raise_error(interp, 7, 3, {static_cast<int>(n.extra.bits)});
+            raise_error(interp, 7, 0);
         case NK_DO: {
             const bool again = s.loops.begin() + loop_base < s.loops.end() && s.loops.back().loop == clause;
             if (trace_clauses_on(interp)) [[unlikely]] trace_do(interp, n, again);

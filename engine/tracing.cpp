@@ -346,7 +346,7 @@ Value trace_evaluate(Interpreter& interp, const ParseNode* node) {
 void trace_rc(Interpreter& interp, const ParseNode* clause, int rc) {
     char letter = interp.trace_letter;
     if (letter == 'O') return;
-    if (letter == 'N' || letter == 'F' || letter == 'E') {
+    if (letter == 'N' || letter == 'F') {  // (E writes the RC line alone)
         interp.trace_letter = 'C';
         trace_clause(interp, clause, 0);
         interp.trace_letter = letter;

@@ -304,10 +304,14 @@ void exec_drop_upper(Interpreter& interp, const ParseNode& n, bool drop) {
             std::string words(text_of(v, it));
             for_each_word(words, [&](std::string_view w) {
                 std::string u = upper_of(w);
+                trace_target_name(interp, u);
                 if (drop) var_drop_by_name(interp, u);
                 else var_upper_by_name(interp, u);
             });
-        } else if (drop) {
+            continue;
+        }
+        trace_target_name(interp, name);
+        if (drop) {
             var_drop_by_name(interp, name);
         } else {
             var_upper_by_name(interp, name);
@@ -1321,6 +1325,7 @@ std::uintptr_t settle_assignment(const ParseNode& n) {
 // An assignment evaluated the general way.
 [[gnu::noinline]] void assign_general(Interpreter& interp, const ParseNode& target, const ParseNode* e) {
     Value v = e ? evaluate(interp, e) : val_make(interp, "");
+    if (trace_intermediates_on(interp)) [[unlikely]] trace_target(interp, target);
     if (target.kind == NK_SYMBOL) {
         if (Value* slot = var_cached_slot(target)) {
             *slot = std::move(v);
@@ -1454,6 +1459,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 }
                 const Value* lv = trace_intermediates_on(interp) ? nullptr : expr_leaf_value(*e);
                 Value v = lv ? *lv : evaluate(interp, e);
+                if (!lv) [[unlikely]] trace_target(interp, target);
                 if (!var_dense_store(target, v)) var_set(interp, target, std::move(v));
                 break;
             }

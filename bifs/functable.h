@@ -119,9 +119,17 @@ using BifTextHandler = bool (*)(Interpreter& interp, std::string_view text, Valu
 // Enabling option of a row that is always available.
 constexpr int kBifAlways = -1;
 
+// The families of functions, each in a module of its own (bifs/<family>.h;
+// the registry functions are config/registry's).
+enum class BifFamily : std::uint8_t {
+    strings, numbers, language, environment, registry,
+    conversions, datetime, arexx, osfuncs, streamfuncs, queuefuncs,
+};
+
 // One row of the function table.
 struct BifEntry {
     const char* name;    // upper-case name; rows are sorted by it, byte order
+    BifFamily family;    // the module the handler is in
     BifHandler handler;  // the function
     int option;          // kBifAlways, or the option (config/options.h) that enables it
     BifValueHandler fast = nullptr;  // the fast form, or null
@@ -160,6 +168,10 @@ StrPtr bif_call(Interpreter& interp, const BifEntry& entry, ArgumentList& args,
 // Name of the built-in function in progress, for messages of lower layers:
 // "(internal)" outside a built-in call.
 const char* bif_name_in_progress(Interpreter& interp);
+
+// Stand-in handler of the rows whose functions are not built yet: raises
+// error 43.1 with the function's name, as for a routine that is not found.
+StrPtr bif_unavailable(Interpreter& interp, const ArgumentList& args);
 
 // Creates the built-in functions' state at start-up (nothing when it exists
 // already) and seeds the random-number generator.
@@ -213,6 +225,8 @@ unsigned char bif_char_or(Interpreter& interp, const ArgumentList& args, int i, 
 
 // The decimal text of a signed integer as a new string.
 StrPtr bif_int_string(Interpreter& interp, std::int64_t n);
+// "1" or "0".
+StrPtr bif_bool_string(Interpreter& interp, bool b);
 // A new string of `len` bytes (contents unset; len is set), raising error
 // 5.0 when len exceeds the longest string the interpreter makes.
 StrPtr bif_new_result(Interpreter& interp, std::int64_t len);

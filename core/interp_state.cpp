@@ -18,7 +18,6 @@ Interpreter* g_interp = nullptr;
 #define TOLMAR_WEAK __attribute__((weak))
 TOLMAR_WEAK void os_startup(Interpreter&) {}
 TOLMAR_WEAK void var_init(Interpreter&) {}
-TOLMAR_WEAK void queue_init(Interpreter&) {}
 TOLMAR_WEAK void stream_init(Interpreter&) {}
 TOLMAR_WEAK void num_init(Interpreter&) {}
 TOLMAR_WEAK void clause_init(Interpreter&) {}
@@ -34,7 +33,6 @@ TOLMAR_WEAK void arexx_init(Interpreter&) {}
     template <>                \
     TOLMAR_WEAK void Owned<T>::operator()(T*) const {}
 TOLMAR_WEAK_DELETER(VariablesState)
-TOLMAR_WEAK_DELETER(QueuesState)
 TOLMAR_WEAK_DELETER(StreamsState)
 TOLMAR_WEAK_DELETER(ArithmeticState)
 TOLMAR_WEAK_DELETER(ClauseState)

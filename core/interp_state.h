@@ -79,6 +79,7 @@ struct ProgramInfo {
     StrPtr result;              // value given by EXIT, or the negated error number
     CallFrame* first_frame = nullptr;     // the outermost procedure level
     ProgramInfo* parent = nullptr;        // caller's record for an external routine
+    CallFrame* parent_frame = nullptr;    // the calling level of an external routine
     std::uint32_t hook_flags = 0;
     Invocation invocation = kInvokeCommand;
     bool trace_forced = false;  // -t gave a TRACE setting

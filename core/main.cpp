@@ -189,15 +189,19 @@ std::vector<std::string> split_list(const char* text, std::string_view separator
 }
 
 // Opens a candidate: found only when it is a regular file that can be read.
+// (opened without blocking: opening a FIFO would wait for a writer)
 std::FILE* open_candidate(const std::string& path) {
     if (path.empty()) return nullptr;
-    std::FILE* f = std::fopen(path.c_str(), "rbe");
-    if (!f) return nullptr;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
         return nullptr;
     }
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) ::close(fd);
     return f;
 }
 

@@ -46,6 +46,7 @@
 #include "engine/variables.h"
 #include "front/parser.h"
 #include "math/decimal.h"
+#include "queues/queues.h"
 
 namespace {
 
@@ -120,7 +121,6 @@ private:
 struct ClauseState {
     ClauseStack cont;                     // continuation stack
     std::vector<LoopRecord> loops;        // loop stack
-    std::deque<std::string> queue;        // the data queue until the queue module exists
     std::string out;                      // SAY's line buffer
     // Frames of returned routines, for reuse (owned).
     static constexpr int kSpareFrames = 64;
@@ -206,18 +206,6 @@ bool read_stdin_line(Interpreter& interp, std::string& line) {
         line.push_back(static_cast<char>(c));
     }
     return any;
-}
-
-std::string pull_line(Interpreter& interp) {
-    ClauseState& s = cs(interp);
-    if (!s.queue.empty()) {
-        std::string l = std::move(s.queue.front());
-        s.queue.pop_front();
-        return l;
-    }
-    std::string l;
-    read_stdin_line(interp, l);
-    return l;
 }
 
 std::string upper_of(std::string_view t) {
@@ -331,6 +319,29 @@ std::string source_string(Interpreter& interp) {
 
 bool strict_ansi(Interpreter& interp) { return opt_is_set(interp.frame->options, OPT_STRICT_ANSI); }
 
+
+// ---- PULL, PUSH and QUEUE on the current data queue. (Kept out of line:
+// the clause loop's frame stays small, which deep recursion needs.) ----
+
+[[gnu::noinline]] void pull_text(Interpreter& interp, std::string& text) {
+    StrPtr line = queue_pull(interp);
+    text.assign(line.view());
+}
+
+[[gnu::noinline]] void exec_pull(Interpreter& interp, const ParseNode& n) {
+    StrPtr line = queue_pull(interp);
+    str_upper(*line);
+    parse_template(interp, line.view(), n.child[0], false);
+}
+
+[[gnu::noinline]] void exec_push_queue(Interpreter& interp, const ParseNode& n) {
+    StrPtr line;
+    if (n.child[0]) line = val_to_str(interp, evaluate(interp, n.child[0]));
+    else line = str_make(interp, std::string_view());
+    if (n.kind == NK_PUSH) queue_push(interp, std::move(line));
+    else queue_queue(interp, std::move(line));
+}
+
 // A simple variable name as the pools keep it (no period, no lower case).
 bool simple_upper_name(std::string_view n) {
     if (n.empty() || n[0] == '.') return false;
@@ -361,7 +372,7 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     IntText it;
     switch (src ? src->kind : NK_SRC_VALUE) {
     case NK_SRC_LINEIN: read_stdin_line(interp, text); view = text; break;
-    case NK_SRC_PULL: text = pull_line(interp); view = text; break;
+    case NK_SRC_PULL: pull_text(interp, text); view = text; break;
     case NK_SRC_SOURCE: text = source_string(interp); view = text; break;
     case NK_SRC_VERSION: view = kVersionString; break;
     case NK_SRC_VAR: {
@@ -648,6 +659,8 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
 }
 
 }  // namespace
+
+bool clause_read_stdin_line(Interpreter& interp, std::string& line) { return read_stdin_line(interp, line); }
 
 namespace {
 
@@ -1723,20 +1736,13 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_PARSE:
             exec_parse(interp, n);
             break;
-        case NK_PULL: {
-            std::string line = upper_of(pull_line(interp));
-            parse_template(interp, line, n.child[0], false);
+        case NK_PULL:
+            exec_pull(interp, n);
             break;
-        }
         case NK_PUSH:
-        case NK_QUEUE: {
-            Value v = evaluate(interp, n.child[0]);
-            IntText it;
-            std::string t(val_text(v, it));
-            if (n.kind == NK_PUSH) s.queue.push_front(std::move(t));
-            else s.queue.push_back(std::move(t));
+        case NK_QUEUE:
+            exec_push_queue(interp, n);
             break;
-        }
         case NK_COMMAND:
             exec_command(interp, n);
             break;

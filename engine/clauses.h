@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,7 +41,7 @@ public:
     // Appends the next argument (unset: omitted).
     void push(Value v) {
         if (count_ < kInline) [[likely]] {
-            flags_ |= v.is_cell() ? kStrings : 0;
+            if (v.is_cell()) flags_ |= kStrings;
             new (&inline_[count_++]) Value(std::move(v));
             return;
         }
@@ -142,6 +143,11 @@ StrPtr engine_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& 
 // Number of active repetitive DO loops (all levels): part of the trace
 // indentation.
 int clause_loop_depth(Interpreter& interp);
+
+// Reads one line of standard input (without its line end) into `line`;
+// false at end of input with nothing read. A signal noted while it waits is
+// delivered as HALT.
+bool clause_read_stdin_line(Interpreter& interp, std::string& line);
 
 // Raises error 11.0 when the native stack is nearly used up.
 void check_stack(Interpreter& interp);

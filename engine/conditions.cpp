@@ -27,7 +27,7 @@
 #include "engine/clauses.h"
 #include "engine/tracing.h"
 #include "engine/variables.h"
-#include "front/parser.h"
+#include "front/tree.h"
 #include "math/decimal.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Expression evaluation. Values are immediate whole numbers or shared
-// string cells (engine/variables.h); operators on small whole numbers whose
+// string cells (engine/value.h); operators on small whole numbers whose
 // results fit NUMERIC DIGITS are computed in 64 bits, everything else goes
 // through the decimal arithmetic with the operands' own texts.
 #include "engine/expr.h"
@@ -15,8 +15,9 @@
 #include "core/interp_state.h"
 #include "core/memory.h"
 #include "engine/clauses.h"
+#include "engine/external.h"
 #include "engine/tracing.h"
-#include "front/parser.h"
+#include "front/tree.h"
 #include "math/decimal.h"
 
 namespace {
@@ -1103,7 +1104,10 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
         } else if (!entry && !bif_find(n.name_view())) {
             // Only a name no built-in has is settled for good; one whose
             // option is off is looked up again, since OPTIONS may turn it on.
+            // (the site remembers whether a symbol or a string named it)
+            ExternalSite* site = external_site(interp, n.name_view(), n.kind != NK_CALL_STRING);
             n.kind = NK_CALL_RESOLVED_3;
+            n.extra.ptr = site;
         }
     }
     if (entry) {
@@ -1117,9 +1121,11 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
         }
         return val_adopt_text(interp, std::move(r));
     }
-    // External routines are not available yet: the routine is not found.
+    // An external routine.
     if (interp.restricted) raise_error(interp, 95, 5);
     ArgsLease lease;
     expr_build_arguments(interp, n.child[0], *lease.a);
-    raise_error(interp, 43, 1, {n.name_view()});
+    StrPtr r = external_call_node(interp, n, as_function, &lease.a->list);
+    if (!r) return Value();
+    return val_adopt_text(interp, std::move(r));
 }

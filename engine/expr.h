@@ -10,7 +10,7 @@
 #include "bifs/functable.h"
 #include "engine/tracing.h"
 #include "engine/variables.h"
-#include "front/parser.h"
+#include "front/tree.h"
 
 struct Interpreter;
 struct ParseNode;

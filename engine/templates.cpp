@@ -23,7 +23,7 @@
 #include "engine/expr.h"
 #include "engine/tracing.h"
 #include "engine/variables.h"
-#include "front/parser.h"
+#include "front/tree.h"
 #include "math/decimal.h"
 
 namespace {

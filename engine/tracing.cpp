@@ -22,7 +22,7 @@
 #include "engine/clauses.h"
 #include "engine/conditions.h"
 #include "engine/variables.h"
-#include "front/parser.h"
+#include "front/tree.h"
 #include "math/decimal.h"
 
 struct TraceState {
@@ -473,10 +473,29 @@ void print_traceback(Interpreter& interp, std::FILE* out) {
     };
     if (interp.current_node) line(interp.current_node, 3 * n, false);
     bool prune = frame_option(interp, OPT_PRUNE_TRACE);
-    for (const CallFrame* f = interp.frame; f && f->caller; f = f->caller) {
-        if (!f->call_site) continue;
-        line(f->call_site, 3 * (n - 1), prune && n - 1 > 12);
-        --n;
+    // The calls of this program, then those of the programs that called it
+    // as an external routine: the clause texts come from each one's source.
+    struct Restore {
+        Interpreter& interp;
+        ProgramInfo* program;
+        ~Restore() { interp.program = program; }
+    } restore{interp, program};
+    ProgramInfo* p = program;
+    for (const CallFrame* f = interp.frame; f;) {
+        const CallFrame* up = f->caller;
+        ProgramInfo* up_program = p;
+        if (!up) {
+            if (!p->parent || f != p->first_frame) break;
+            up = p->parent_frame;
+            up_program = p->parent;
+        }
+        if (f->call_site) {
+            interp.program = up_program;
+            line(f->call_site, 3 * (n - 1), prune && n - 1 > 12);
+            --n;
+        }
+        f = up;
+        p = up_program;
     }
     std::fflush(out);
 }
@@ -570,7 +589,7 @@ void trace_interactive_start(Interpreter& interp) {
     interactive_pause(interp);
 }
 
-StrPtr bif_trace_function(Interpreter& interp, const ArgumentList& args) {
+StrPtr bif_trace(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 0, 1);
     CallFrame* f = interp.frame;
     std::string old;

@@ -90,5 +90,5 @@ void apply_queued_letters(Interpreter& interp);
 void trace_interactive_start(Interpreter& interp);
 
 // TRACE(setting) and TRACEBACK().
-StrPtr bif_trace_function(Interpreter& interp, const ArgumentList& args);
+StrPtr bif_trace(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_traceback(Interpreter& interp, const ArgumentList& args);

@@ -25,7 +25,7 @@
 #include <cstring>
 
 #include "core/error.h"
-#include "front/parser.h"
+#include "front/tree.h"
 
 namespace {
 

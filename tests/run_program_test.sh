@@ -59,9 +59,13 @@ trap 'rm -rf "$tmp"' EXIT
     timeout 20 "$rexx" "${words[@]}") <"$input" >"$tmp/out" 2>"$tmp/err"
 rc=$?
 
-# the case's folder is shown as {dir}
+# the case's folder is shown as {dir}; the paths are matched as plain text,
+# whatever characters they hold
+sed_literal() { printf '%s' "$1" | sed -e 's/[]\/$*.^[#&]/\\&/g'; }
+rexx_re=$(sed_literal "$rexx")
+dir_re=$(sed_literal "$dir")
 for f in out err; do
-    sed -i -e "s#$rexx#{rexx}#g" -e "s#$dir#{dir}#g" "$tmp/$f"
+    sed -i -e "s#$rexx_re#{rexx}#g" -e "s#$dir_re#{dir}#g" "$tmp/$f"
 done
 
 status=0

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/interp_state.h"
-#include "front/parser.h"
+#include "front/tree.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/interp_state.h"
 #include "engine/clauses.h"
 #include "engine/templates.h"
-#include "front/parser.h"
+#include "front/tree.h"
 #include "math/decimal.h"
 
 namespace {

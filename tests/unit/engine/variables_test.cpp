@@ -9,7 +9,7 @@
 
 #include "core/interp_state.h"
 #include "engine/clauses.h"
-#include "front/parser.h"
+#include "front/tree.h"
 
 namespace {
 

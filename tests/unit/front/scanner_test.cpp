@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/interp_state.h"
-#include "front/parser.h"
+#include "front/tree.h"
 
 namespace {
 

@@ -1,0 +1,346 @@
+// REXX values: cells from free lists, short texts kept with their cells,
+// the small whole numbers' texts, and reading values as whole numbers.
+#include "engine/value.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/memory.h"
+#include "math/decimal.h"
+
+namespace {
+
+// ---- Value cells, from a free list ----
+
+// The free lists live as long as the process (no teardown at exit).
+std::vector<ValueCell*>& g_free_cells = *new std::vector<ValueCell*>;
+
+ValueCell* new_cell(StrPtr text) {
+    ValueCell* c;
+    if (!g_free_cells.empty()) {
+        c = g_free_cells.back();
+        g_free_cells.pop_back();
+        new (c) ValueCell{1, kNumUnknown, 0, std::move(text)};
+    } else {
+        c = new ValueCell{1, kNumUnknown, 0, std::move(text)};
+    }
+    return c;
+}
+
+// Cells of short values keep their string when freed: making a short value
+// then costs neither a string from the pools nor giving one back. Their
+// strings all have room for kShortText bytes, so any short text fits.
+constexpr std::int32_t kShortText = 23;  // with the string's header, a 32-byte chunk
+constexpr int kShortCells = 4096;
+ValueCell* g_short_cells[kShortCells];
+int g_short_count = 0;
+
+}  // namespace
+
+void Value::free_cell(ValueCell* c) {
+    if (c->text && c->text->max == kShortText && !c->number && g_short_count < kShortCells) [[likely]] {
+        // kept as it is; val_make resets the rest when it takes it again
+        g_short_cells[g_short_count++] = c;
+        return;
+    }
+    StrPtr kept;
+    if (c->text && c->text->max == kShortText && g_short_count < kShortCells) kept = std::move(c->text);
+    c->text.reset();
+    if (c->number) [[unlikely]] {
+        delete c->number;
+        c->number = nullptr;
+    }
+    c->~ValueCell();
+    if (kept) {
+        new (c) ValueCell{0, kNumUnknown, 0, std::move(kept)};
+        g_short_cells[g_short_count++] = c;
+        return;
+    }
+    if (g_free_cells.size() < 4096) g_free_cells.push_back(c);
+    else ::operator delete(c);
+}
+
+namespace {
+// The cell's text was rewritten in place: what was known of it as a number
+// no longer holds.
+void text_changed(ValueCell* c) {
+    c->numstate = kNumUnknown;
+    c->ival = 0;
+    if (c->number) [[unlikely]] {
+        delete c->number;
+        c->number = nullptr;
+    }
+}
+}  // namespace
+
+bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bool blank) {
+    ValueCell* c = v.cell();
+    if (!c || c->refs != 1) return false;
+    CountedString* t = c->text.get();
+    std::int64_t len = t->len;
+    std::int64_t need = len + static_cast<std::int64_t>(add.size()) + (blank ? 1 : 0);
+    if (need > kMaxStringLength) raise_error(interp, 5, 0);
+    if (need > t->max) {
+        std::int64_t cap = std::min<std::int64_t>(kMaxStringLength, std::max<std::int64_t>(need, 2 * len + 16));
+        StrPtr grown(get_string(interp, cap));
+        std::memcpy(grown->value, t->value, static_cast<std::size_t>(len));
+        c->text = std::move(grown);
+        t = c->text.get();
+    }
+    if (blank) t->value[len++] = ' ';
+    if (!add.empty()) std::memcpy(t->value + len, add.data(), add.size());
+    t->len = static_cast<std::int32_t>(need);
+    t->value[need] = '\0';
+    text_changed(c);
+    return true;
+}
+
+IntText::IntText(std::int64_t v) {
+    char* end = buf + sizeof buf;
+    char* p = end;
+    std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    do { *--p = static_cast<char>('0' + u % 10); u /= 10; } while (u);
+    if (v < 0) *--p = '-';
+    view = std::string_view(p, static_cast<std::size_t>(end - p));
+}
+
+namespace {
+// Copies n <= kShortText bytes with a few fixed-size moves.
+inline void copy_short(char* d, const char* s, std::size_t n) {
+    if (n >= 8) {
+        std::uint64_t a, b;
+        if (n > 16) {
+            std::uint64_t m;
+            std::memcpy(&a, s, 8);
+            std::memcpy(&m, s + 8, 8);
+            std::memcpy(&b, s + n - 8, 8);
+            std::memcpy(d, &a, 8);
+            std::memcpy(d + 8, &m, 8);
+            std::memcpy(d + n - 8, &b, 8);
+        } else {
+            std::memcpy(&a, s, 8);
+            std::memcpy(&b, s + n - 8, 8);
+            std::memcpy(d, &a, 8);
+            std::memcpy(d + n - 8, &b, 8);
+        }
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+    }
+}
+
+// Values of one byte are shared: cells that live as long as the process.
+Value one_byte_value(Interpreter& interp, unsigned char b) {
+    static ValueCell* cells[256];
+    ValueCell*& c = cells[b];
+    if (!c) {
+        char t = static_cast<char>(b);
+        c = new_cell(str_make(interp, &t, 1));  // the table's own reference keeps it
+    }
+    ++c->refs;
+    return Value::adopt(c);
+}
+}  // namespace
+
+Value val_make(Interpreter& interp, std::string_view bytes) {
+    if (bytes.size() > static_cast<std::size_t>(kShortText)) return Value::adopt(new_cell(str_make(interp, bytes)));
+    if (bytes.size() == 1) return one_byte_value(interp, static_cast<unsigned char>(bytes[0]));
+    ValueCell* c;
+    if (g_short_count > 0) [[likely]] {
+        c = g_short_cells[--g_short_count];
+        c->refs = 1;
+        c->numstate = kNumUnknown;
+        c->ival = 0;
+    } else {
+        c = new_cell(StrPtr(get_string(interp, kShortText)));
+    }
+    CountedString* t = c->text.get();
+    copy_short(t->value, bytes.data(), bytes.size());
+    t->len = static_cast<std::int32_t>(bytes.size());
+    t->value[bytes.size()] = '\0';
+    return Value::adopt(c);
+}
+
+Value val_adopt(Interpreter&, StrPtr s) { return Value::adopt(new_cell(std::move(s))); }
+
+namespace {
+// A plainly written whole number of at most 18 digits.
+bool plain_int(std::string_view s, std::int64_t* out) {
+    std::size_t i = 0, n = s.size();
+    bool neg = false;
+    if (n && s[0] == '-') { neg = true; i = 1; }
+    if (i >= n || n - i > 18) return false;
+    if (s[i] == '0' && (n - i > 1 || neg)) return false;
+    std::int64_t v = 0;
+    for (; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    *out = neg ? -v : v;
+    return true;
+}
+
+constexpr int kSmallCells = 1024;
+ValueCell* g_small_cells[kSmallCells];
+}  // namespace
+
+Value val_from_text(Interpreter& interp, std::string_view bytes) {
+    std::int64_t v;
+    if (bytes.size() <= 18 && plain_int(bytes, &v)) return Value::of_int(v);
+    return val_make(interp, bytes);
+}
+
+void val_assign_text(Interpreter& interp, Value& v, std::string_view bytes) {
+    std::int64_t iv;
+    const bool may_be_int = !bytes.empty() && (bytes[0] == '-' || (bytes[0] >= '0' && bytes[0] <= '9'));
+    if (may_be_int && bytes.size() <= 18 && plain_int(bytes, &iv)) {
+        v = Value::of_int(iv);
+        return;
+    }
+    ValueCell* c = v.cell();
+    if (c && c->refs == 1 && c->text && bytes.size() <= static_cast<std::size_t>(c->text->max) &&
+        (c->text->max <= 64 || bytes.size() >= static_cast<std::size_t>(c->text->max) / 4)) {
+        CountedString* t = c->text.get();
+        if (bytes.size() <= static_cast<std::size_t>(kShortText)) copy_short(t->value, bytes.data(), bytes.size());
+        else std::memmove(t->value, bytes.data(), bytes.size());
+        t->len = static_cast<std::int32_t>(bytes.size());
+        t->value[t->len] = '\0';
+        text_changed(c);
+        return;
+    }
+    v = val_make(interp, bytes);
+}
+
+namespace {
+// The process-lifetime cell of a whole number from 0 to kSmallCells - 1,
+// made on first use.
+ValueCell* small_cell(Interpreter& interp, std::int64_t i) {
+    ValueCell*& c = g_small_cells[i];
+    if (!c) {
+        IntText t(i);
+        c = new_cell(str_make(interp, t.view));
+        c->numstate = kNumInt;
+        c->ival = i;
+    }
+    return c;
+}
+}  // namespace
+
+const CountedString* val_small_int_text(Interpreter& interp, std::int64_t i) {
+    if (i < 0 || i >= kSmallCells) return nullptr;
+    return small_cell(interp, i)->text.get();
+}
+
+Value val_adopt_text(Interpreter& interp, StrPtr s) {
+    std::int64_t v;
+    if (s->len <= 18 && plain_int(s->view(), &v)) return Value::of_int(v);
+    return val_adopt(interp, std::move(s));
+}
+
+bool val_narrow_in_place(Value& v, std::string_view piece, int refs) {
+    ValueCell* c = v.cell();
+    if (!c || c->refs != refs) return false;
+    CountedString* t = c->text.get();
+    const char* begin = t->value;
+    const char* end = begin + t->len;
+    if (piece.data() < begin || piece.data() > end || piece.size() > static_cast<std::size_t>(end - piece.data()))
+        return false;
+    if (t->max > 64 && piece.size() < static_cast<std::size_t>(t->max) / 4) return false;  // release the buffer
+    std::int64_t ignored;
+    if (piece.size() <= 18 && plain_int(piece, &ignored)) return false;  // held as a number instead
+    if (piece.data() != begin) std::memmove(t->value, piece.data(), piece.size());
+    t->len = static_cast<std::int32_t>(piece.size());
+    t->value[t->len] = '\0';
+    text_changed(c);
+    return true;
+}
+
+Value val_as_cell(Interpreter& interp, const Value& v) {
+    if (!v.is_int()) return v.has_value() ? v : val_make(interp, "");
+    std::int64_t i = v.int_value();
+    if (i >= 0 && i < kSmallCells) {
+        ValueCell* c = small_cell(interp, i);
+        ++c->refs;
+        return Value::adopt(c);
+    }
+    IntText t(i);
+    Value r = val_make(interp, t.view);
+    r.cell()->numstate = kNumInt;
+    r.cell()->ival = i;
+    return r;
+}
+
+std::string_view val_text_laid_out(const Value& v, IntText& scratch) {
+    switch (v.tag()) {
+    case Value::kInt:
+        new (&scratch) IntText(v.int_value());
+        return scratch.view;
+    case Value::kCell: return v.cell()->text.view();
+    default: return {};
+    }
+}
+
+StrPtr val_to_str(Interpreter& interp, const Value& v) {
+    if (v.is_int()) {
+        IntText t(v.int_value());
+        return str_make(interp, t.view);
+    }
+    if (v.cell()) return str_dup(interp, *v.cell()->text);
+    return str_make(interp, std::string_view());
+}
+
+int int_digit_count(std::int64_t v) {
+    std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    int n = 1;
+    while (u >= 10) { u /= 10; ++n; }
+    return n;
+}
+
+bool text_small_int(std::string_view s, int digits, std::int64_t* out) {
+    std::size_t i = 0, n = s.size();
+    auto blank = [](unsigned char c) { return c == ' ' || char_is(kCharSpace, c); };
+    while (i < n && blank(static_cast<unsigned char>(s[i]))) ++i;
+    bool neg = false;
+    if (i < n && (s[i] == '-' || s[i] == '+')) {
+        neg = s[i] == '-';
+        ++i;
+        while (i < n && blank(static_cast<unsigned char>(s[i]))) ++i;
+    }
+    std::size_t start = i;
+    while (i < n && s[i] == '0') ++i;
+    std::size_t sig = i;
+    std::uint64_t u = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9') {
+        if (i - sig >= 18) return false;
+        u = u * 10 + static_cast<unsigned>(s[i] - '0');
+        ++i;
+    }
+    if (i == start) return false;  // no digits
+    std::size_t ndig = i - sig;
+    while (i < n && blank(static_cast<unsigned char>(s[i]))) ++i;
+    if (i != n) return false;
+    if (static_cast<int>(ndig) > digits) return false;
+    *out = neg ? -static_cast<std::int64_t>(u) : static_cast<std::int64_t>(u);
+    return true;
+}
+
+bool val_small_int_slow(const Value& v, int digits, std::int64_t* out) {
+    ValueCell* c = v.cell();
+    if (!c) return false;
+    if (c->numstate == kNumUnknown) {
+        std::int64_t x;
+        if (text_small_int(c->text.view(), 18, &x)) { c->numstate = kNumInt; c->ival = x; }
+        else c->numstate = kNumNot;
+    }
+    if (c->numstate != kNumInt) return false;
+    if (digits < 18 && !int_fits_digits(c->ival, digits)) return false;
+    *out = c->ival;
+    return true;
+}

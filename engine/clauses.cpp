@@ -411,7 +411,8 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
         IntText it;
         setting.assign(text_of(v, it));
     } else {
-        internal_fault(interp, "");
+        trace_reset(interp);  // TRACE alone: N, interactive tracing off
+        return;
     }
     set_trace(interp, setting);
 }

@@ -530,6 +530,15 @@ void set_trace(Interpreter& interp, std::string_view setting) {
     }
 }
 
+void trace_reset(Interpreter& interp) {
+    if (CallFrame* f = interp.frame) {
+        f->trace_setting = 'N';
+        f->interactive_trace = false;
+    }
+    if (interp.program) interp.program->interactive = false;
+    interp.trace_letter = 'N';
+}
+
 void apply_trace_letter(Interpreter& interp, char c) {
     TraceState& t = ts(interp);
     CallFrame* f = interp.frame;

@@ -80,6 +80,8 @@ void print_traceback(Interpreter& interp, std::FILE* out);
 
 // The TRACE instruction's operand: a number (skip count) or letters.
 void set_trace(Interpreter& interp, std::string_view setting);
+// TRACE with no operand: the setting becomes N and interactive tracing ends.
+void trace_reset(Interpreter& interp);
 // One TRACE character: "?" toggles interactive tracing, a letter of
 // "ACEFILNOR" becomes the level's setting; anything else is error 24.1.
 void apply_trace_letter(Interpreter& interp, char c);

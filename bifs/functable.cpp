@@ -10,6 +10,7 @@
 // The families whose handlers the rows name. A family still to come
 // (conversions, datetime, arexx, osfuncs, streamfuncs) adds its
 // bifs/<family>.h here as it puts its handlers in its rows.
+#include "bifs/conversions.h"
 #include "bifs/environment.h"
 #include "bifs/language.h"
 #include "bifs/numbers.h"
@@ -20,8 +21,6 @@
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "core/memory.h"
-#include "engine/conditions.h"
-#include "engine/tracing.h"
 
 // The built-in functions' state: the call in progress.
 struct BifState {
@@ -47,7 +46,7 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(ADDRESS,      language,    bif_address,      kBifAlways,      NONE)  \
     X(ARG,          language,    bif_arg,          kBifAlways,      NONE)  \
     X(B2C,          arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(B2X,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
+    X(B2X,          conversions, bif_b2x,         kBifAlways,      NONE)  \
     X(BEEP,         osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
     X(BITAND,       strings,     bif_bitand,       kBifAlways,      NONE)  \
     X(BITCHG,       arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
@@ -59,8 +58,8 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(BITXOR,       strings,     bif_bitxor,       kBifAlways,      NONE)  \
     X(BUFTYPE,      queuefuncs,  bif_buftype,      OPT_BUFTYPE_BIF, NONE)  \
     X(C2B,          arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(C2D,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
-    X(C2X,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
+    X(C2D,          conversions, bif_c2d,         kBifAlways,      NONE)  \
+    X(C2X,          conversions, bif_c2x,         kBifAlways,      NONE)  \
     X(CD,           osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
     X(CENTER,       strings,     bif_center,       kBifAlways,      NONE)  \
     X(CENTRE,       strings,     bif_center,       kBifAlways,      NONE)  \
@@ -76,8 +75,8 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(COPIES,       strings,     bif_copies,       kBifAlways,      NONE)  \
     X(COUNTSTR,     strings,     bif_countstr,     kBifAlways,      NONE)  \
     X(CRYPT,        osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
-    X(D2C,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
-    X(D2X,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
+    X(D2C,          conversions, bif_d2c,         kBifAlways,      NONE)  \
+    X(D2X,          conversions, bif_d2x,         kBifAlways,      NONE)  \
     X(DATATYPE,     language,    bif_datatype,     kBifAlways,      NONE)  \
     X(DATE,         datetime,    bif_unavailable,  kBifAlways,      NONE)  \
     X(DELSTR,       strings,     bif_delstr,       kBifAlways,      NONE)  \
@@ -180,9 +179,9 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
       FORMS(bif_fast_words, nullptr, nullptr))                             \
     X(WRITECH,      arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
     X(WRITELN,      arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(X2B,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
-    X(X2C,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
-    X(X2D,          conversions, bif_unavailable,  kBifAlways,      NONE)  \
+    X(X2B,          conversions, bif_x2b,         kBifAlways,      NONE)  \
+    X(X2C,          conversions, bif_x2c,         kBifAlways,      NONE)  \
+    X(X2D,          conversions, bif_x2d,         kBifAlways,      NONE)  \
     X(XRANGE,       strings,     bif_xrange,       kBifAlways,      NONE) 
 
 namespace {
@@ -247,66 +246,6 @@ private:
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
-
-// ---- ArgumentList ----
-
-ArgumentList::ArgumentList(ArgumentList&& o) noexcept
-    : name(o.name), options(o.options), more_(std::move(o.more_)), count_(o.count_), owns_(o.owns_) {
-    for (int k = 0; k < kInline; ++k) {
-        inline_[k].value = o.inline_[k].value;
-        inline_[k].owned = std::move(o.inline_[k].owned);
-        o.inline_[k].value = nullptr;
-    }
-    o.more_.clear();
-    o.count_ = 0;
-    o.owns_ = false;
-}
-
-ArgumentList& ArgumentList::operator=(ArgumentList&& o) noexcept {
-    if (this != &o) {
-        clear();
-        name = o.name;
-        options = o.options;
-        for (int k = 0; k < kInline; ++k) {
-            inline_[k].value = o.inline_[k].value;
-            inline_[k].owned = std::move(o.inline_[k].owned);
-            o.inline_[k].value = nullptr;
-        }
-        more_ = std::move(o.more_);
-        o.more_.clear();
-        count_ = o.count_;
-        o.count_ = 0;
-        owns_ = o.owns_;
-        o.owns_ = false;
-    }
-    return *this;
-}
-
-ArgCell& ArgumentList::new_cell() {
-    int k = count_++;
-    if (k < kInline) return inline_[k];
-    more_.emplace_back();
-    return more_.back();
-}
-
-void ArgumentList::push_owned(StrPtr value) {
-    ArgCell& c = new_cell();
-    c.value = value.get();
-    c.owned = std::move(value);
-    owns_ = true;
-}
-
-// Cells beyond the count are never read: only owned values need releasing.
-void ArgumentList::clear() {
-    if (owns_) {
-        int n = count_ < kInline ? count_ : kInline;
-        for (int k = 0; k < n; ++k)
-            if (inline_[k].owned) inline_[k].owned.reset();
-        owns_ = false;
-    }
-    if (count_ > kInline) more_.clear();
-    count_ = 0;
-}
 
 // ---- Table and calls ----
 

@@ -34,7 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bifs/functable.h"
+#include "engine/arguments.h"
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "bifs/functable.h"
 #include "core/error.h"
 #include "config/options.h"
 #include "core/interp_state.h"

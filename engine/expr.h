@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bifs/functable.h"
+#include "engine/arguments.h"
 #include "engine/tracing.h"
 #include "engine/variables.h"
 #include "front/tree.h"

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "bifs/functable.h"
+#include "engine/arguments.h"
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "core/strings.h"

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <string>
 
-#include "bifs/functable.h"
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
@@ -598,30 +597,7 @@ void trace_interactive_start(Interpreter& interp) {
     interactive_pause(interp);
 }
 
-StrPtr bif_trace(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 1);
-    CallFrame* f = interp.frame;
-    std::string old;
-    if (f && f->interactive_trace) old.push_back('?');
-    old.push_back(f ? f->trace_setting : interp.trace_letter);
-    StrPtr result = str_make(interp, old);
-    if (!args.has(1)) return result;
-    std::string_view setting = args.view(1);
-    std::size_t q = 0;
-    while (q < setting.size() && setting[q] == '?') ++q;
-    StrPtr rest = str_make(interp, setting.substr(q));
-    ArgumentList letter;
-    letter.name = args.name;
-    letter.options = args.options;
-    letter.push_borrowed(rest.get());
-    char c = bif_option(interp, letter, 1, "ACEFILNOR");
-    for (std::size_t i = 0; i < q; ++i) apply_trace_letter(interp, '?');
-    apply_trace_letter(interp, c);
-    return result;
-}
-
-StrPtr bif_traceback(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 0);
-    print_traceback(interp, interp.diagnostic ? interp.diagnostic : stderr);
-    return str_make(interp, "");
+TraceSetting trace_current_setting(Interpreter& interp) {
+    const CallFrame* f = interp.frame;
+    return {f ? f->trace_setting : interp.trace_letter, f && f->interactive_trace};
 }

@@ -10,7 +10,6 @@
 #include "core/strings.h"
 
 struct ParseNode;
-class ArgumentList;
 class Value;
 
 // Whether clauses are traced at all under the current letter (not O, N, F).
@@ -91,6 +90,10 @@ void apply_queued_letters(Interpreter& interp);
 // -i: TRACE A with interactive tracing, and a pause at once.
 void trace_interactive_start(Interpreter& interp);
 
-// TRACE(setting) and TRACEBACK().
-StrPtr bif_trace(Interpreter& interp, const ArgumentList& args);
-StrPtr bif_traceback(Interpreter& interp, const ArgumentList& args);
+// The current level's trace setting: its letter and whether interactive
+// tracing is on.
+struct TraceSetting {
+    char letter;
+    bool interactive;
+};
+TraceSetting trace_current_setting(Interpreter& interp);

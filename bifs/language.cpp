@@ -1,6 +1,7 @@
 // The language functions: the running program's arguments, variables,
 // environment and source (ARG, VALUE, SYMBOL, ADDRESS, POOLID, SOURCELINE),
-// DATATYPE, and ERRORTEXT.
+// its conditions and tracing (CONDITION, TRACE, TRACEBACK), DATATYPE, and
+// ERRORTEXT.
 #include "bifs/language.h"
 
 #include <cctype>
@@ -11,6 +12,8 @@
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "engine/clauses.h"
+#include "engine/conditions.h"
+#include "engine/tracing.h"
 #include "engine/variables.h"
 #include "front/tree.h"
 #include "math/decimal.h"
@@ -185,12 +188,8 @@ StrPtr bif_symbol(Interpreter& interp, const ArgumentList& args) {
     SymbolKind kind = bif_symbol_kind(name);
     if (kind == kSymbolBad) return str_make(interp, "BAD");
     if (kind == kSymbolConstant) return str_make(interp, "LIT");
-    // Variable names are held in upper case and the name is taken as
-    // written: a stem or simple name with a lower-case letter names no
-    // variable.
-    Bytes stem = name.substr(0, name.find('.'));
-    for (char c : stem)
-        if (c >= 'a' && c <= 'z') return str_make(interp, "LIT");
+    // The name is upper-cased and its tail derived as a compound symbol's
+    // ('a.i' looks at A.<value of I>).
     return str_make(interp, var_exists_by_name(interp, name).has_value() ? "VAR" : "LIT");
 }
 
@@ -241,4 +240,55 @@ StrPtr bif_address(Interpreter& interp, const ArgumentList& args) {
     // No environment has redirections until ADDRESS ... WITH is available:
     // every part is the normal one.
     return str_make(interp, option == 'I' ? "INPUT NORMAL" : "REPLACE NORMAL");
+}
+
+StrPtr bif_condition(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 1);
+    char option = bif_option_or(interp, args, 1, "CEIDS", "", 'I');
+    const ConditionInfo* info = cond_current(interp);
+    if (!info) return str_make(interp, "");
+    switch (option) {
+    case 'C': return str_make(interp, condition_name(info->condition));
+    case 'D': return str_make(interp, info->description.view());
+    case 'E': {
+        std::string e = std::to_string(info->code);
+        if (info->subcode != 0) {
+            e.push_back('.');
+            e += std::to_string(info->subcode);
+        }
+        return str_make(interp, e);
+    }
+    case 'S': {
+        TrapState t = cond_trap_state(interp, info->condition);
+        return str_make(interp, t == TrapState::delayed ? "DELAY" : t == TrapState::on ? "ON" : "OFF");
+    }
+    default: return str_make(interp, info->by_signal ? "SIGNAL" : "CALL");
+    }
+}
+
+// The setting before the call; a new one is "?"s, then a letter.
+StrPtr bif_trace(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 1);
+    TraceSetting now = trace_current_setting(interp);
+    const char old[2] = {'?', now.letter};
+    StrPtr result = str_make(interp, now.interactive ? Bytes(old, 2) : Bytes(old + 1, 1));
+    if (!args.has(1)) return result;
+    Bytes setting = args.view(1);
+    std::size_t q = 0;
+    while (q < setting.size() && setting[q] == '?') ++q;
+    StrPtr rest = str_make(interp, setting.substr(q));
+    ArgumentList letter;
+    letter.name = args.name;
+    letter.options = args.options;
+    letter.push_borrowed(rest.get());
+    char c = bif_option(interp, letter, 1, "ACEFILNOR");
+    for (std::size_t i = 0; i < q; ++i) apply_trace_letter(interp, '?');
+    apply_trace_letter(interp, c);
+    return result;
+}
+
+StrPtr bif_traceback(Interpreter& interp, const ArgumentList& args) {
+    bif_check_count(interp, args, 0, 0);
+    print_traceback(interp, interp.diagnostic ? interp.diagnostic : stderr);
+    return str_make(interp, "");
 }

@@ -1,5 +1,6 @@
 // The language functions: what the running program can ask about itself
-// (ARG, VALUE, SYMBOL, ADDRESS, POOLID, SOURCELINE), DATATYPE and ERRORTEXT.
+// (ARG, VALUE, SYMBOL, ADDRESS, POOLID, SOURCELINE), its conditions and
+// tracing (CONDITION, TRACE, TRACEBACK), DATATYPE and ERRORTEXT.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +10,14 @@
 
 StrPtr bif_address(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_arg(Interpreter& interp, const ArgumentList& args);
+StrPtr bif_condition(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_datatype(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_errortext(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_poolid(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_sourceline(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_symbol(Interpreter& interp, const ArgumentList& args);
+StrPtr bif_trace(Interpreter& interp, const ArgumentList& args);
+StrPtr bif_traceback(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_value(Interpreter& interp, const ArgumentList& args);
 
 // How SYMBOL classifies a name by its characters: not a symbol, a constant

@@ -30,7 +30,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "bifs/functable.h"
+#include "engine/arguments.h"
 #include "config/options.h"
 #include "core/error.h"
 #include "core/main.h"

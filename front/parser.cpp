@@ -1312,6 +1312,10 @@ int front_parse_line() {
     return g_active.base + line;
 }
 
+void front_init(Interpreter&) {
+    error_hooks().parse_line = [](Interpreter&) { return front_parse_line(); };
+}
+
 Handle<ParseResult> parse_stream(Interpreter& interp, std::FILE* stream, std::uint32_t option_word) {
     return run_parse(interp, stream, nullptr, 0, option_word);
 }

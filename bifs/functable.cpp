@@ -13,6 +13,7 @@
 // bifs/<family>.h here as it puts its handlers in its rows.
 #include "bifs/arexx.h"
 #include "bifs/conversions.h"
+#include "bifs/datetime.h"
 #include "bifs/environment.h"
 #include "bifs/language.h"
 #include "bifs/numbers.h"
@@ -81,7 +82,7 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(D2C,          conversions, bif_d2c,         kBifAlways,      NONE)  \
     X(D2X,          conversions, bif_d2x,         kBifAlways,      NONE)  \
     X(DATATYPE,     language,    bif_datatype,     kBifAlways,      NONE)  \
-    X(DATE,         datetime,    bif_unavailable,  kBifAlways,      NONE)  \
+    X(DATE,         datetime,    bif_date,        kBifAlways,      NONE)  \
     X(DELSTR,       strings,     bif_delstr,       kBifAlways,      NONE)  \
     X(DELWORD,      strings,     bif_delword,      kBifAlways,      NONE)  \
     X(DESBUF,       queuefuncs,  bif_desbuf,       OPT_DESBUF_BIF,  NONE)  \
@@ -158,7 +159,7 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(SUBWORD,      strings,     bif_subword,      kBifAlways,             \
       FORMS(bif_fast_subword, bif_piece_subword, nullptr))                 \
     X(SYMBOL,       language,    bif_symbol,       kBifAlways,      NONE)  \
-    X(TIME,         datetime,    bif_unavailable,  kBifAlways,      NONE)  \
+    X(TIME,         datetime,    bif_time,        kBifAlways,      NONE)  \
     X(TRACE,        language,    bif_trace,        kBifAlways,      NONE)  \
     X(TRACEBACK,    language,    bif_traceback,    OPT_TOLMAR_BIFS, NONE)  \
     X(TRANSLATE,    strings,     bif_translate,    kBifAlways,             \

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
@@ -281,6 +283,12 @@ StrPtr bif_arexx_open(Interpreter& interp, const ArgumentList& args) {
         if (!fp) fp = std::fopen(path.c_str(), "re");
     }
     if (!fp) return make_bool(interp, false);
+    // A directory opens for reading on Linux but holds no data to read.
+    struct stat st;
+    if (fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(fp);
+        return make_bool(interp, false);
+    }
     record_file(state(interp), std::string(args.view(1)), fp, false);
     return make_bool(interp, true);
 }

@@ -188,12 +188,8 @@ StrPtr bif_symbol(Interpreter& interp, const ArgumentList& args) {
     SymbolKind kind = bif_symbol_kind(name);
     if (kind == kSymbolBad) return str_make(interp, "BAD");
     if (kind == kSymbolConstant) return str_make(interp, "LIT");
-    // Variable names are held in upper case and the name is taken as
-    // written: a stem or simple name with a lower-case letter names no
-    // variable.
-    Bytes stem = name.substr(0, name.find('.'));
-    for (char c : stem)
-        if (c >= 'a' && c <= 'z') return str_make(interp, "LIT");
+    // The name is upper-cased and its tail derived as a compound symbol's
+    // ('a.i' looks at A.<value of I>).
     return str_make(interp, var_exists_by_name(interp, name).has_value() ? "VAR" : "LIT");
 }
 

@@ -292,10 +292,14 @@ void exec_drop_upper(Interpreter& interp, const ParseNode& n, bool drop) {
             std::string words(text_of(v, it));
             for_each_word(words, [&](std::string_view w) {
                 std::string u = upper_of(w);
+                trace_target_name(interp, u);
                 if (drop) var_drop_by_name(interp, u);
                 else var_upper_by_name(interp, u);
             });
-        } else if (drop) {
+            continue;
+        }
+        trace_target_name(interp, name);
+        if (drop) {
             var_drop_by_name(interp, name);
         } else {
             var_upper_by_name(interp, name);
@@ -407,7 +411,8 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
         IntText it;
         setting.assign(text_of(v, it));
     } else {
-        internal_fault(interp, "");
+        trace_reset(interp);  // TRACE alone: N, interactive tracing off
+        return;
     }
     set_trace(interp, setting);
 }
@@ -581,9 +586,9 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
             const ParseNode* ph = rep->child[i];
             if (!ph) continue;
             switch (ph->kind) {
-            case NK_TO: rec.to = expr_canonical_number(interp, evaluate(interp, ph->child[0]), 4); break;
+            case NK_TO: rec.to = expr_canonical_number(interp, evaluate(interp, ph->child[0])); break;
             case NK_BY:
-                rec.by = expr_canonical_number(interp, evaluate(interp, ph->child[0]), 5);
+                rec.by = expr_canonical_number(interp, evaluate(interp, ph->child[0]));
                 rec.by_sign = value_negative(interp, rec.by) ? -1 : 1;
                 break;
             case NK_FOR: rec.for_count = count_value(interp, ph->child[0], 3); break;
@@ -591,7 +596,7 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
             default: break;
             }
         }
-        if (rep->name) set_control(interp, rep, expr_canonical_number(interp, init, 6));
+        if (rep->name) set_control(interp, rep, expr_canonical_number(interp, init));
         rec.simple_int = rep->name && control_cache(rep).simple && rec.to.is_int() &&
                          (!rec.by.has_value() || rec.by.is_int()) && rec.for_count < 0 && !doc.child[1] &&
                          doc.child[2];
@@ -1334,6 +1339,7 @@ std::uintptr_t settle_assignment(const ParseNode& n) {
 // An assignment evaluated the general way.
 [[gnu::noinline]] void assign_general(Interpreter& interp, const ParseNode& target, const ParseNode* e) {
     Value v = e ? evaluate(interp, e) : val_make(interp, "");
+    if (trace_intermediates_on(interp)) [[unlikely]] trace_target(interp, target);
     if (target.kind == NK_SYMBOL) {
         if (Value* slot = var_cached_slot(target)) {
             *slot = std::move(v);
@@ -1437,6 +1443,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         }
         const ParseNode& n = *clause;
         interp.current_node = clause;
+        ++interp.frame->clause_runs;
         if (trace_clauses_on(interp) && n.kind != NK_DO) [[unlikely]] trace_clause(interp, clause, 0);
         switch (n.kind) {
         case NK_NOP:
@@ -1467,6 +1474,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 }
                 const Value* lv = trace_intermediates_on(interp) ? nullptr : expr_leaf_value(*e);
                 Value v = lv ? *lv : evaluate(interp, e);
+                if (!lv) [[unlikely]] trace_target(interp, target);
                 if (!var_dense_store(target, v)) var_set(interp, target, std::move(v));
                 break;
             }
@@ -1550,7 +1558,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             clause = n.child[0];
             continue;
         case NK_NO_OTHERWISE:
-            raise_error(interp, 7, 3, {static_cast<int>(n.extra.bits)});
+            raise_error(interp, 7, 0);
         case NK_DO: {
             const bool again = s.loops.begin() + loop_base < s.loops.end() && s.loops.back().loop == clause;
             if (trace_clauses_on(interp)) [[unlikely]] trace_do(interp, n, again);
@@ -1595,6 +1603,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 if (n.child[2]) break;
                 if (loop_step(interp, s.loops.back(), n)) goto loop_end;  // empty body
                 cond_clause_boundary(interp);  // an empty loop can still be halted
+                ++interp.frame->clause_runs;   // each pass is a new run of the DO clause
             }
             cont.push_back(clause);
             clause = n.child[2];

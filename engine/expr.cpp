@@ -100,22 +100,8 @@ inline Value operand(Interpreter& interp, const ParseNode* n) {
 }
 
 
-// The operator as written, for messages.
-const char* op_text(int kind) {
-    switch (kind) {
-    case NK_ADD: case NK_PLUS: return "+";
-    case NK_SUB: case NK_NEGATE: return "-";
-    case NK_MUL: return "*";
-    case NK_DIV: return "/";
-    case NK_INTDIV: return "%";
-    case NK_REMAINDER: return "//";
-    case NK_POWER: return "**";
-    default: return "";
-    }
-}
-
-// Operand as a decimal number. Not a number: 41.sub (1 left, 2 right,
-// 3 prefix) with the value and the operator; an exponent too long: 41.7.
+// Operand as a decimal number. Not a number (an exponent too long
+// included): error 41.0, whatever the operator or the side.
 // Texts at least this long keep their decimal form in their cell once read:
 // long numbers are read once, not at every operation.
 constexpr std::size_t kKeepNumber = 40;
@@ -136,14 +122,10 @@ int read_number(Interpreter& interp, const Value& v, std::string_view t, Decimal
     return status;
 }
 
-void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out, int sub, int kind) {
+void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out) {
     IntText it;
     std::string_view t = val_text(v, it);
-    int status = read_number(interp, v, t, out);
-    if (status == kNumOk) return;
-    if (status == kNumBadExponent) raise_error(interp, 41, 7, {kNumExponentDigits, t});
-    if (!sub) raise_error(interp, 41, 0);
-    raise_error(interp, 41, sub, {t, op_text(kind)});
+    if (read_number(interp, v, t, out) != kNumOk) raise_error(interp, 41, 0);
 }
 
 // A result as a value. num_to_text leaves `n` normalised and rounded to the
@@ -173,8 +155,8 @@ Value from_decimal(Interpreter& interp, DecimalNumber& n) {
 [[gnu::noinline]] Value arith_decimal(Interpreter& interp, int kind, const Value& a, const Value& b,
                     const ParseNode* ln, const ParseNode* rn) {
     DecimalNumber x, y, r;
-    to_decimal(interp, a, x, 1, kind);
-    to_decimal(interp, b, y, 2, kind);
+    to_decimal(interp, a, x);
+    to_decimal(interp, b, y);
     switch (kind) {
     case NK_ADD: num_add(interp, x, y, r, ln, rn); break;
     case NK_SUB: num_subtract(interp, x, y, r, ln, rn); break;
@@ -560,7 +542,7 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
         break;
     default: break;
     }
-    if (!ok) raise_logical(interp, sub, op, t);
+    if (!ok) raise_error(interp, 34, 0);
     return r;
 }
 
@@ -585,7 +567,7 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
     std::int64_t iv;
     if (val_small_int(v, digits_now(interp), &iv)) return Value::of_int(n.kind == NK_NEGATE ? -iv : iv);
     DecimalNumber x, r;
-    to_decimal(interp, v, x, 3, n.kind);
+    to_decimal(interp, v, x);
     if (n.kind == NK_NEGATE) num_negate(interp, x, r, n.child[0]);
     else num_plus(interp, x, r, n.child[0]);
     return from_decimal(interp, r);
@@ -670,23 +652,18 @@ int expr_num_compare(Interpreter& interp, const Value& a, const Value& b) {
         return x < y ? -1 : x > y ? 1 : 0;
     DecimalNumber& na = scratch_left();
     DecimalNumber& nb = scratch_right();
-    to_decimal(interp, a, na, 0, 0);
-    to_decimal(interp, b, nb, 0, 0);
+    to_decimal(interp, a, na);
+    to_decimal(interp, b, nb);
     return num_compare(interp, na, nb);
 }
 
-Value expr_canonical_number(Interpreter& interp, const Value& v, int sub) {
+Value expr_canonical_number(Interpreter& interp, const Value& v) {
     std::int64_t iv;
     if (val_small_int(v, digits_now(interp), &iv)) return Value::of_int(iv);
     DecimalNumber x;
     IntText it;
     std::string_view t = val_text(v, it);
-    int status = num_from_string(interp, t, x);
-    if (status == kNumBadExponent) raise_error(interp, 41, 7, {kNumExponentDigits, t});
-    if (status != kNumOk) {
-        if (sub) raise_error(interp, 41, sub, {t});
-        raise_error(interp, 41, 0);
-    }
+    if (num_from_string(interp, t, x) != kNumOk) raise_error(interp, 41, 0);
     num_round(interp, x, digits_now(interp));
     return from_decimal(interp, x);
 }

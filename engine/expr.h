@@ -182,9 +182,8 @@ Value expr_argument_value(Interpreter& interp, const ParseNode& entry);
 Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function);
 
 // The text of a value as a number in plain REXX form; used by DO for its
-// initial value, TO and BY. Not a number: error 41.`sub` with the value
-// (41.0 when `sub` is 0).
-Value expr_canonical_number(Interpreter& interp, const Value& v, int sub = 0);
+// initial value, TO and BY. Not a number: error 41.0.
+Value expr_canonical_number(Interpreter& interp, const Value& v);
 
 // Arithmetic on two values as the operator `kind` (NK_ADD ... NK_POWER);
 // `ln` and `rn` are the operand nodes (for messages; may be null).

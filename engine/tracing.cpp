@@ -303,6 +303,45 @@ void trace_compound_name(Interpreter& interp, std::string_view stem, std::string
     write_value_line(interp, tag, stem, tail, true);
 }
 
+void trace_target(Interpreter& interp, const ParseNode& node) {
+    if (node.kind != NK_COMPOUND || !trace_intermediates_on(interp)) return;
+    TraceState& t = ts(interp);
+    if (t.pausing || t.silent) return;
+    std::string tail;
+    std::string_view stem = node.name_view();
+    if (!stem.empty() && stem.back() == '.') stem.remove_suffix(1);
+    if (derived_tail(interp, node, tail)) trace_compound_name(interp, stem, tail, 'C');
+}
+
+void trace_target_name(Interpreter& interp, std::string_view name) {
+    if (!trace_intermediates_on(interp)) return;
+    TraceState& t = ts(interp);
+    if (t.pausing || t.silent) return;
+    const std::size_t dot = name.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot + 1 == name.size()) return;
+    // the tail's components: a symbol that starts with a digit or is empty is constant
+    std::string tail;
+    bool used_variable = false;
+    std::string_view rest = name.substr(dot + 1);
+    for (;;) {
+        const std::size_t end = rest.find('.');
+        std::string_view part = rest.substr(0, end);
+        if (!part.empty() && !(part[0] >= '0' && part[0] <= '9')) {
+            used_variable = true;
+            Value v = var_exists_by_name(interp, part);
+            IntText it(0);
+            if (v.has_value()) tail += val_text(v, it);
+            else tail += part;
+        } else {
+            tail += part;
+        }
+        if (end == std::string_view::npos) break;
+        tail.push_back('.');
+        rest.remove_prefix(end + 1);
+    }
+    if (used_variable) trace_compound_name(interp, name.substr(0, dot), tail, 'C');
+}
+
 void trace_node_value(Interpreter& interp, const ParseNode& node, const Value& value) {
     TraceState& t = ts(interp);
     if (t.pausing || t.silent) return;
@@ -345,7 +384,7 @@ Value trace_evaluate(Interpreter& interp, const ParseNode* node) {
 void trace_rc(Interpreter& interp, const ParseNode* clause, int rc) {
     char letter = interp.trace_letter;
     if (letter == 'O') return;
-    if (letter == 'N' || letter == 'F' || letter == 'E') {
+    if (letter == 'N' || letter == 'F') {  // (E writes the RC line alone)
         interp.trace_letter = 'C';
         trace_clause(interp, clause, 0);
         interp.trace_letter = letter;
@@ -488,6 +527,15 @@ void set_trace(Interpreter& interp, std::string_view setting) {
         apply_trace_letter(interp, c);
         if (c != '?') break;
     }
+}
+
+void trace_reset(Interpreter& interp) {
+    if (CallFrame* f = interp.frame) {
+        f->trace_setting = 'N';
+        f->interactive_trace = false;
+    }
+    if (interp.program) interp.program->interactive = false;
+    interp.trace_letter = 'N';
 }
 
 void apply_trace_letter(Interpreter& interp, char c) {

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
@@ -132,15 +134,14 @@ FileSlot& open_file(Interpreter& interp, const ArgumentList& args) {
     return *f;
 }
 
-// A file opened for update must be repositioned between a read and a write.
+// A file opened for update must be repositioned between a read and a
+// write; every write is flushed at once, which covers a write followed by
+// a read.
 void before_write(FileSlot& f) {
     if (f.reading && !f.standard) std::fseek(f.fp, 0, SEEK_CUR);
     f.reading = false;
 }
-void before_read(FileSlot& f) {
-    if (!f.reading) std::fflush(f.fp);
-    f.reading = true;
-}
+void before_read(FileSlot& f) { f.reading = true; }
 
 // The hash that orders the tails of a compound variable's table: digit runs
 // count as their value, every other byte but "." as its lower-case code.
@@ -281,6 +282,12 @@ StrPtr bif_arexx_open(Interpreter& interp, const ArgumentList& args) {
         if (!fp) fp = std::fopen(path.c_str(), "re");
     }
     if (!fp) return make_bool(interp, false);
+    // A directory opens for reading on Linux but holds no data to read.
+    struct stat st;
+    if (fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(fp);
+        return make_bool(interp, false);
+    }
     record_file(state(interp), std::string(args.view(1)), fp, false);
     return make_bool(interp, true);
 }
@@ -369,7 +376,6 @@ StrPtr bif_seek(Interpreter& interp, const ArgumentList& args) {
     std::int32_t offset = bif_whole(interp, args, 2, 11);
     char anchor = mode_arg(interp, args, 3, "CBE", 'C');
     int whence = anchor == 'B' ? SEEK_SET : anchor == 'E' ? SEEK_END : SEEK_CUR;
-    if (!f.reading) std::fflush(f.fp);
     int rc = fseeko(f.fp, static_cast<off_t>(offset), whence);
     return bif_int_string(interp, rc == 0 ? 0 : -1);
 }

@@ -17,7 +17,7 @@ say seek('log', 0, 'b') writech('log', 'F') seek('log', 0, 'B') readln('log')  /
 say close('log') open('app', f, 'A') writeln('app', 'more') close('app')
 say open('in', f, 'r') seek('in', -5, 'E') readln('in') close('in')
 say open('w', f, '') close('w') open('r', f, 'R') '['readch('r')']' eof('r') close('r')
-say open('x', '/nonexistent-dir/x', 'W') open('y', f'.missing', 'R') open('z', f||'00'x, 'W') open('', f, 'W') close('')
+say open('d', '/tmp', 'R') open('x', '/nonexistent-dir/x', 'W') open('y', f'.missing', 'R') open('z', f||'00'x, 'W') open('', f, 'W') close('')
 say writeln('STDOUT', 'to standard output') writech('STDERR', 'to standard error') writeln('STDERR', '')
 say close('STDOUT') show('F')
 say 'SAY still writes'

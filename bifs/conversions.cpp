@@ -8,6 +8,7 @@
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
+#include "engine/conditions.h"
 #include "math/decimal.h"
 
 namespace {
@@ -133,7 +134,7 @@ StrPtr bytes_value(Interpreter& interp, const ArgumentList& args, const unsigned
     if (static_cast<std::uint64_t>(len) > static_cast<std::uint64_t>(kConvMaxDigits) * 1000 / 2409)
         raise_error(interp, 5, 0);
     const bool negative = is_signed && (p[0] & 0x80);
-    if (!negative) return decimal_result(interp, args, conv_bytes_to_decimal(p, len), false);
+    if (!negative) return decimal_result(interp, args, conv_bytes_to_decimal(interp, p, len), false);
     // the magnitude of a negative number: invert and add one
     std::string mag(reinterpret_cast<const char*>(p), len);
     unsigned carry = 1;
@@ -143,7 +144,7 @@ StrPtr bytes_value(Interpreter& interp, const ArgumentList& args, const unsigned
         carry = b >> 8;
     }
     return decimal_result(interp, args,
-                          conv_bytes_to_decimal(reinterpret_cast<const unsigned char*>(mag.data()), len), true);
+                          conv_bytes_to_decimal(interp, reinterpret_cast<const unsigned char*>(mag.data()), len), true);
 }
 
 // The value of argument 1 of D2C and D2X: the integer digits of a whole
@@ -192,7 +193,7 @@ StrPtr to_bytes(Interpreter& interp, const ArgumentList& args, bool hex) {
     const std::string digits = whole_digits(interp, args, &negative);
     if (n < 0 && negative) raise_error(interp, 40, 13, {args.name, 1, args.view(1)});
     if (n == 0) return make(interp, "");
-    std::string mag = conv_decimal_to_bytes(digits);
+    std::string mag = conv_decimal_to_bytes(interp, digits);
     if (n < 0) {
         if (mag.empty()) mag.assign(1, '\0');
         if (!hex) return make(interp, mag);
@@ -222,11 +223,16 @@ StrPtr to_bytes(Interpreter& interp, const ArgumentList& args, bool hex) {
     return r;
 }
 
+// A signal noted during a long conversion becomes HALT now.
+inline void poll_signal(Interpreter& interp) {
+    if (g_noted_signal) [[unlikely]] deliver_signal(interp);
+}
+
 }  // namespace
 
 // ---- Whole numbers through machine words ----
 
-std::string conv_bytes_to_decimal(const unsigned char* p, std::size_t n) {
+std::string conv_bytes_to_decimal(Interpreter& interp, const unsigned char* p, std::size_t n) {
     while (n && *p == 0) {
         ++p;
         --n;
@@ -251,7 +257,8 @@ std::string conv_bytes_to_decimal(const unsigned char* p, std::size_t n) {
     // limb as soon as the first has finished it, and the two carry chains
     // overlap.
     std::size_t k = head;
-    for (; k + 8 <= n; k += 8) {
+    for (unsigned pass = 1; k + 8 <= n; k += 8) {
+        if ((++pass & 0x7F) == 0) poll_signal(interp);
         std::uint64_t c1 = word_at(k), c2 = word_at(k + 4);
         std::uint32_t* l = limbs.data();
         const std::size_t count = limbs.size();
@@ -304,7 +311,7 @@ std::string conv_bytes_to_decimal(const unsigned char* p, std::size_t n) {
     return out;
 }
 
-std::string conv_decimal_to_bytes(std::string_view d) {
+std::string conv_decimal_to_bytes(Interpreter& interp, std::string_view d) {
     std::size_t start = 0;
     while (start < d.size() && d[start] == '0') ++start;
     d.remove_prefix(start);
@@ -313,7 +320,9 @@ std::string conv_decimal_to_bytes(std::string_view d) {
     std::vector<std::uint32_t> words;
     words.reserve(d.size() / 9 + 2);
     std::size_t head = d.size() % 9 ? d.size() % 9 : 9;
+    unsigned pass = 0;
     for (std::size_t pos = 0; pos < d.size();) {
+        if ((++pass & 0x3FF) == 0) poll_signal(interp);
         std::size_t take = pos == 0 ? head : 9;
         std::uint64_t chunk = 0;
         for (std::size_t k = 0; k < take; ++k) chunk = chunk * 10 + static_cast<unsigned>(d[pos + k] - '0');

@@ -343,6 +343,10 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
     }
     CallFrame& f = *g.frame;
     f.level = caller ? caller->level + 1 : 1;
+    if (caller) {  // the routine starts with a copy of the caller's elapsed-time clock
+        f.clock_seconds = caller->clock_seconds;
+        f.clock_microseconds = caller->clock_microseconds;
+    }
     f.arguments = const_cast<ArgumentList*>(args);
     f.call_site = call;
     p.first_frame = &f;

@@ -46,14 +46,14 @@ TEST(Conversions, WordsAgreeWithBits) {
         for (int round = 0; round < 8; ++round) {
             std::string s = random_bytes(gen, n);
             const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-            const std::string d = conv_bytes_to_decimal(p, s.size());
+            const std::string d = conv_bytes_to_decimal(bif_test::interp(), p, s.size());
             ASSERT_EQ(d, model_decimal(s)) << hex_of(s);
-            std::string back = conv_decimal_to_bytes(d);
+            std::string back = conv_decimal_to_bytes(bif_test::interp(), d);
             std::size_t lead = s.find_first_not_of('\0');
             ASSERT_EQ(back, lead == std::string::npos ? std::string() : s.substr(lead)) << d;
         }
     std::string ones(100, '\xFF');
-    EXPECT_EQ(conv_bytes_to_decimal(reinterpret_cast<const unsigned char*>(ones.data()), ones.size()),
+    EXPECT_EQ(conv_bytes_to_decimal(bif_test::interp(), reinterpret_cast<const unsigned char*>(ones.data()), ones.size()),
               model_decimal(ones));
 }
 

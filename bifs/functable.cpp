@@ -279,7 +279,7 @@ const BifEntry* bif_resolve(Interpreter& interp, std::string_view name, std::uin
     const BifEntry* row = bif_find(name);
     if (!row) return nullptr;
     if (row->option != kBifAlways) {
-        if (opt_is_set(options, OPT_STRICT_ANSI)) raise_error(interp, 90, 1, {row->name});
+        if (opt_strict_ansi(options)) raise_error(interp, 90, 1, {row->name});
         if (!opt_is_set(options, row->option)) return nullptr;
         if (remember) *remember = opt_is_set(options, OPT_CACHEEXT);
     } else if (remember) {
@@ -456,7 +456,7 @@ char bif_option(Interpreter& interp, const ArgumentList& args, int i, const char
     if (v.empty()) raise_error(interp, 40, 21, {args.name, i});
     char c = static_cast<char>(char_upper(static_cast<unsigned char>(v[0])));
     if (c != '\0' && std::strchr(standard, c)) return c;
-    bool strict = opt_is_set(args.options, OPT_STRICT_ANSI);
+    bool strict = opt_strict_ansi(args.options);
     if (c != '\0' && *extension && std::strchr(extension, c)) {
         if (strict) raise_error(interp, 90, 3, {args.name, i, standard, v});
         return c;

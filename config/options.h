@@ -59,7 +59,8 @@ inline bool opt_frame_is_set(Interpreter& interp, int number) {
     return opt_is_set(opt_frame_word(interp), number);
 }
 // STRICT_ANSI at the current procedure level, and in an option word (a
-// built-in function reads its call's word, ArgumentList::options).
+// built-in function reads its call's word, ArgumentList::options; the clause
+// loop, which has the level at hand, its level's word).
 inline bool opt_strict_ansi(Interpreter& interp) { return opt_frame_is_set(interp, OPT_STRICT_ANSI); }
 constexpr bool opt_strict_ansi(std::uint32_t word) { return opt_is_set(word, OPT_STRICT_ANSI); }
 

@@ -1,6 +1,7 @@
 // The string and word functions, and the glue of the number-formatting
 // functions.
 #include "bifs/builtin.h"
+#include "host/environments.h"
 
 #include <cctype>
 #include <cerrno>
@@ -1414,9 +1415,11 @@ StrPtr bif_address(Interpreter& interp, const ArgumentList& args) {
         if (interp.program && interp.program->environment) return str_dup(interp, *interp.program->environment);
         return make(interp, "SYSTEM");
     }
-    // No environment has redirections until ADDRESS ... WITH is available:
-    // every part is the normal one.
-    return make(interp, option == 'I' ? "INPUT NORMAL" : "REPLACE NORMAL");
+    std::string name;
+    for (CallFrame* f = interp.frame; f && name.empty(); f = f->caller)
+        if (f->environment) name.assign(f->environment.view());
+    if (name.empty()) name = interp.program && interp.program->environment ? std::string(interp.program->environment.view()) : "SYSTEM";
+    return env_describe(interp, option, name);
 }
 
 bool bif_fast_translate(Interpreter& interp, const Value* argv, int argc, Value& out) {

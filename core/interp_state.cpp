@@ -16,7 +16,6 @@ Interpreter* g_interp = nullptr;
 // Stand-ins for the subsystems' initialisers and state deleters, used until
 // a subsystem defines its own.
 #define TOLMAR_WEAK __attribute__((weak))
-TOLMAR_WEAK void os_startup(Interpreter&) {}
 TOLMAR_WEAK void var_init(Interpreter&) {}
 TOLMAR_WEAK void stream_init(Interpreter&) {}
 TOLMAR_WEAK void num_init(Interpreter&) {}
@@ -24,8 +23,6 @@ TOLMAR_WEAK void clause_init(Interpreter&) {}
 TOLMAR_WEAK void trace_init(Interpreter&) {}
 TOLMAR_WEAK void bif_init(Interpreter&) {}
 TOLMAR_WEAK void registry_init(Interpreter&) {}
-TOLMAR_WEAK void shell_init(Interpreter&) {}
-TOLMAR_WEAK void env_init(Interpreter&) {}
 TOLMAR_WEAK void error_init(Interpreter&) {}
 TOLMAR_WEAK void arexx_init(Interpreter&) {}
 
@@ -39,8 +36,6 @@ TOLMAR_WEAK_DELETER(ClauseState)
 TOLMAR_WEAK_DELETER(TraceState)
 TOLMAR_WEAK_DELETER(BifState)
 TOLMAR_WEAK_DELETER(RegistryState)
-TOLMAR_WEAK_DELETER(ShellState)
-TOLMAR_WEAK_DELETER(EnvironmentsState)
 TOLMAR_WEAK_DELETER(ErrorState)
 TOLMAR_WEAK_DELETER(ArexxState)
 TOLMAR_WEAK_DELETER(ParseResult)

@@ -17,6 +17,7 @@
 #include "engine/clauses.h"
 #include "engine/tracing.h"
 #include "front/tree.h"
+#include "host/environments.h"
 #include "math/decimal.h"
 
 namespace {
@@ -1144,5 +1145,14 @@ Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
     if (interp.restricted) raise_error(interp, 95, 5);
     ArgsLease lease;
     expr_build_arguments(interp, n.child[0], *lease.a);
+    // A function found nowhere may be a program: its output is the value.
+    if (opt_is_set(options, OPT_EXT_COMMANDS_AS_FUNCS) && !opt_is_set(options, OPT_STRICT_ANSI)) {
+        std::vector<std::string> words;
+        const ArgumentList& list = lease.a->list;
+        for (int i = 1; i <= list.count(); ++i)
+            if (list.has(i)) words.emplace_back(list.view(i));
+        StrPtr value;
+        if (command_as_function(interp, n.name_view(), words, &value)) return val_adopt_text(interp, std::move(value));
+    }
     raise_error(interp, 43, 1, {n.name_view()});
 }

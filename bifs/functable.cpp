@@ -1,21 +1,30 @@
-// The built-in function table, the argument list, and the shared argument
-// checks and converters.
+// The built-in function table (its rows are one X-list), the argument list,
+// and the shared argument checks and converters.
 #include "bifs/functable.h"
 
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include <unistd.h>
 
-#include "bifs/builtin.h"
+// The families whose handlers the rows name. A family still to come
+// (datetime, streamfuncs) adds its
+// bifs/<family>.h here as it puts its handlers in its rows.
+#include "bifs/arexx.h"
+#include "bifs/conversions.h"
+#include "bifs/datetime.h"
+#include "bifs/environment.h"
+#include "bifs/language.h"
+#include "bifs/numbers.h"
+#include "bifs/osfuncs.h"
 #include "bifs/queuefuncs.h"
+#include "bifs/strings.h"
 #include "config/options.h"
 #include "config/registry.h"
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "core/memory.h"
-#include "engine/conditions.h"
-#include "engine/tracing.h"
 
 // The built-in functions' state: the call in progress.
 struct BifState {
@@ -26,143 +35,183 @@ struct BifState {
 template <>
 void Owned<BifState>::operator()(BifState* p) const { delete p; }
 
+// The rows of the function table, one per name, in ascending byte order of
+// the names (checked below when this file is compiled):
+//   X(NAME, family, handler, option, forms)
+// family:  the module the handler lives in (BifFamily).
+// handler: the function; bif_unavailable (error 43.1) while its family has
+//          not built it. A family that builds a function declares its
+//          handler in bifs/<family>.h and puts it in place of the stand-in.
+// option:  kBifAlways, or the option that enables the function.
+// forms:   NONE, or FORMS(fast, piece, text), each a handler or nullptr.
+#define TOLMAR_FUNCTION_ROWS(X) \
+    X(ABBREV,       strings,     bif_abbrev,       kBifAlways,      NONE)  \
+    X(ABS,          numbers,     bif_abs,          kBifAlways,      NONE)  \
+    X(ADDRESS,      language,    bif_address,      kBifAlways,      NONE)  \
+    X(ARG,          language,    bif_arg,          kBifAlways,      NONE)  \
+    X(B2C,          arexx,       bif_b2c,          OPT_AREXX_BIFS,  NONE)  \
+    X(B2X,          conversions, bif_b2x,         kBifAlways,      NONE)  \
+    X(BEEP,         osfuncs,     bif_beep,         OPT_TOLMAR_BIFS, NONE)  \
+    X(BITAND,       strings,     bif_bitand,       kBifAlways,      NONE)  \
+    X(BITCHG,       arexx,       bif_bitchg,       OPT_AREXX_BIFS,  NONE)  \
+    X(BITCLR,       arexx,       bif_bitclr,       OPT_AREXX_BIFS,  NONE)  \
+    X(BITCOMP,      arexx,       bif_bitcomp,      OPT_AREXX_BIFS,  NONE)  \
+    X(BITOR,        strings,     bif_bitor,        kBifAlways,      NONE)  \
+    X(BITSET,       arexx,       bif_bitset,       OPT_AREXX_BIFS,  NONE)  \
+    X(BITTST,       arexx,       bif_bittst,       OPT_AREXX_BIFS,  NONE)  \
+    X(BITXOR,       strings,     bif_bitxor,       kBifAlways,      NONE)  \
+    X(BUFTYPE,      queuefuncs,  bif_buftype,      OPT_BUFTYPE_BIF, NONE)  \
+    X(C2B,          arexx,       bif_c2b,          OPT_AREXX_BIFS,  NONE)  \
+    X(C2D,          conversions, bif_c2d,         kBifAlways,      NONE)  \
+    X(C2X,          conversions, bif_c2x,         kBifAlways,      NONE)  \
+    X(CD,           osfuncs,     bif_cd,           OPT_TOLMAR_BIFS, NONE)  \
+    X(CENTER,       strings,     bif_center,       kBifAlways,      NONE)  \
+    X(CENTRE,       strings,     bif_center,       kBifAlways,      NONE)  \
+    X(CHANGESTR,    strings,     bif_changestr,    kBifAlways,      NONE)  \
+    X(CHARIN,       streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
+    X(CHAROUT,      streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
+    X(CHARS,        streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
+    X(CHDIR,        osfuncs,     bif_cd,           OPT_TOLMAR_BIFS, NONE)  \
+    X(CLOSE,        arexx,       bif_close,        OPT_TOLMAR_BIFS, NONE)  \
+    X(COMPARE,      strings,     bif_compare,      kBifAlways,      NONE)  \
+    X(COMPRESS,     arexx,       bif_compress,     OPT_AREXX_BIFS,  NONE)  \
+    X(CONDITION,    language,    bif_condition,    kBifAlways,      NONE)  \
+    X(COPIES,       strings,     bif_copies,       kBifAlways,      NONE)  \
+    X(COUNTSTR,     strings,     bif_countstr,     kBifAlways,      NONE)  \
+    X(CRYPT,        osfuncs,     bif_crypt,        OPT_TOLMAR_BIFS, NONE)  \
+    X(D2C,          conversions, bif_d2c,         kBifAlways,      NONE)  \
+    X(D2X,          conversions, bif_d2x,         kBifAlways,      NONE)  \
+    X(DATATYPE,     language,    bif_datatype,     kBifAlways,      NONE)  \
+    X(DATE,         datetime,    bif_date,        kBifAlways,      NONE)  \
+    X(DELSTR,       strings,     bif_delstr,       kBifAlways,      NONE)  \
+    X(DELWORD,      strings,     bif_delword,      kBifAlways,      NONE)  \
+    X(DESBUF,       queuefuncs,  bif_desbuf,       OPT_DESBUF_BIF,  NONE)  \
+    X(DIGITS,       numbers,     bif_digits,       kBifAlways,      NONE)  \
+    X(DIRECTORY,    osfuncs,     bif_directory,    OPT_TOLMAR_BIFS, NONE)  \
+    X(DROPBUF,      queuefuncs,  bif_dropbuf,      OPT_DROPBUF_BIF, NONE)  \
+    X(EOF,          arexx,       bif_eof,          OPT_TOLMAR_BIFS, NONE)  \
+    X(ERRORTEXT,    language,    bif_errortext,    kBifAlways,      NONE)  \
+    X(EXISTS,       streamfuncs, bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
+    X(EXPORT,       arexx,       bif_export,       OPT_AREXX_BIFS,  NONE)  \
+    X(FILESPEC,     osfuncs,     bif_filespec,     OPT_TOLMAR_BIFS, NONE)  \
+    X(FIND,         strings,     bif_find_word,    OPT_TOLMAR_BIFS, NONE)  \
+    X(FORK,         osfuncs,     bif_fork,         OPT_TOLMAR_BIFS, NONE)  \
+    X(FORM,         numbers,     bif_form,         kBifAlways,      NONE)  \
+    X(FORMAT,       numbers,     bif_format,       kBifAlways,      NONE)  \
+    X(FREESPACE,    arexx,       bif_freespace,    OPT_AREXX_BIFS,  NONE)  \
+    X(FUZZ,         numbers,     bif_fuzz,         kBifAlways,      NONE)  \
+    X(GETENV,       osfuncs,     bif_getenv,       OPT_TOLMAR_BIFS, NONE)  \
+    X(GETPATH,      osfuncs,     bif_getpath,      OPT_TOLMAR_BIFS, NONE)  \
+    X(GETPID,       osfuncs,     bif_getpid,       OPT_TOLMAR_BIFS, NONE)  \
+    X(GETSPACE,     arexx,       bif_getspace,     OPT_AREXX_BIFS,  NONE)  \
+    X(GETTID,       osfuncs,     bif_gettid,       OPT_TOLMAR_BIFS, NONE)  \
+    X(HASH,         arexx,       bif_hash,         OPT_AREXX_BIFS,  NONE)  \
+    X(IMPORT,       arexx,       bif_import,       OPT_AREXX_BIFS,  NONE)  \
+    X(INDEX,        strings,     bif_index,        OPT_TOLMAR_BIFS, NONE)  \
+    X(INSERT,       strings,     bif_insert,       kBifAlways,      NONE)  \
+    X(JUSTIFY,      strings,     bif_justify,      OPT_TOLMAR_BIFS, NONE)  \
+    X(LASTPOS,      strings,     bif_lastpos,      kBifAlways,      NONE)  \
+    X(LEFT,         strings,     bif_left,         kBifAlways,             \
+      FORMS(bif_fast_left, bif_piece_left, nullptr))                       \
+    X(LENGTH,       strings,     bif_length,       kBifAlways,             \
+      FORMS(bif_fast_length, nullptr, bif_text_length))                    \
+    X(LINEIN,       streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
+    X(LINEOUT,      streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
+    X(LINES,        streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
+    X(LOWER,        strings,     bif_lower,        OPT_TOLMAR_BIFS, NONE)  \
+    X(MAKEBUF,      queuefuncs,  bif_makebuf,      OPT_MAKEBUF_BIF, NONE)  \
+    X(MAX,          numbers,     bif_max,          kBifAlways,      NONE)  \
+    X(MIN,          numbers,     bif_min,          kBifAlways,      NONE)  \
+    X(OPEN,         arexx,       bif_open,         OPT_TOLMAR_BIFS, NONE)  \
+    X(OVERLAY,      strings,     bif_overlay,      kBifAlways,      NONE)  \
+    X(POOLID,       language,    bif_poolid,       OPT_TOLMAR_BIFS, NONE)  \
+    X(POPEN,        osfuncs,     bif_popen,        OPT_TOLMAR_BIFS, NONE)  \
+    X(POS,          strings,     bif_pos,          kBifAlways,             \
+      FORMS(bif_fast_pos, nullptr, nullptr))                               \
+    X(PUTENV,       osfuncs,     bif_putenv,       OPT_TOLMAR_BIFS, NONE)  \
+    X(QUALIFY,      environment, bif_qualify,      kBifAlways,      NONE)  \
+    X(QUEUED,       queuefuncs,  bif_queued,       kBifAlways,      NONE)  \
+    X(RANDOM,       environment, bif_random,       kBifAlways,      NONE)  \
+    X(RANDU,        arexx,       bif_randu,        OPT_AREXX_BIFS,  NONE)  \
+    X(READCH,       arexx,       bif_readch,       OPT_AREXX_BIFS,  NONE)  \
+    X(READLN,       arexx,       bif_readln,       OPT_AREXX_BIFS,  NONE)  \
+    X(REVERSE,      strings,     bif_reverse,      kBifAlways,             \
+      FORMS(bif_fast_reverse, nullptr, nullptr))                           \
+    X(RIGHT,        strings,     bif_right,        kBifAlways,             \
+      FORMS(bif_fast_right, nullptr, nullptr))                             \
+    X(RXFUNCADD,    registry,    bif_rxfuncadd,    kBifAlways,      NONE)  \
+    X(RXFUNCDROP,   registry,    bif_rxfuncdrop,   kBifAlways,      NONE)  \
+    X(RXFUNCERRMSG, registry,    bif_rxfuncerrmsg, OPT_TOLMAR_BIFS, NONE)  \
+    X(RXFUNCQUERY,  registry,    bif_rxfuncquery,  kBifAlways,      NONE)  \
+    X(RXQUEUE,      queuefuncs,  bif_rxqueue,      kBifAlways,      NONE)  \
+    X(SEEK,         arexx,       bif_seek,         OPT_AREXX_BIFS,  NONE)  \
+    X(SHOW,         arexx,       bif_show,         OPT_AREXX_BIFS,  NONE)  \
+    X(SIGN,         numbers,     bif_sign,         kBifAlways,      NONE)  \
+    X(SLEEP,        environment, bif_sleep,        OPT_TOLMAR_BIFS, NONE)  \
+    X(SOURCELINE,   language,    bif_sourceline,   kBifAlways,      NONE)  \
+    X(SPACE,        strings,     bif_space,        kBifAlways,      NONE)  \
+    X(STATE,        environment, bif_state,        OPT_TOLMAR_BIFS, NONE)  \
+    X(STORAGE,      arexx,       bif_storage,      OPT_AREXX_BIFS,  NONE)  \
+    X(STREAM,       streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
+    X(STRIP,        strings,     bif_strip,        kBifAlways,      NONE)  \
+    X(SUBSTR,       strings,     bif_substr,       kBifAlways,             \
+      FORMS(bif_fast_substr, bif_piece_substr, nullptr))                   \
+    X(SUBWORD,      strings,     bif_subword,      kBifAlways,             \
+      FORMS(bif_fast_subword, bif_piece_subword, nullptr))                 \
+    X(SYMBOL,       language,    bif_symbol,       kBifAlways,      NONE)  \
+    X(TIME,         datetime,    bif_time,        kBifAlways,      NONE)  \
+    X(TRACE,        language,    bif_trace,        kBifAlways,      NONE)  \
+    X(TRACEBACK,    language,    bif_traceback,    OPT_TOLMAR_BIFS, NONE)  \
+    X(TRANSLATE,    strings,     bif_translate,    kBifAlways,             \
+      FORMS(bif_fast_translate, nullptr, nullptr))                         \
+    X(TRIM,         arexx,       bif_trim,         OPT_AREXX_BIFS,  NONE)  \
+    X(TRUNC,        numbers,     bif_trunc,        kBifAlways,      NONE)  \
+    X(UNAME,        osfuncs,     bif_uname,        OPT_TOLMAR_BIFS, NONE)  \
+    X(UNIXERROR,    osfuncs,     bif_unixerror,    OPT_TOLMAR_BIFS, NONE)  \
+    X(UPPER,        arexx,       bif_upper,        OPT_TOLMAR_BIFS, NONE)  \
+    X(USERID,       osfuncs,     bif_userid,       OPT_TOLMAR_BIFS, NONE)  \
+    X(VALUE,        language,    bif_value,        kBifAlways,      NONE)  \
+    X(VERIFY,       strings,     bif_verify,       kBifAlways,      NONE)  \
+    X(WORD,         strings,     bif_word,         kBifAlways,             \
+      FORMS(bif_fast_word, bif_piece_word, nullptr))                       \
+    X(WORDINDEX,    strings,     bif_wordindex,    kBifAlways,             \
+      FORMS(bif_fast_wordindex, nullptr, nullptr))                         \
+    X(WORDLENGTH,   strings,     bif_wordlength,   kBifAlways,             \
+      FORMS(bif_fast_wordlength, nullptr, nullptr))                        \
+    X(WORDPOS,      strings,     bif_wordpos,      kBifAlways,      NONE)  \
+    X(WORDS,        strings,     bif_words,        kBifAlways,             \
+      FORMS(bif_fast_words, nullptr, nullptr))                             \
+    X(WRITECH,      arexx,       bif_writech,      OPT_AREXX_BIFS,  NONE)  \
+    X(WRITELN,      arexx,       bif_writeln,      OPT_AREXX_BIFS,  NONE)  \
+    X(X2B,          conversions, bif_x2b,         kBifAlways,      NONE)  \
+    X(X2C,          conversions, bif_x2c,         kBifAlways,      NONE)  \
+    X(X2D,          conversions, bif_x2d,         kBifAlways,      NONE)  \
+    X(XRANGE,       strings,     bif_xrange,       kBifAlways,      NONE) 
+
 namespace {
 
-// Sorted in ascending byte order of the names, for the halving search.
-constexpr BifEntry kBifTable[] = {
-    {"ABBREV", bif_abbrev, kBifAlways},
-    {"ABS", bif_abs, kBifAlways},
-    {"ADDRESS", bif_address, kBifAlways},
-    {"ARG", bif_arg, kBifAlways},
-    {"B2C", bif_unavailable, OPT_AREXX_BIFS},
-    {"B2X", bif_unavailable, kBifAlways},
-    {"BEEP", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"BITAND", bif_bitand, kBifAlways},
-    {"BITCHG", bif_unavailable, OPT_AREXX_BIFS},
-    {"BITCLR", bif_unavailable, OPT_AREXX_BIFS},
-    {"BITCOMP", bif_unavailable, OPT_AREXX_BIFS},
-    {"BITOR", bif_bitor, kBifAlways},
-    {"BITSET", bif_unavailable, OPT_AREXX_BIFS},
-    {"BITTST", bif_unavailable, OPT_AREXX_BIFS},
-    {"BITXOR", bif_bitxor, kBifAlways},
-    {"BUFTYPE", bif_buftype, OPT_BUFTYPE_BIF},
-    {"C2B", bif_unavailable, OPT_AREXX_BIFS},
-    {"C2D", bif_unavailable, kBifAlways},
-    {"C2X", bif_unavailable, kBifAlways},
-    {"CD", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"CENTER", bif_center, kBifAlways},
-    {"CENTRE", bif_center, kBifAlways},
-    {"CHANGESTR", bif_changestr, kBifAlways},
-    {"CHARIN", bif_unavailable, kBifAlways},
-    {"CHAROUT", bif_unavailable, kBifAlways},
-    {"CHARS", bif_unavailable, kBifAlways},
-    {"CHDIR", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"CLOSE", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"COMPARE", bif_compare, kBifAlways},
-    {"COMPRESS", bif_unavailable, OPT_AREXX_BIFS},
-    {"CONDITION", bif_condition, kBifAlways},
-    {"COPIES", bif_copies, kBifAlways},
-    {"COUNTSTR", bif_countstr, kBifAlways},
-    {"CRYPT", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"D2C", bif_unavailable, kBifAlways},
-    {"D2X", bif_unavailable, kBifAlways},
-    {"DATATYPE", bif_datatype, kBifAlways},
-    {"DATE", bif_unavailable, kBifAlways},
-    {"DELSTR", bif_delstr, kBifAlways},
-    {"DELWORD", bif_delword, kBifAlways},
-    {"DESBUF", bif_desbuf, OPT_DESBUF_BIF},
-    {"DIGITS", bif_digits, kBifAlways},
-    {"DIRECTORY", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"DROPBUF", bif_dropbuf, OPT_DROPBUF_BIF},
-    {"EOF", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"ERRORTEXT", bif_errortext, kBifAlways},
-    {"EXISTS", bif_unavailable, OPT_AREXX_BIFS},
-    {"EXPORT", bif_unavailable, OPT_AREXX_BIFS},
-    {"FILESPEC", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"FIND", bif_find_word, OPT_TOLMAR_BIFS},
-    {"FORK", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"FORM", bif_form, kBifAlways},
-    {"FORMAT", bif_format, kBifAlways},
-    {"FREESPACE", bif_unavailable, OPT_AREXX_BIFS},
-    {"FUZZ", bif_fuzz, kBifAlways},
-    {"GETENV", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"GETPATH", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"GETPID", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"GETSPACE", bif_unavailable, OPT_AREXX_BIFS},
-    {"GETTID", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"HASH", bif_unavailable, OPT_AREXX_BIFS},
-    {"IMPORT", bif_unavailable, OPT_AREXX_BIFS},
-    {"INDEX", bif_index, OPT_TOLMAR_BIFS},
-    {"INSERT", bif_insert, kBifAlways},
-    {"JUSTIFY", bif_justify, OPT_TOLMAR_BIFS},
-    {"LASTPOS", bif_lastpos, kBifAlways},
-    {"LEFT", bif_left, kBifAlways, bif_fast_left, bif_piece_left},
-    {"LENGTH", bif_length, kBifAlways, bif_fast_length, nullptr, bif_text_length},
-    {"LINEIN", bif_unavailable, kBifAlways},
-    {"LINEOUT", bif_unavailable, kBifAlways},
-    {"LINES", bif_unavailable, kBifAlways},
-    {"LOWER", bif_lower, OPT_TOLMAR_BIFS},
-    {"MAKEBUF", bif_makebuf, OPT_MAKEBUF_BIF},
-    {"MAX", bif_max, kBifAlways},
-    {"MIN", bif_min, kBifAlways},
-    {"OPEN", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"OVERLAY", bif_overlay, kBifAlways},
-    {"POOLID", bif_poolid, OPT_TOLMAR_BIFS},
-    {"POPEN", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"POS", bif_pos, kBifAlways, bif_fast_pos},
-    {"PUTENV", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"QUALIFY", bif_qualify, kBifAlways},
-    {"QUEUED", bif_queued, kBifAlways},
-    {"RANDOM", bif_random, kBifAlways},
-    {"RANDU", bif_unavailable, OPT_AREXX_BIFS},
-    {"READCH", bif_unavailable, OPT_AREXX_BIFS},
-    {"READLN", bif_unavailable, OPT_AREXX_BIFS},
-    {"REVERSE", bif_reverse, kBifAlways, bif_fast_reverse},
-    {"RIGHT", bif_right, kBifAlways, bif_fast_right},
-    {"RXFUNCADD", bif_rxfuncadd, kBifAlways},
-    {"RXFUNCDROP", bif_rxfuncdrop, kBifAlways},
-    {"RXFUNCERRMSG", bif_rxfuncerrmsg, OPT_TOLMAR_BIFS},
-    {"RXFUNCQUERY", bif_rxfuncquery, kBifAlways},
-    {"RXQUEUE", bif_rxqueue, kBifAlways},
-    {"SEEK", bif_unavailable, OPT_AREXX_BIFS},
-    {"SHOW", bif_unavailable, OPT_AREXX_BIFS},
-    {"SIGN", bif_sign, kBifAlways},
-    {"SLEEP", bif_sleep, OPT_TOLMAR_BIFS},
-    {"SOURCELINE", bif_sourceline, kBifAlways},
-    {"SPACE", bif_space, kBifAlways},
-    {"STATE", bif_state, OPT_TOLMAR_BIFS},
-    {"STORAGE", bif_unavailable, OPT_AREXX_BIFS},
-    {"STREAM", bif_unavailable, kBifAlways},
-    {"STRIP", bif_strip, kBifAlways},
-    {"SUBSTR", bif_substr, kBifAlways, bif_fast_substr, bif_piece_substr},
-    {"SUBWORD", bif_subword, kBifAlways, bif_fast_subword, bif_piece_subword},
-    {"SYMBOL", bif_symbol, kBifAlways},
-    {"TIME", bif_unavailable, kBifAlways},
-    {"TRACE", bif_trace_function, kBifAlways},
-    {"TRACEBACK", bif_traceback, OPT_TOLMAR_BIFS},
-    {"TRANSLATE", bif_translate, kBifAlways, bif_fast_translate},
-    {"TRIM", bif_unavailable, OPT_AREXX_BIFS},
-    {"TRUNC", bif_trunc, kBifAlways},
-    {"UNAME", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"UNIXERROR", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"UPPER", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"USERID", bif_unavailable, OPT_TOLMAR_BIFS},
-    {"VALUE", bif_value, kBifAlways},
-    {"VERIFY", bif_verify, kBifAlways},
-    {"WORD", bif_word, kBifAlways, bif_fast_word, bif_piece_word},
-    {"WORDINDEX", bif_wordindex, kBifAlways, bif_fast_wordindex},
-    {"WORDLENGTH", bif_wordlength, kBifAlways, bif_fast_wordlength},
-    {"WORDPOS", bif_wordpos, kBifAlways},
-    {"WORDS", bif_words, kBifAlways, bif_fast_words},
-    {"WRITECH", bif_unavailable, OPT_AREXX_BIFS},
-    {"WRITELN", bif_unavailable, OPT_AREXX_BIFS},
-    {"X2B", bif_unavailable, kBifAlways},
-    {"X2C", bif_unavailable, kBifAlways},
-    {"X2D", bif_unavailable, kBifAlways},
-    {"XRANGE", bif_xrange, kBifAlways},
-};
+#define NONE nullptr, nullptr, nullptr
+#define FORMS(fast, piece, text) fast, piece, text
+#define TOLMAR_ROW(name, family, handler, option, forms) {#name, BifFamily::family, handler, option, forms},
+constexpr BifEntry kBifTable[] = {TOLMAR_FUNCTION_ROWS(TOLMAR_ROW)};
+#undef TOLMAR_ROW
+#undef FORMS
+#undef NONE
 constexpr int kBifRows = sizeof kBifTable / sizeof kBifTable[0];
-static_assert(kBifRows == 130);
+
+// Byte order of two names (unsigned bytes, a prefix first).
+constexpr bool name_before(const char* a, const char* b) {
+    for (; *a && *a == *b; ++a, ++b) {}
+    return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+}
+// The first row that is not after the row before it, or -1: the halving
+// search of bif_find needs them all in order.
+constexpr int first_row_out_of_order() {
+    for (int k = 1; k < kBifRows; ++k)
+        if (!name_before(kBifTable[k - 1].name, kBifTable[k].name)) return k;
+    return -1;
+}
+static_assert(first_row_out_of_order() == -1, "TOLMAR_FUNCTION_ROWS is not in byte order of the names");
 
 BifState& state(Interpreter& interp) {
     if (!interp.bifs) bif_init(interp);
@@ -198,75 +247,9 @@ private:
     raise_error(interp, 40, sub, {args.name, i, args.view(i)});
 }
 
-// White space of the character-set locale; printable ASCII other than the
-// blank is white space in no locale, which spares the table look-up.
-inline bool is_white(unsigned char c) {
-    if (c > ' ' && c < 0x7F) return false;
-    return c == ' ' || char_is(kCharSpace, c);
-}
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
-
-// ---- ArgumentList ----
-
-ArgumentList::ArgumentList(ArgumentList&& o) noexcept
-    : name(o.name), options(o.options), more_(std::move(o.more_)), count_(o.count_), owns_(o.owns_) {
-    for (int k = 0; k < kInline; ++k) {
-        inline_[k].value = o.inline_[k].value;
-        inline_[k].owned = std::move(o.inline_[k].owned);
-        o.inline_[k].value = nullptr;
-    }
-    o.more_.clear();
-    o.count_ = 0;
-    o.owns_ = false;
-}
-
-ArgumentList& ArgumentList::operator=(ArgumentList&& o) noexcept {
-    if (this != &o) {
-        clear();
-        name = o.name;
-        options = o.options;
-        for (int k = 0; k < kInline; ++k) {
-            inline_[k].value = o.inline_[k].value;
-            inline_[k].owned = std::move(o.inline_[k].owned);
-            o.inline_[k].value = nullptr;
-        }
-        more_ = std::move(o.more_);
-        o.more_.clear();
-        count_ = o.count_;
-        o.count_ = 0;
-        owns_ = o.owns_;
-        o.owns_ = false;
-    }
-    return *this;
-}
-
-ArgCell& ArgumentList::new_cell() {
-    int k = count_++;
-    if (k < kInline) return inline_[k];
-    more_.emplace_back();
-    return more_.back();
-}
-
-void ArgumentList::push_owned(StrPtr value) {
-    ArgCell& c = new_cell();
-    c.value = value.get();
-    c.owned = std::move(value);
-    owns_ = true;
-}
-
-// Cells beyond the count are never read: only owned values need releasing.
-void ArgumentList::clear() {
-    if (owns_) {
-        int n = count_ < kInline ? count_ : kInline;
-        for (int k = 0; k < n; ++k)
-            if (inline_[k].owned) inline_[k].owned.reset();
-        owns_ = false;
-    }
-    if (count_ > kInline) more_.clear();
-    count_ = 0;
-}
 
 // ---- Table and calls ----
 
@@ -287,6 +270,12 @@ const BifEntry* bif_find(std::string_view name) {
 const BifEntry* bif_resolve(Interpreter& interp, std::string_view name, std::uint32_t options,
                             bool* remember) {
     if (remember) *remember = false;
+    // A registered external function takes the name before the table.
+    if (!registry_empty(interp)) {
+        std::string upper(name);
+        for (char& c : upper) c = static_cast<char>(char_upper(static_cast<unsigned char>(c)));
+        if (registry_find_function(interp, upper)) return nullptr;
+    }
     const BifEntry* row = bif_find(name);
     if (!row) return nullptr;
     if (row->option != kBifAlways) {
@@ -359,13 +348,13 @@ BifWholeStatus bif_parse_whole(Interpreter&, std::string_view v, std::int32_t* o
     // when no non-zero digit follows the point once the exponent is applied.
     std::size_t k = 0, n = v.size();
     auto at = [&](std::size_t j) { return static_cast<unsigned char>(v[j]); };
-    while (k < n && is_white(at(k))) ++k;
-    while (n > k && is_white(at(n - 1))) --n;
+    while (k < n && char_is_white(at(k))) ++k;
+    while (n > k && char_is_white(at(n - 1))) --n;
     bool negative = false;
     if (k < n && (v[k] == '+' || v[k] == '-')) {
         negative = v[k] == '-';
         ++k;
-        while (k < n && is_white(at(k))) ++k;
+        while (k < n && char_is_white(at(k))) ++k;
     }
     // Mantissa: digits in [int_start, int_end), fraction in [frac_start, frac_end).
     std::size_t int_start = k;
@@ -505,6 +494,8 @@ StrPtr bif_int_string(Interpreter& interp, std::int64_t n) {
     if (n < 0) *--p = '-';
     return str_make(interp, p, buf + sizeof buf - p);
 }
+
+StrPtr bif_bool_string(Interpreter& interp, bool b) { return str_make(interp, b ? "1" : "0", 1); }
 
 StrPtr bif_new_result(Interpreter& interp, std::int64_t len) {
     if (len < 0 || len > kMaxStringLength) raise_error(interp, 5, 0);

@@ -1,6 +1,7 @@
-// The built-in function table: the argument list every routine call gets,
-// the table rows with their option gates, the lookup by name, the call of a
-// handler, and the argument checks and converters that every function uses.
+// The built-in function table: the table rows with their option gates, the
+// lookup by name, the call of a handler, and the argument checks and
+// converters that every function uses (over the argument list of
+// engine/arguments.h).
 #pragma once
 
 #include <cstdint>
@@ -8,81 +9,9 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "engine/arguments.h"
 
 struct Interpreter;
-
-// ---- Argument lists ----
-
-// One argument position written in a call. `value` is null when the argument
-// was omitted (a position between commas, or a trailing comma); an argument
-// that is the empty string has a value of length 0.
-struct ArgCell {
-    const CountedString* value = nullptr;  // the argument, or null when omitted
-    StrPtr owned;                          // holds `value` when the list owns it
-};
-
-// The arguments of one routine call, in argument order: one cell per position
-// written in the call (a call with no arguments has none).
-//
-// Ownership: a value pushed with push_borrowed stays the caller's (a constant
-// folded into the parse tree, or a value the caller keeps alive until the list
-// is cleared or destroyed); a value pushed with push_owned belongs to the list
-// and is released with it. Handlers only read the list and never change the
-// values, borrowed or owned.
-//
-// The first kInline cells live inside the list, so building the list of an
-// ordinary call allocates nothing; the engine may keep lists and reuse them
-// (clear keeps the storage).
-class ArgumentList {
-public:
-    static constexpr int kInline = 8;
-
-    ArgumentList() = default;
-    ArgumentList(ArgumentList&& o) noexcept;  // o is left empty
-    ArgumentList& operator=(ArgumentList&& o) noexcept;
-    ArgumentList(const ArgumentList&) = delete;
-    ArgumentList& operator=(const ArgumentList&) = delete;
-
-    // Number of argument positions written in the call.
-    int count() const { return count_; }
-    // Argument i (1-based): null when it is omitted or beyond the list.
-    const CountedString* get(int i) const {
-        return i >= 1 && i <= count_ ? cell(i - 1).value : nullptr;
-    }
-    // True when argument i exists and has a value.
-    bool has(int i) const { return get(i) != nullptr; }
-    // Argument i as bytes: empty when omitted or beyond the list.
-    std::string_view view(int i) const {
-        const CountedString* v = get(i);
-        return v ? v->view() : std::string_view();
-    }
-
-    // Appends a borrowed value (null: an omitted argument).
-    void push_borrowed(const CountedString* value) {
-        if (count_ < kInline) inline_[count_++].value = value;
-        else new_cell().value = value;
-    }
-    // Appends a value that the list owns (an empty handle: omitted).
-    void push_owned(StrPtr value);
-    void push_omitted() { push_borrowed(nullptr); }
-    // Releases the owned values and empties the list; keeps its storage.
-    void clear();
-
-    // Set by bif_call for the duration of a built-in call: the name the
-    // function was called by (error messages name it) and the option word
-    // of the calling procedure level.
-    const char* name = "";
-    std::uint32_t options = 0;
-
-private:
-    const ArgCell& cell(int k) const { return k < kInline ? inline_[k] : more_[k - kInline]; }
-    ArgCell& new_cell();
-
-    ArgCell inline_[kInline];
-    std::vector<ArgCell> more_;
-    int count_ = 0;
-    bool owns_ = false;  // some cell may hold an owned value
-};
 
 // ---- The table ----
 
@@ -99,7 +28,8 @@ using BifHandler = StrPtr (*)(Interpreter& interp, const ArgumentList& args);
 // it handles (an argument it would reject, a pad to check, a result too
 // long) it returns false having changed nothing: the engine then runs the
 // handler on the same arguments, which raises the errors. A fast form never
-// raises an error.
+// raises an error. The handler and the fast form of a function check their
+// arguments against one shape (bifs/shapes.h).
 class Value;
 using BifValueHandler = bool (*)(Interpreter& interp, const Value* argv, int argc, Value& out);
 // Most arguments a fast form takes.
@@ -119,9 +49,17 @@ using BifTextHandler = bool (*)(Interpreter& interp, std::string_view text, Valu
 // Enabling option of a row that is always available.
 constexpr int kBifAlways = -1;
 
+// The families of functions, each in a module of its own (bifs/<family>.h;
+// the registry functions are config/registry's).
+enum class BifFamily : std::uint8_t {
+    strings, numbers, language, environment, registry,
+    conversions, datetime, arexx, osfuncs, streamfuncs, queuefuncs,
+};
+
 // One row of the function table.
 struct BifEntry {
     const char* name;    // upper-case name; rows are sorted by it, byte order
+    BifFamily family;    // the module the handler is in
     BifHandler handler;  // the function
     int option;          // kBifAlways, or the option (config/options.h) that enables it
     BifValueHandler fast = nullptr;  // the fast form, or null
@@ -160,6 +98,10 @@ StrPtr bif_call(Interpreter& interp, const BifEntry& entry, ArgumentList& args,
 // Name of the built-in function in progress, for messages of lower layers:
 // "(internal)" outside a built-in call.
 const char* bif_name_in_progress(Interpreter& interp);
+
+// Stand-in handler of the rows whose functions are not built yet: raises
+// error 43.1 with the function's name, as for a routine that is not found.
+StrPtr bif_unavailable(Interpreter& interp, const ArgumentList& args);
 
 // Creates the built-in functions' state at start-up (nothing when it exists
 // already) and seeds the random-number generator.
@@ -213,6 +155,8 @@ unsigned char bif_char_or(Interpreter& interp, const ArgumentList& args, int i, 
 
 // The decimal text of a signed integer as a new string.
 StrPtr bif_int_string(Interpreter& interp, std::int64_t n);
+// "1" or "0".
+StrPtr bif_bool_string(Interpreter& interp, bool b);
 // A new string of `len` bytes (contents unset; len is set), raising error
 // 5.0 when len exceeds the longest string the interpreter makes.
 StrPtr bif_new_result(Interpreter& interp, std::int64_t len);

@@ -19,7 +19,7 @@
 
 #include "core/interp_state.h"
 #include "core/memory.h"
-#include "front/parser.h"
+#include "front/tree.h"
 
 namespace {
 
@@ -690,7 +690,8 @@ std::FILE* output_stream(Interpreter& interp) {
 }
 
 int reporting_line(Interpreter& interp) {
-    int line = front_parse_line();
+    const ErrorHooks& h = error_hooks();
+    int line = h.parse_line ? h.parse_line(interp) : 0;
     if (line <= 0 && interp.current_node) line = interp.current_node->line;
     return line > 0 ? line : 0;
 }

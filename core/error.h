@@ -123,8 +123,8 @@ void error_reset_language(Interpreter& interp);
 //     error_hooks().traceback = &trace_write_traceback;
 // A null field does nothing (or gives the stated default).
 //
-// The line reported is front_parse_line() while a parse runs, otherwise the
-// line of interp.current_node (a negative line counts as 0).
+// The line reported is the parse_line hook's while a parse runs, otherwise
+// the line of interp.current_node (a negative line counts as 0).
 
 // What raise_error hands to the trap machinery.
 struct ErrorReport {
@@ -138,6 +138,9 @@ struct ErrorReport {
 };
 
 struct ErrorHooks {
+    // The line a parse in progress reports its errors at; 0 when no parse
+    // runs (the parser installs it).
+    int (*parse_line)(Interpreter& interp) = nullptr;
     // Sets the special variable .MN to `value` ("41.1", or "41" for s = 0).
     void (*set_mn)(Interpreter& interp, std::string_view value) = nullptr;
     // Offers the condition to the traps. A SIGNAL ON trap does not return

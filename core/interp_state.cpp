@@ -13,33 +13,14 @@ Interpreter* g_interp = nullptr;
 
 }  // namespace
 
-// Stand-ins for the subsystems' initialisers and state deleters, used until
-// a subsystem defines its own.
-#define TOLMAR_WEAK __attribute__((weak))
-TOLMAR_WEAK void var_init(Interpreter&) {}
-TOLMAR_WEAK void stream_init(Interpreter&) {}
-TOLMAR_WEAK void num_init(Interpreter&) {}
-TOLMAR_WEAK void clause_init(Interpreter&) {}
-TOLMAR_WEAK void trace_init(Interpreter&) {}
-TOLMAR_WEAK void bif_init(Interpreter&) {}
-TOLMAR_WEAK void registry_init(Interpreter&) {}
-TOLMAR_WEAK void error_init(Interpreter&) {}
-TOLMAR_WEAK void arexx_init(Interpreter&) {}
-
-#define TOLMAR_WEAK_DELETER(T) \
-    template <>                \
-    TOLMAR_WEAK void Owned<T>::operator()(T*) const {}
-TOLMAR_WEAK_DELETER(VariablesState)
-TOLMAR_WEAK_DELETER(StreamsState)
-TOLMAR_WEAK_DELETER(ArithmeticState)
-TOLMAR_WEAK_DELETER(ClauseState)
-TOLMAR_WEAK_DELETER(TraceState)
-TOLMAR_WEAK_DELETER(BifState)
-TOLMAR_WEAK_DELETER(RegistryState)
-TOLMAR_WEAK_DELETER(ErrorState)
-TOLMAR_WEAK_DELETER(ArexxState)
-TOLMAR_WEAK_DELETER(ParseResult)
-#undef TOLMAR_WEAK_DELETER
+// ---- Subsystems not built yet ----
+// Their empty initialisers and state deleters, all in this one block. A
+// subsystem that is built defines its own `xxx_init` and Owned<> deleter in
+// its source and deletes its lines here in the same commit (a definition
+// left here as well no longer links).
+void stream_init(Interpreter&) {}  // streams/
+template <> void Owned<StreamsState>::operator()(StreamsState*) const {}
+// ---- end of the subsystems not built yet ----
 
 Interpreter& interp_startup() {
     if (g_interp) return *g_interp;
@@ -50,6 +31,7 @@ Interpreter& interp_startup() {
         std::fputs("Tolmar: cannot allocate the memory pools\n", stderr);
         std::exit(5);
     }
+    front_init(*interp);
     os_startup(*interp);
     var_init(*interp);
     queue_init(*interp);

@@ -41,8 +41,8 @@ struct Owned {
 template <class T>
 using Handle = std::unique_ptr<T, Owned<T>>;
 
-// The deleters of the subsystem states. Each owning module defines its own;
-// the weak stand-ins in core/interp_state.cpp do nothing until it does.
+// The deleters of the subsystem states. Each owning module defines its own
+// (core/interp_state.cpp holds empty ones for the subsystems not built yet).
 template <> void Owned<MemoryPools>::operator()(MemoryPools* p) const;
 template <> void Owned<VariablesState>::operator()(VariablesState* p) const;
 template <> void Owned<QueuesState>::operator()(QueuesState* p) const;
@@ -79,6 +79,7 @@ struct ProgramInfo {
     StrPtr result;              // value given by EXIT, or the negated error number
     CallFrame* first_frame = nullptr;     // the outermost procedure level
     ProgramInfo* parent = nullptr;        // caller's record for an external routine
+    CallFrame* parent_frame = nullptr;    // the calling level of an external routine
     std::uint32_t hook_flags = 0;
     Invocation invocation = kInvokeCommand;
     bool trace_forced = false;  // -t gave a TRACE setting
@@ -173,7 +174,9 @@ std::unique_ptr<ProgramInfo> program_create(Interpreter& interp, std::string_vie
 
 // Subsystem initialisers, called by interp_startup in this order. Each
 // subsystem defines its own in its source and creates its state there (from
-// the pools); the weak stand-ins in core/interp_state.cpp do nothing.
+// the pools); core/interp_state.cpp holds empty ones for the subsystems not
+// built yet.
+void front_init(Interpreter& interp);      // parser (the line its errors report)
 void os_startup(Interpreter& interp);      // operating-system operations for commands
 void var_init(Interpreter& interp);        // variable pools
 void queue_init(Interpreter& interp);      // data queues

@@ -189,15 +189,19 @@ std::vector<std::string> split_list(const char* text, std::string_view separator
 }
 
 // Opens a candidate: found only when it is a regular file that can be read.
+// (opened without blocking: opening a FIFO would wait for a writer)
 std::FILE* open_candidate(const std::string& path) {
     if (path.empty()) return nullptr;
-    std::FILE* f = std::fopen(path.c_str(), "rbe");
-    if (!f) return nullptr;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
         return nullptr;
     }
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) ::close(fd);
     return f;
 }
 
@@ -479,11 +483,15 @@ struct ThreadStart {
     int argc;
     char** argv;
     int status;
+    pid_t pid;  // the process that started the thread
 };
 
 void* interpreter_thread(void* arg) {
     ThreadStart* start = static_cast<ThreadStart*>(arg);
     start->status = run_guarded(start->argc, start->argv);
+    // A process made by FORK has no main thread to return to: it ends here
+    // with the program's status.
+    if (getpid() != start->pid) std::exit(start->status);
     return nullptr;
 }
 
@@ -525,7 +533,7 @@ bool run_on_large_stack(ThreadStart& start) {
 }  // namespace
 
 int main_entry(int argc, char** argv) {
-    ThreadStart start{argc, argv, 0};
+    ThreadStart start{argc, argv, 0, getpid()};
     if (!run_on_large_stack(start)) start.status = run_guarded(argc, argv);
     std::fflush(stdout);
     std::fflush(stderr);

@@ -106,6 +106,13 @@ enum CharClass : std::uint8_t {
     kCharPunct, kCharSpace, kCharPrint, kCharGraph, kCharCntrl,
 };
 bool char_is(CharClass cls, unsigned char c);
+// White space as REXX sees it between words: the blank and the white space
+// of the character-set locale. (Printable ASCII other than the blank is
+// white space in no locale, which spares the table look-up.)
+inline bool char_is_white(unsigned char c) {
+    if (c > ' ' && c < 0x7F) return false;
+    return c == ' ' || char_is(kCharSpace, c);
+}
 unsigned char char_upper(unsigned char c);
 unsigned char char_lower(unsigned char c);
 // Sets the character-set locale (LC_CTYPE; "" is the system default) and

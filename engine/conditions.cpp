@@ -21,7 +21,6 @@
 #include <memory>
 #include <string>
 
-#include "bifs/functable.h"
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "engine/clauses.h"
@@ -309,27 +308,14 @@ void cond_init(Interpreter& interp) {
     num_set_lostdigits_hook(interp, &lostdigits_hook);
 }
 
-StrPtr bif_condition(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 1);
-    char option = bif_option_or(interp, args, 1, "CEIDS", "", 'I');
-    const ConditionInfo* info = nullptr;
-    for (CallFrame* f = interp.frame; f && !info; f = f->caller) info = f->condition_info;
-    if (!info) return str_make(interp, "");
-    switch (option) {
-    case 'C': return str_make(interp, condition_name(info->condition));
-    case 'D': return str_make(interp, info->description.view());
-    case 'E': {
-        std::string e = std::to_string(info->code);
-        if (info->subcode != 0) {
-            e.push_back('.');
-            e += std::to_string(info->subcode);
-        }
-        return str_make(interp, e);
-    }
-    case 'S': {
-        const ConditionTrap& t = trap_table(interp, *interp.frame)[info->condition];
-        return str_make(interp, t.delayed ? "DELAY" : t.on ? "ON" : "OFF");
-    }
-    default: return str_make(interp, info->by_signal ? "SIGNAL" : "CALL");
-    }
+const ConditionInfo* cond_current(Interpreter& interp) {
+    for (CallFrame* f = interp.frame; f; f = f->caller)
+        if (f->condition_info) return f->condition_info;
+    return nullptr;
+}
+
+TrapState cond_trap_state(Interpreter& interp, int condition) {
+    if (!interp.frame) return TrapState::off;
+    const ConditionTrap& t = trap_table(interp, *interp.frame)[condition];
+    return t.delayed ? TrapState::delayed : t.on ? TrapState::on : TrapState::off;
 }

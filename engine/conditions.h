@@ -13,7 +13,6 @@
 struct Interpreter;
 struct CallFrame;
 struct ParseNode;
-class ArgumentList;
 
 // The conditions, numbered as the trap tables index them:
 // X(id, name, ignored when not trapped, discarded while its handler runs)
@@ -101,8 +100,12 @@ void cond_command_completed(Interpreter& interp, std::string_view command, int r
 using NotreadyTakenHook = void (*)(Interpreter& interp, std::string_view stream);
 void cond_set_notready_hook(NotreadyTakenHook hook);
 
-// CONDITION(option).
-StrPtr bif_condition(Interpreter& interp, const ArgumentList& args);
+// The condition being handled by the current level or the nearest level
+// that called it (what CONDITION() reports), or null.
+const ConditionInfo* cond_current(Interpreter& interp);
+// The state of the current level's trap for `condition`.
+enum class TrapState : std::uint8_t { off, on, delayed };
+TrapState cond_trap_state(Interpreter& interp, int condition);
 
 // The clause loop's check before each clause: the noted signal and the
 // pending condition.

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <string>
 
-#include "bifs/functable.h"
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
@@ -304,6 +303,45 @@ void trace_compound_name(Interpreter& interp, std::string_view stem, std::string
     write_value_line(interp, tag, stem, tail, true);
 }
 
+void trace_target(Interpreter& interp, const ParseNode& node) {
+    if (node.kind != NK_COMPOUND || !trace_intermediates_on(interp)) return;
+    TraceState& t = ts(interp);
+    if (t.pausing || t.silent) return;
+    std::string tail;
+    std::string_view stem = node.name_view();
+    if (!stem.empty() && stem.back() == '.') stem.remove_suffix(1);
+    if (derived_tail(interp, node, tail)) trace_compound_name(interp, stem, tail, 'C');
+}
+
+void trace_target_name(Interpreter& interp, std::string_view name) {
+    if (!trace_intermediates_on(interp)) return;
+    TraceState& t = ts(interp);
+    if (t.pausing || t.silent) return;
+    const std::size_t dot = name.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot + 1 == name.size()) return;
+    // the tail's components: a symbol that starts with a digit or is empty is constant
+    std::string tail;
+    bool used_variable = false;
+    std::string_view rest = name.substr(dot + 1);
+    for (;;) {
+        const std::size_t end = rest.find('.');
+        std::string_view part = rest.substr(0, end);
+        if (!part.empty() && !(part[0] >= '0' && part[0] <= '9')) {
+            used_variable = true;
+            Value v = var_exists_by_name(interp, part);
+            IntText it(0);
+            if (v.has_value()) tail += val_text(v, it);
+            else tail += part;
+        } else {
+            tail += part;
+        }
+        if (end == std::string_view::npos) break;
+        tail.push_back('.');
+        rest.remove_prefix(end + 1);
+    }
+    if (used_variable) trace_compound_name(interp, name.substr(0, dot), tail, 'C');
+}
+
 void trace_node_value(Interpreter& interp, const ParseNode& node, const Value& value) {
     TraceState& t = ts(interp);
     if (t.pausing || t.silent) return;
@@ -346,7 +384,7 @@ Value trace_evaluate(Interpreter& interp, const ParseNode* node) {
 void trace_rc(Interpreter& interp, const ParseNode* clause, int rc) {
     char letter = interp.trace_letter;
     if (letter == 'O') return;
-    if (letter == 'N' || letter == 'F' || letter == 'E') {
+    if (letter == 'N' || letter == 'F') {  // (E writes the RC line alone)
         interp.trace_letter = 'C';
         trace_clause(interp, clause, 0);
         interp.trace_letter = letter;
@@ -434,10 +472,29 @@ void print_traceback(Interpreter& interp, std::FILE* out) {
     };
     if (interp.current_node) line(interp.current_node, 3 * n, false);
     bool prune = frame_option(interp, OPT_PRUNE_TRACE);
-    for (const CallFrame* f = interp.frame; f && f->caller; f = f->caller) {
-        if (!f->call_site) continue;
-        line(f->call_site, 3 * (n - 1), prune && n - 1 > 12);
-        --n;
+    // The calls of this program, then those of the programs that called it
+    // as an external routine: the clause texts come from each one's source.
+    struct Restore {
+        Interpreter& interp;
+        ProgramInfo* program;
+        ~Restore() { interp.program = program; }
+    } restore{interp, program};
+    ProgramInfo* p = program;
+    for (const CallFrame* f = interp.frame; f;) {
+        const CallFrame* up = f->caller;
+        ProgramInfo* up_program = p;
+        if (!up) {
+            if (!p->parent || f != p->first_frame) break;
+            up = p->parent_frame;
+            up_program = p->parent;
+        }
+        if (f->call_site) {
+            interp.program = up_program;
+            line(f->call_site, 3 * (n - 1), prune && n - 1 > 12);
+            --n;
+        }
+        f = up;
+        p = up_program;
     }
     std::fflush(out);
 }
@@ -470,6 +527,15 @@ void set_trace(Interpreter& interp, std::string_view setting) {
         apply_trace_letter(interp, c);
         if (c != '?') break;
     }
+}
+
+void trace_reset(Interpreter& interp) {
+    if (CallFrame* f = interp.frame) {
+        f->trace_setting = 'N';
+        f->interactive_trace = false;
+    }
+    if (interp.program) interp.program->interactive = false;
+    interp.trace_letter = 'N';
 }
 
 void apply_trace_letter(Interpreter& interp, char c) {
@@ -531,30 +597,7 @@ void trace_interactive_start(Interpreter& interp) {
     interactive_pause(interp);
 }
 
-StrPtr bif_trace_function(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 1);
-    CallFrame* f = interp.frame;
-    std::string old;
-    if (f && f->interactive_trace) old.push_back('?');
-    old.push_back(f ? f->trace_setting : interp.trace_letter);
-    StrPtr result = str_make(interp, old);
-    if (!args.has(1)) return result;
-    std::string_view setting = args.view(1);
-    std::size_t q = 0;
-    while (q < setting.size() && setting[q] == '?') ++q;
-    StrPtr rest = str_make(interp, setting.substr(q));
-    ArgumentList letter;
-    letter.name = args.name;
-    letter.options = args.options;
-    letter.push_borrowed(rest.get());
-    char c = bif_option(interp, letter, 1, "ACEFILNOR");
-    for (std::size_t i = 0; i < q; ++i) apply_trace_letter(interp, '?');
-    apply_trace_letter(interp, c);
-    return result;
-}
-
-StrPtr bif_traceback(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 0);
-    print_traceback(interp, interp.diagnostic ? interp.diagnostic : stderr);
-    return str_make(interp, "");
+TraceSetting trace_current_setting(Interpreter& interp) {
+    const CallFrame* f = interp.frame;
+    return {f ? f->trace_setting : interp.trace_letter, f && f->interactive_trace};
 }

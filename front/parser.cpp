@@ -781,7 +781,10 @@ private:
             if (is_kw(KW_ELSE)) error(8, 2);
             error(7, 0);
         }
-        if (!n->child[1]) n->child[1] = make_here(NK_NO_OTHERWISE);
+        if (!n->child[1]) {
+            n->child[1] = make_here(NK_NO_OTHERWISE);
+            n->child[1]->extra.bits = static_cast<std::uintptr_t>(n->line);
+        }
         advance();  // END
         skip_blank();
         if (tok_.type == T_VARIABLE_SYMBOL || tok_.type == T_CONSTANT_SYMBOL) error(10, 0);
@@ -1310,6 +1313,10 @@ int front_parse_line() {
     if (!g_active.scanner) return 0;
     int line = g_active.line > 0 ? g_active.line : g_active.scanner->last_line();
     return g_active.base + line;
+}
+
+void front_init(Interpreter&) {
+    error_hooks().parse_line = [](Interpreter&) { return front_parse_line(); };
 }
 
 Handle<ParseResult> parse_stream(Interpreter& interp, std::FILE* stream, std::uint32_t option_word) {

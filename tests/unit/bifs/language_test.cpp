@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bif_test_support.h"
-#include "bifs/builtin.h"
+#include "bifs/language.h"
 
 using bif_test::call;
 using bif_test::omitted;

@@ -9,10 +9,26 @@
 
 namespace {
 
-// Functions that take time, or that need a running program.
+// Functions that take time, that need a running program, or that act on the
+// process itself (a FORK called in a loop would multiply the test process).
 bool skipped(std::string_view name) {
-    return name == "SLEEP" || name == "VALUE" || name == "SYMBOL" || name == "TRACE";
+    return name == "SLEEP" || name == "VALUE" || name == "SYMBOL" || name == "TRACE" || name == "FORK" ||
+           name == "POPEN" || name == "BEEP";
 }
+
+// Safe mode for the duration of the sweep: whatever reaches outside the
+// interpreter (files, commands, the environment) is refused.
+class SafeMode {
+public:
+    explicit SafeMode(Interpreter& in) : in_(in), saved_(in.restricted) { in.restricted = true; }
+    ~SafeMode() { in_.restricted = saved_; }
+    SafeMode(const SafeMode&) = delete;
+    SafeMode& operator=(const SafeMode&) = delete;
+
+private:
+    Interpreter& in_;
+    bool saved_;
+};
 
 TEST(Robustness, ArbitraryArguments) {
     static const char* const kPieces[] = {
@@ -21,8 +37,7 @@ TEST(Robustness, ArbitraryArguments) {
         "the quick brown fox", "12.0", ".", "?", "?R",
     };
     std::mt19937 rng(12345);
-    Interpreter& in = bif_test::interp();
-    (void)in;
+    SafeMode safe(bif_test::interp());
     std::uint32_t options = opt_builtin_word() | opt_bit(OPT_AREXX_BIFS);
     int calls = 0;
     for (int k = 0; k < bif_table_size(); ++k) {

@@ -1,42 +1,33 @@
-// The string and word functions, and the glue of the number-formatting
-// functions.
-#include "bifs/builtin.h"
-#include "host/environments.h"
+// The string and word functions: searching, cutting and padding, the bit
+// functions, the word functions, and the fast, piece and text forms of those
+// that programs call in their inner loops.
+#include "bifs/strings.h"
 
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "config/options.h"
+#include "bifs/shapes.h"
 #include "core/error.h"
 #include "core/interp_state.h"
-#include "engine/clauses.h"
 #include "engine/variables.h"
-#include "front/tree.h"
-#include "math/decimal.h"
 
 namespace {
 
 using Bytes = std::string_view;
 
-// White space of the character-set locale; printable ASCII other than the
-// blank is white space in no locale, which spares the table look-up.
-inline bool is_white(unsigned char c) {
-    if (c > ' ' && c < 0x7F) return false;
-    return c == ' ' || char_is(kCharSpace, c);
-}
 unsigned char byte_at(Bytes s, std::size_t k) { return static_cast<unsigned char>(s[k]); }
 
-StrPtr make(Interpreter& interp, Bytes s) { return str_make(interp, s.data(), static_cast<std::int64_t>(s.size())); }
-StrPtr make_int(Interpreter& interp, std::int64_t n) { return bif_int_string(interp, n); }
-StrPtr make_bool(Interpreter& interp, bool b) { return str_make(interp, b ? "1" : "0", 1); }
+// The shapes of the functions that have a fast form: the handler and the
+// fast form of each check their arguments against the same one.
+constexpr BifShape kOneString{1, 1, {BifArg::text}};                                  // LENGTH WORDS REVERSE
+constexpr BifShape kFitted{2, 3, {BifArg::text, BifArg::nonnegative, BifArg::pad}};  // LEFT RIGHT
+constexpr BifShape kSubstr{2, 4, {BifArg::text, BifArg::positive, BifArg::nonnegative, BifArg::pad}};
+constexpr BifShape kPos{2, 3, {BifArg::text, BifArg::text, BifArg::positive}};
+constexpr BifShape kTranslate{1, 4, {BifArg::text, BifArg::text, BifArg::text, BifArg::pad}};
+constexpr BifShape kWordN{2, 2, {BifArg::text, BifArg::positive}};  // WORD WORDINDEX WORDLENGTH
+constexpr BifShape kWords{2, 3, {BifArg::text, BifArg::positive, BifArg::nonnegative}};  // SUBWORD DELWORD
+
 
 // Writes into a result string: bytes and runs of a pad character.
 class Writer {
@@ -72,11 +63,11 @@ void put_fitted(Writer& w, Bytes s, std::int64_t n, unsigned char pad) {
 // ---- Word walking ----
 
 std::size_t skip_white(Bytes s, std::size_t k) {
-    while (k < s.size() && is_white(byte_at(s, k))) ++k;
+    while (k < s.size() && char_is_white(byte_at(s, k))) ++k;
     return k;
 }
 std::size_t skip_word(Bytes s, std::size_t k) {
-    while (k < s.size() && !is_white(byte_at(s, k))) ++k;
+    while (k < s.size() && !char_is_white(byte_at(s, k))) ++k;
     return k;
 }
 // The words of the last two strings walked: a copy of each string and the
@@ -233,21 +224,21 @@ std::int64_t count_occurrences(Bytes hay, Bytes needle) {
 
 // POS(needle, haystack, start), with errors naming args.name.
 StrPtr pos_of(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 3);
+    BifShaped a = bif_check_shape(interp, args, kPos);
     Bytes needle = args.view(1), hay = args.view(2);
-    std::int32_t start = bif_positive_or(interp, args, 3, 1);
-    if (needle.empty() || hay.empty() || static_cast<std::size_t>(start) > hay.size()) return make_int(interp, 0);
+    std::int32_t start = a.has(3) ? a.num(3) : 1;
+    if (needle.empty() || hay.empty() || static_cast<std::size_t>(start) > hay.size()) return bif_int_string(interp, 0);
     std::size_t k = find_forward(hay, needle, static_cast<std::size_t>(start) - 1);
-    return make_int(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
+    return bif_int_string(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
 }
 
 // Whether the (trimmed, non-empty) phrase matches the words of s from k.
 bool phrase_at(Bytes s, std::size_t k, Bytes phrase) {
     std::size_t p = 0;
     while (p < phrase.size()) {
-        if (is_white(byte_at(phrase, p))) {
+        if (char_is_white(byte_at(phrase, p))) {
             // The string's word must end here, and white space must follow.
-            if (k >= s.size() || !is_white(byte_at(s, k))) return false;
+            if (k >= s.size() || !char_is_white(byte_at(s, k))) return false;
             p = skip_white(phrase, p);
             k = skip_white(s, k);
             continue;
@@ -256,7 +247,7 @@ bool phrase_at(Bytes s, std::size_t k, Bytes phrase) {
         ++k;
         ++p;
     }
-    return k >= s.size() || is_white(byte_at(s, k));
+    return k >= s.size() || char_is_white(byte_at(s, k));
 }
 
 StrPtr wordpos_of(Interpreter& interp, const ArgumentList& args) {
@@ -264,15 +255,15 @@ StrPtr wordpos_of(Interpreter& interp, const ArgumentList& args) {
     Bytes phrase = args.view(1), s = args.view(2);
     std::int32_t start = bif_positive_or(interp, args, 3, 1);
     std::size_t a = skip_white(phrase, 0), b = phrase.size();
-    while (b > a && is_white(byte_at(phrase, b - 1))) --b;
+    while (b > a && char_is_white(byte_at(phrase, b - 1))) --b;
     phrase = phrase.substr(a, b - a);
-    if (phrase.empty()) return make_int(interp, 0);
+    if (phrase.empty()) return bif_int_string(interp, 0);
     std::size_t k = word_start(s, start);
     for (std::int64_t n = start; k != Bytes::npos && k < s.size(); ++n) {
-        if (phrase_at(s, k, phrase)) return make_int(interp, n);
+        if (phrase_at(s, k, phrase)) return bif_int_string(interp, n);
         k = skip_white(s, skip_word(s, k));
     }
-    return make_int(interp, 0);
+    return bif_int_string(interp, 0);
 }
 
 // BITAND, BITOR, BITXOR: op 0, 1, 2.
@@ -304,7 +295,7 @@ StrPtr bif_abbrev(Interpreter& interp, const ArgumentList& args) {
     std::int64_t length = bif_nonnegative_or(interp, args, 3, static_cast<std::int32_t>(info.size()));
     bool yes = length <= static_cast<std::int64_t>(info.size()) && info.size() <= information.size() &&
                information.compare(0, info.size(), info) == 0;
-    return make_bool(interp, yes);
+    return bif_bool_string(interp, yes);
 }
 
 StrPtr bif_compare(Interpreter& interp, const ArgumentList& args) {
@@ -314,9 +305,9 @@ StrPtr bif_compare(Interpreter& interp, const ArgumentList& args) {
     std::size_t n = a.size() > b.size() ? a.size() : b.size();
     for (std::size_t k = 0; k < n; ++k) {
         char x = k < a.size() ? a[k] : pad, y = k < b.size() ? b[k] : pad;
-        if (x != y) return make_int(interp, static_cast<std::int64_t>(k) + 1);
+        if (x != y) return bif_int_string(interp, static_cast<std::int64_t>(k) + 1);
     }
-    return make_int(interp, 0);
+    return bif_int_string(interp, 0);
 }
 
 namespace {
@@ -337,7 +328,7 @@ ArgumentList swap_first_two(const ArgumentList& args, const char* name) {
 
 StrPtr bif_countstr(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 2, 2);
-    return make_int(interp, count_occurrences(args.view(2), args.view(1)));
+    return bif_int_string(interp, count_occurrences(args.view(2), args.view(1)));
 }
 
 StrPtr bif_pos(Interpreter& interp, const ArgumentList& args) { return pos_of(interp, args); }
@@ -352,9 +343,9 @@ StrPtr bif_lastpos(Interpreter& interp, const ArgumentList& args) {
     Bytes needle = args.view(1), hay = args.view(2);
     std::int64_t start = bif_positive_or(interp, args, 3, static_cast<std::int32_t>(hay.size()));
     if (start > static_cast<std::int64_t>(hay.size())) start = static_cast<std::int64_t>(hay.size());
-    if (needle.empty() || static_cast<std::int64_t>(needle.size()) > start) return make_int(interp, 0);
+    if (needle.empty() || static_cast<std::int64_t>(needle.size()) > start) return bif_int_string(interp, 0);
     std::size_t k = find_backward(hay.substr(0, static_cast<std::size_t>(start)), needle);
-    return make_int(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
+    return bif_int_string(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
 }
 
 StrPtr bif_verify(Interpreter& interp, const ArgumentList& args) {
@@ -362,12 +353,12 @@ StrPtr bif_verify(Interpreter& interp, const ArgumentList& args) {
     Bytes s = args.view(1), ref = args.view(2);
     bool match = bif_option_or(interp, args, 3, "MN", "", 'N') == 'M';
     std::int64_t start = bif_positive_or(interp, args, 4, 1);
-    if (start > static_cast<std::int64_t>(s.size())) return make_int(interp, 0);
+    if (start > static_cast<std::int64_t>(s.size())) return bif_int_string(interp, 0);
     bool member[256] = {};
     for (char c : ref) member[static_cast<unsigned char>(c)] = true;
     for (std::size_t k = static_cast<std::size_t>(start) - 1; k < s.size(); ++k)
-        if (member[byte_at(s, k)] == match) return make_int(interp, static_cast<std::int64_t>(k) + 1);
-    return make_int(interp, 0);
+        if (member[byte_at(s, k)] == match) return bif_int_string(interp, static_cast<std::int64_t>(k) + 1);
+    return bif_int_string(interp, 0);
 }
 
 // ---- Cutting and padding ----
@@ -395,7 +386,7 @@ StrPtr bif_copies(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 2, 2);
     Bytes s = args.view(1);
     std::int64_t n = bif_nonnegative(interp, args, 2);
-    if (s.empty() || n == 0) return make(interp, "");
+    if (s.empty() || n == 0) return str_make(interp, "");
     std::int64_t len = static_cast<std::int64_t>(s.size());
     if (n > kMaxStringLength / len) raise_error(interp, 5, 0);
     StrPtr r = bif_new_result(interp, len * n);
@@ -416,7 +407,7 @@ StrPtr bif_delstr(Interpreter& interp, const ArgumentList& args) {
     Bytes s = args.view(1);
     std::int64_t n = bif_positive(interp, args, 2);
     std::int64_t len = static_cast<std::int64_t>(s.size());
-    if (n > len) return make(interp, s);
+    if (n > len) return str_make(interp, s);
     std::int64_t length = bif_nonnegative_or(interp, args, 3, static_cast<std::int32_t>(len - n + 1));
     std::int64_t end = n - 1 + length;  // first byte kept after the hole
     if (end > len) end = len;
@@ -461,21 +452,20 @@ StrPtr bif_overlay(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_left(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 3);
+    BifShaped a = bif_check_shape(interp, args, kFitted);
     Bytes s = args.view(1);
-    std::int64_t length = bif_nonnegative(interp, args, 2);
-    unsigned char pad = bif_char_or(interp, args, 3, ' ');
+    std::int64_t length = a.num(2);
     StrPtr r = bif_new_result(interp, length);
     Writer w(*r);
-    put_fitted(w, s, length, pad);
+    put_fitted(w, s, length, a.pad);
     return r;
 }
 
 StrPtr bif_right(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 3);
+    BifShaped a = bif_check_shape(interp, args, kFitted);
     Bytes s = args.view(1);
-    std::int64_t length = bif_nonnegative(interp, args, 2);
-    unsigned char pad = bif_char_or(interp, args, 3, ' ');
+    std::int64_t length = a.num(2);
+    unsigned char pad = a.pad;
     std::int64_t len = static_cast<std::int64_t>(s.size());
     StrPtr r = bif_new_result(interp, length);
     Writer w(*r);
@@ -489,25 +479,24 @@ StrPtr bif_right(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_substr(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 4);
+    BifShaped a = bif_check_shape(interp, args, kSubstr);
     Bytes s = args.view(1);
-    std::int64_t n = bif_positive(interp, args, 2);
+    std::int64_t n = a.num(2);
     std::int64_t len = static_cast<std::int64_t>(s.size());
-    std::int64_t length = bif_nonnegative_or(interp, args, 3, static_cast<std::int32_t>(n <= len ? len - n + 1 : 0));
-    unsigned char pad = bif_char_or(interp, args, 4, ' ');
+    std::int64_t length = a.has(3) ? a.num(3) : (n <= len ? len - n + 1 : 0);
     StrPtr r = bif_new_result(interp, length);
     Writer w(*r);
-    put_fitted(w, n <= len ? s.substr(static_cast<std::size_t>(n - 1)) : Bytes(), length, pad);
+    put_fitted(w, n <= len ? s.substr(static_cast<std::size_t>(n - 1)) : Bytes(), length, a.pad);
     return r;
 }
 
 StrPtr bif_length(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 1);
-    return make_int(interp, static_cast<std::int64_t>(args.view(1).size()));
+    bif_check_shape(interp, args, kOneString);
+    return bif_int_string(interp, static_cast<std::int64_t>(args.view(1).size()));
 }
 
 StrPtr bif_reverse(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 1);
+    bif_check_shape(interp, args, kOneString);
     Bytes s = args.view(1);
     StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
     for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = s[s.size() - 1 - k];
@@ -524,7 +513,7 @@ StrPtr bif_strip(Interpreter& interp, const ArgumentList& args) {
         while (a < b && s[a] == c) ++a;
     if (option != 'L')
         while (b > a && s[b - 1] == c) --b;
-    return make(interp, s.substr(a, b - a));
+    return str_make(interp, s.substr(a, b - a));
 }
 
 StrPtr bif_xrange(Interpreter& interp, const ArgumentList& args) {
@@ -538,21 +527,20 @@ StrPtr bif_xrange(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_translate(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 4);
+    BifShaped a = bif_check_shape(interp, args, kTranslate);  // the pad is checked also where it is not used
     Bytes s = args.view(1);
     StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
-    if (!args.has(2) && !args.has(3)) {
-        if (args.has(4)) bif_char(interp, args, 4);  // the pad is still checked
+    if (!a.has(2) && !a.has(3)) {
         for (std::size_t k = 0; k < s.size(); ++k)
             r->value[k] = static_cast<char>(char_upper(byte_at(s, k)));
         return r;
     }
     Bytes out = args.view(2), in = args.view(3);
-    char pad = static_cast<char>(bif_char_or(interp, args, 4, ' '));
+    char pad = static_cast<char>(a.pad);
     char map[256];
     for (int c = 0; c < 256; ++c) map[c] = static_cast<char>(c);
     auto target = [&](std::size_t k) { return k < out.size() ? out[k] : pad; };
-    if (args.has(3)) {
+    if (a.has(3)) {
         // Walk the input table from its end so that a byte's first position wins.
         for (std::size_t k = in.size(); k-- > 0;) map[byte_at(in, k)] = target(k);
     } else {
@@ -589,7 +577,7 @@ StrPtr bif_changestr(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 3, 3);
     Bytes needle = args.view(1), hay = args.view(2), repl = args.view(3);
     std::int64_t count = needle.empty() ? 0 : count_occurrences(hay, needle);
-    if (count == 0) return make(interp, hay);
+    if (count == 0) return str_make(interp, hay);
     std::int64_t delta = static_cast<std::int64_t>(repl.size()) - static_cast<std::int64_t>(needle.size());
     std::int64_t total = static_cast<std::int64_t>(hay.size());
     if (delta > 0 && count > (kMaxStringLength - total) / delta) raise_error(interp, 5, 0);
@@ -609,32 +597,32 @@ StrPtr bif_changestr(Interpreter& interp, const ArgumentList& args) {
 // ---- Words ----
 
 StrPtr bif_words(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 1);
+    bif_check_shape(interp, args, kOneString);
     Bytes s = args.view(1);
     std::int64_t n = 0;
     for (std::size_t k = skip_white(s, 0); k < s.size(); k = skip_white(s, skip_word(s, k))) ++n;
-    return make_int(interp, n);
+    return bif_int_string(interp, n);
 }
 
 StrPtr bif_word(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 2);
+    BifShaped a = bif_check_shape(interp, args, kWordN);
     Bytes s = args.view(1);
-    std::size_t k = word_start(s, bif_positive(interp, args, 2));
-    if (k == Bytes::npos) return make(interp, "");
-    return make(interp, s.substr(k, skip_word(s, k) - k));
+    std::size_t k = word_start(s, a.num(2));
+    if (k == Bytes::npos) return str_make(interp, "");
+    return str_make(interp, s.substr(k, skip_word(s, k) - k));
 }
 
 StrPtr bif_wordindex(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 2);
-    std::size_t k = word_start(args.view(1), bif_positive(interp, args, 2));
-    return make_int(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
+    BifShaped a = bif_check_shape(interp, args, kWordN);
+    std::size_t k = word_start(args.view(1), a.num(2));
+    return bif_int_string(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
 }
 
 StrPtr bif_wordlength(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 2);
+    BifShaped a = bif_check_shape(interp, args, kWordN);
     Bytes s = args.view(1);
-    std::size_t k = word_start(s, bif_positive(interp, args, 2));
-    return make_int(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(skip_word(s, k) - k));
+    std::size_t k = word_start(s, a.num(2));
+    return bif_int_string(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(skip_word(s, k) - k));
 }
 
 StrPtr bif_wordpos(Interpreter& interp, const ArgumentList& args) { return wordpos_of(interp, args); }
@@ -645,32 +633,32 @@ StrPtr bif_find_word(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_subword(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 3);
+    BifShaped a = bif_check_shape(interp, args, kWords);
     Bytes s = args.view(1);
-    std::int64_t n = bif_positive(interp, args, 2);
-    bool all = !args.has(3);
-    std::int64_t length = all ? 0 : bif_nonnegative(interp, args, 3);
+    std::int64_t n = a.num(2);
+    bool all = !a.has(3);
+    std::int64_t length = a.num(3);
     std::size_t k = word_start(s, n);
-    if (k == Bytes::npos || (!all && length == 0)) return make(interp, "");
+    if (k == Bytes::npos || (!all && length == 0)) return str_make(interp, "");
     std::size_t end = k;
     if (all) {
         end = s.size();
     } else {
         for (std::int64_t w = 0; w < length && end < s.size(); ++w) end = skip_white(s, skip_word(s, end));
     }
-    while (end > k && is_white(byte_at(s, end - 1))) --end;
-    return make(interp, s.substr(k, end - k));
+    while (end > k && char_is_white(byte_at(s, end - 1))) --end;
+    return str_make(interp, s.substr(k, end - k));
 }
 
 StrPtr bif_delword(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 3);
+    BifShaped a = bif_check_shape(interp, args, kWords);
     Bytes s = args.view(1);
-    std::int64_t n = bif_positive(interp, args, 2);
-    bool all = !args.has(3);
-    std::int64_t length = all ? 0 : bif_nonnegative(interp, args, 3);
+    std::int64_t n = a.num(2);
+    bool all = !a.has(3);
+    std::int64_t length = a.num(3);
     std::size_t p = word_start(s, n);
-    if (p == Bytes::npos) return make(interp, s);
-    if (all) return make(interp, s.substr(0, p));
+    if (p == Bytes::npos) return str_make(interp, s);
+    if (all) return str_make(interp, s.substr(0, p));
     std::size_t end = p;
     for (std::int64_t w = 0; w < length && end < s.size(); ++w) end = skip_white(s, skip_word(s, end));
     StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(p + (s.size() - end)));
@@ -680,246 +668,6 @@ StrPtr bif_delword(Interpreter& interp, const ArgumentList& args) {
     return r;
 }
 
-// ---- Fast forms ----
-// Each handles the ordinary calls of its function on the argument values and
-// declines (returns false) wherever the handler above could raise an error.
-
-namespace {
-
-// A whole-number argument, accepted exactly as bif_parse_whole accepts its text.
-bool fast_whole_text(Interpreter& interp, const Value& v, std::int32_t* out);
-inline bool fast_whole(Interpreter& interp, const Value& v, std::int32_t* out) {
-    if (v.is_int()) [[likely]] {
-        std::int64_t i = v.int_value();
-        if (i < -2147483647 || i > 2147483647) return false;
-        *out = static_cast<std::int32_t>(i);
-        return true;
-    }
-    return fast_whole_text(interp, v, out);
-}
-bool fast_whole_text(Interpreter& interp, const Value& v, std::int32_t* out) {
-    std::int64_t i;
-    if (ValueCell* c = v.cell()) {
-        if (c->numstate == kNumUnknown) val_small_int_slow(v, 18, &i);  // classifies the cell once
-        if (c->numstate != kNumInt) return bif_parse_whole(interp, c->text.view(), out) == kWholeOk;
-        i = c->ival;
-    } else {
-        return false;
-    }
-    if (i < -2147483647 || i > 2147483647) return false;
-    *out = static_cast<std::int32_t>(i);
-    return true;
-}
-[[gnu::always_inline]] inline bool fast_positive(Interpreter& interp, const Value& v, std::int32_t* out) {
-    return fast_whole(interp, v, out) && *out >= 1;
-}
-bool fast_nonnegative(Interpreter& interp, const Value& v, std::int32_t* out) {
-    return fast_whole(interp, v, out) && *out >= 0;
-}
-// The pad of argument i (0-based), blank when omitted; false when it is not
-// a single character.
-inline bool fast_pad(const Value* argv, int argc, int i, unsigned char* pad) {
-    *pad = ' ';
-    if (i >= argc || !argv[i].has_value()) return true;
-    const Value& v = argv[i];
-    if (v.is_int()) {
-        if (v.int_value() < 0 || v.int_value() > 9) return false;
-        *pad = static_cast<unsigned char>('0' + v.int_value());
-        return true;
-    }
-    if (v.cell()->text->len != 1) return false;
-    *pad = static_cast<unsigned char>(v.cell()->text->value[0]);
-    return true;
-}
-
-// The text of an argument value (`scratch` lays out a direct number).
-inline Bytes fast_text(const Value& v, IntText& scratch) {
-    if (ValueCell* c = v.cell()) return c->text.view();
-    return val_text(v, scratch);
-}
-
-// The value of a result that is part of the text of `whole`: the value
-// itself when it is all of it. A piece that starts with neither a digit nor
-// a minus sign is no plainly written whole number.
-[[gnu::always_inline]] inline Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Bytes piece) {
-    if (piece.size() == text.size() && whole.cell()) return whole;
-    if (!piece.empty() && piece[0] != '-' && (piece[0] < '0' || piece[0] > '9')) return val_make(interp, piece);
-    return val_from_text(interp, piece);
-}
-
-// SUBWORD of the text `s` of argv[0]: false when the arguments are not
-// plain; otherwise the words it gives, without trailing blanks (empty when
-// there are none).
-bool fast_subword_of(Interpreter& interp, const Value* argv, int argc, Bytes s, Bytes* piece) {
-    std::int32_t n, length = 0;
-    if (argc < 2 || argc > 3 || !fast_positive(interp, argv[1], &n)) return false;
-    const bool all = argc < 3 || !argv[2].has_value();
-    if (!all && !fast_nonnegative(interp, argv[2], &length)) return false;
-    const std::size_t k = word_span(s, n, nullptr, &argv[0]);
-    if (k == Bytes::npos || (!all && length == 0)) {
-        *piece = s.substr(0, 0);
-        return true;
-    }
-    std::size_t end = s.size();
-    if (!all) {
-        end = k;
-        for (std::int32_t w = 0; w < length && end < s.size(); ++w) end = skip_white(s, skip_word(s, end));
-    }
-    while (end > k && is_white(byte_at(s, end - 1))) --end;
-    *piece = s.substr(k, end - k);
-    return true;
-}
-
-// `piece` padded to `n` bytes (more than it has) on its right or its left.
-[[gnu::noinline]] bool fast_padded(Interpreter& interp, Bytes piece, std::int64_t n, unsigned char pad, bool right,
-                                   Value& out) {
-    if (n > kMaxStringLength) return false;
-    const std::int64_t len = static_cast<std::int64_t>(piece.size());
-    StrPtr r = bif_new_result(interp, n);
-    Writer w(*r);
-    if (right) w.fill(pad, n - len);
-    w.put(piece);
-    if (!right) w.fill(pad, n - len);
-    out = val_adopt_text(interp, std::move(r));
-    return true;
-}
-
-// `piece` (part of `text`, the text of `whole`) cut or padded to `n` bytes,
-// keeping its left end or its right end.
-[[gnu::always_inline]] inline bool fast_fitted(Interpreter& interp, const Value& whole, Bytes text, Bytes piece,
-                                               std::int64_t n, unsigned char pad, bool right, Value& out) {
-    const std::int64_t len = static_cast<std::int64_t>(piece.size());
-    if (n > len) return fast_padded(interp, piece, n, pad, right, out);
-    Bytes cut = right ? piece.substr(static_cast<std::size_t>(len - n)) : piece.substr(0, static_cast<std::size_t>(n));
-    out = fast_piece(interp, whole, text, cut);
-    return true;
-}
-
-}  // namespace
-
-bool bif_fast_length(Interpreter&, const Value* argv, int argc, Value& out) {
-    if (argc != 1 || !argv[0].has_value()) return false;
-    IntText it;
-    out = Value::of_int(static_cast<std::int64_t>(fast_text(argv[0], it).size()));
-    return true;
-}
-
-bool bif_fast_words(Interpreter&, const Value* argv, int argc, Value& out) {
-    if (argc != 1 || !argv[0].has_value()) return false;
-    IntText it;
-    Bytes s = fast_text(argv[0], it);
-    // a word starts at each byte that is no white space after one that is
-    std::int64_t n = 0;
-    bool white_before = true;
-    for (unsigned char c : s) {
-        const bool w = is_white(c);
-        n += white_before && !w;
-        white_before = w;
-    }
-    out = Value::of_int(n);
-    return true;
-}
-
-bool bif_fast_word(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    std::int32_t n;
-    if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
-    IntText it;
-    Bytes s = fast_text(argv[0], it);
-    std::size_t e = 0;
-    std::size_t k = word_span(s, n, &e, &argv[0]);
-    out = k == Bytes::npos ? val_make(interp, "") : fast_piece(interp, argv[0], s, s.substr(k, e - k));
-    return true;
-}
-
-bool bif_fast_wordindex(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    std::int32_t n;
-    if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
-    IntText it;
-    std::size_t k = word_span(fast_text(argv[0], it), n, nullptr, &argv[0]);
-    out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
-    return true;
-}
-
-bool bif_fast_wordlength(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    std::int32_t n;
-    if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
-    IntText it;
-    Bytes s = fast_text(argv[0], it);
-    std::size_t e = 0;
-    std::size_t k = word_span(s, n, &e, &argv[0]);
-    out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(e - k));
-    return true;
-}
-
-bool bif_fast_subword(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    if (argc < 1 || !argv[0].has_value()) return false;
-    IntText it;
-    Bytes s = fast_text(argv[0], it);
-    Bytes piece;
-    if (!fast_subword_of(interp, argv, argc, s, &piece)) return false;
-    out = piece.empty() ? val_make(interp, "") : fast_piece(interp, argv[0], s, piece);
-    return true;
-}
-
-namespace {
-// LEFT and RIGHT: (string, length [, pad]).
-bool fast_left_right(Interpreter& interp, const Value* argv, int argc, bool right, Value& out) {
-    std::int32_t length;
-    unsigned char pad;
-    if (argc < 2 || argc > 3 || !argv[0].has_value() || !fast_nonnegative(interp, argv[1], &length) ||
-        !fast_pad(argv, argc, 2, &pad))
-        return false;
-    IntText it;
-    Bytes s = fast_text(argv[0], it);
-    return fast_fitted(interp, argv[0], s, s, length, pad, right, out);
-}
-}  // namespace
-
-bool bif_fast_left(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    return fast_left_right(interp, argv, argc, false, out);
-}
-
-bool bif_fast_right(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    return fast_left_right(interp, argv, argc, true, out);
-}
-
-bool bif_fast_substr(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    std::int32_t n, length = 0;
-    unsigned char pad;
-    if (argc < 2 || argc > 4 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
-    const bool given = argc >= 3 && argv[2].has_value();
-    if (given && !fast_nonnegative(interp, argv[2], &length)) return false;
-    if (!fast_pad(argv, argc, 3, &pad)) return false;
-    IntText it;
-    Bytes s = fast_text(argv[0], it);
-    std::int64_t len = static_cast<std::int64_t>(s.size());
-    if (!given) length = static_cast<std::int32_t>(n <= len ? len - n + 1 : 0);
-    return fast_fitted(interp, argv[0], s, n <= len ? s.substr(static_cast<std::size_t>(n - 1)) : Bytes(), length,
-                       pad, false, out);
-}
-
-bool bif_fast_pos(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    std::int32_t start = 1;
-    if (argc < 2 || argc > 3 || !argv[0].has_value() || !argv[1].has_value()) return false;
-    if (argc == 3 && argv[2].has_value() && !fast_positive(interp, argv[2], &start)) return false;
-    IntText in, ih;
-    Bytes needle = fast_text(argv[0], in), hay = fast_text(argv[1], ih);
-    std::size_t k = Bytes::npos;
-    if (!needle.empty() && static_cast<std::size_t>(start) <= hay.size())
-        k = find_forward(hay, needle, static_cast<std::size_t>(start) - 1);
-    out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
-    return true;
-}
-
-bool bif_fast_reverse(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    if (argc != 1 || !argv[0].has_value()) return false;
-    IntText it;
-    Bytes s = fast_text(argv[0], it);
-    StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
-    for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = s[s.size() - 1 - k];
-    out = val_adopt_text(interp, std::move(r));
-    return true;
-}
 
 StrPtr bif_space(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 1, 3);
@@ -1004,430 +752,208 @@ StrPtr bif_justify(Interpreter& interp, const ArgumentList& args) {
 }
 
 
-// ---- Language and environment functions ----
+// ---- Fast forms ----
+// Each handles the ordinary calls of its function on the argument values and
+// declines (returns false) wherever the handler above could raise an error.
 
 namespace {
 
-bool is_symbol_char(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '!' || c == '#' || c == '$' || c == '?' || c == '@' || c == '_';
+// The text of an argument value (`scratch` lays out a direct number).
+inline Bytes fast_text(const Value& v, IntText& scratch) {
+    if (ValueCell* c = v.cell()) return c->text.view();
+    return val_text(v, scratch);
 }
 
-// A constant symbol in the form of a number with a signed exponent
-// (1E+3, .5e-2): digits with at most one ".", then E, a sign and digits.
-bool is_signed_exponent_number(Bytes s) {
-    std::size_t k = 0, digits = 0, dots = 0;
-    for (; k < s.size() && (std::isdigit(byte_at(s, k)) || s[k] == '.'); ++k) (s[k] == '.' ? dots : digits)++;
-    if (digits == 0 || dots > 1 || k + 2 >= s.size() || (s[k] != 'E' && s[k] != 'e')) return false;
-    if (s[k + 1] != '+' && s[k + 1] != '-') return false;
-    for (k += 2; k < s.size(); ++k)
-        if (!std::isdigit(byte_at(s, k))) return false;
-    return true;
+// The value of a result that is part of the text of `whole`: the value
+// itself when it is all of it. A piece that starts with neither a digit nor
+// a minus sign is no plainly written whole number.
+[[gnu::always_inline]] inline Value fast_piece(Interpreter& interp, const Value& whole, Bytes text, Bytes piece) {
+    if (piece.size() == text.size() && whole.cell()) return whole;
+    if (!piece.empty() && piece[0] != '-' && (piece[0] < '0' || piece[0] > '9')) return val_make(interp, piece);
+    return val_from_text(interp, piece);
 }
 
-bool all_of_class(Bytes s, CharClass cls) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!char_is(cls, static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
-// Binary digits in groups of four after the first, separated by white space.
-bool is_binary_string(Bytes s) {
-    if (s.empty()) return true;
-    if (is_white(byte_at(s, 0)) || is_white(byte_at(s, s.size() - 1))) return false;
-    std::size_t right = 0;  // binary digits to the right of the current position
-    for (std::size_t k = s.size(); k-- > 0;) {
-        unsigned char c = byte_at(s, k);
-        if (c == '0' || c == '1') ++right;
-        else if (!is_white(c) || right % 4 != 0) return false;
+// SUBWORD of the text `s` of argv[0]: false when the arguments are not
+// plain; otherwise the words it gives, without trailing blanks (empty when
+// there are none).
+bool fast_subword_of(Interpreter& interp, const Value* argv, int argc, Bytes s, Bytes* piece) {
+    BifShaped a;
+    if (!bif_fits_shape<kWords>(interp, argv, argc, &a)) return false;
+    const std::int32_t n = a.num(2), length = a.num(3);
+    const bool all = !a.has(3);
+    const std::size_t k = word_span(s, n, nullptr, &argv[0]);
+    if (k == Bytes::npos || (!all && length == 0)) {
+        *piece = s.substr(0, 0);
+        return true;
     }
+    std::size_t end = s.size();
+    if (!all) {
+        end = k;
+        for (std::int32_t w = 0; w < length && end < s.size(); ++w) end = skip_white(s, skip_word(s, end));
+    }
+    while (end > k && char_is_white(byte_at(s, end - 1))) --end;
+    *piece = s.substr(k, end - k);
     return true;
 }
 
-// Hexadecimal digits; every group after the first has an even length.
-bool is_hex_string(Bytes s) {
-    if (s.empty()) return true;
-    if (is_white(byte_at(s, 0)) || is_white(byte_at(s, s.size() - 1))) return false;
-    bool first_group = true;
-    std::size_t group = 0;
-    for (std::size_t k = 0; k <= s.size(); ++k) {
-        if (k == s.size() || is_white(byte_at(s, k))) {
-            if (!first_group && group % 2 != 0) return false;
-            if (k < s.size()) first_group = false;
-            group = 0;
-        } else if (std::isxdigit(byte_at(s, k))) {
-            ++group;
-        } else {
-            return false;
-        }
-    }
+// `piece` padded to `n` bytes (more than it has) on its right or its left.
+[[gnu::noinline]] bool fast_padded(Interpreter& interp, Bytes piece, std::int64_t n, unsigned char pad, bool right,
+                                   Value& out) {
+    if (n > kMaxStringLength) return false;
+    const std::int64_t len = static_cast<std::int64_t>(piece.size());
+    StrPtr r = bif_new_result(interp, n);
+    Writer w(*r);
+    if (right) w.fill(pad, n - len);
+    w.put(piece);
+    if (!right) w.fill(pad, n - len);
+    out = val_adopt_text(interp, std::move(r));
+    return true;
+}
+
+// `piece` (part of `text`, the text of `whole`) cut or padded to `n` bytes,
+// keeping its left end or its right end.
+[[gnu::always_inline]] inline bool fast_fitted(Interpreter& interp, const Value& whole, Bytes text, Bytes piece,
+                                               std::int64_t n, unsigned char pad, bool right, Value& out) {
+    const std::int64_t len = static_cast<std::int64_t>(piece.size());
+    if (n > len) return fast_padded(interp, piece, n, pad, right, out);
+    Bytes cut = right ? piece.substr(static_cast<std::size_t>(len - n)) : piece.substr(0, static_cast<std::size_t>(n));
+    out = fast_piece(interp, whole, text, cut);
     return true;
 }
 
 }  // namespace
 
-SymbolKind bif_symbol_kind(std::string_view name) {
-    if (name.empty()) return kSymbolBad;
-    unsigned char first = static_cast<unsigned char>(name[0]);
-    bool constant = first == '.' || (first >= '0' && first <= '9');
-    for (char c : name) {
-        if (!is_symbol_char(static_cast<unsigned char>(c)))
-            return constant && is_signed_exponent_number(name) ? kSymbolConstant : kSymbolBad;
+bool bif_fast_length(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    BifShaped a;
+    if (!bif_fits_shape<kOneString>(interp, argv, argc, &a)) return false;
+    IntText it;
+    out = Value::of_int(static_cast<std::int64_t>(fast_text(argv[0], it).size()));
+    return true;
+}
+
+bool bif_fast_words(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    BifShaped a;
+    if (!bif_fits_shape<kOneString>(interp, argv, argc, &a)) return false;
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    // a word starts at each byte that is no white space after one that is
+    std::int64_t n = 0;
+    bool white_before = true;
+    for (unsigned char c : s) {
+        const bool w = char_is_white(c);
+        n += white_before && !w;
+        white_before = w;
     }
-    if (!constant) return kSymbolVariable;
-    static constexpr std::string_view kSpecial[] = {".RC", ".RESULT", ".SIGL", ".RS", ".MN", ".LINE", ".ENDOFLINE"};
-    for (std::string_view sp : kSpecial) {
-        if (name.size() == sp.size() && mem_cmp_ci(name.data(), sp.data(), sp.size()) == 0) return kSymbolVariable;
-    }
-    return kSymbolConstant;
+    out = Value::of_int(n);
+    return true;
 }
 
-StrPtr bif_digits(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 0);
-    return make_int(interp, interp.numeric->digits);
+bool bif_fast_word(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    BifShaped a;
+    if (!bif_fits_shape<kWordN>(interp, argv, argc, &a)) return false;
+    const std::int32_t n = a.num(2);
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    std::size_t e = 0;
+    std::size_t k = word_span(s, n, &e, &argv[0]);
+    out = k == Bytes::npos ? val_make(interp, "") : fast_piece(interp, argv[0], s, s.substr(k, e - k));
+    return true;
 }
 
-StrPtr bif_fuzz(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 0);
-    return make_int(interp, interp.numeric->fuzz);
+bool bif_fast_wordindex(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    BifShaped a;
+    if (!bif_fits_shape<kWordN>(interp, argv, argc, &a)) return false;
+    const std::int32_t n = a.num(2);
+    IntText it;
+    std::size_t k = word_span(fast_text(argv[0], it), n, nullptr, &argv[0]);
+    out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
+    return true;
 }
 
-StrPtr bif_form(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 0);
-    return make(interp, interp.numeric->form == kFormEngineering ? "ENGINEERING" : "SCIENTIFIC");
+bool bif_fast_wordlength(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    BifShaped a;
+    if (!bif_fits_shape<kWordN>(interp, argv, argc, &a)) return false;
+    const std::int32_t n = a.num(2);
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    std::size_t e = 0;
+    std::size_t k = word_span(s, n, &e, &argv[0]);
+    out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(e - k));
+    return true;
 }
 
-StrPtr bif_errortext(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 2);
-    Bytes text = args.view(1);
-    bool standard = bif_option_or(interp, args, 2, "NS", "", 'N') == 'S';
-    std::size_t dot = text.find('.');
-    if (dot != Bytes::npos && text.find('.', dot + 1) != Bytes::npos)
-        raise_error(interp, 40, 11, {args.name, 1, text});
-    // Each part is checked, and errors show the whole argument.
-    auto part = [&](Bytes p) {
-        std::int32_t v = 0;
-        if (bif_parse_whole(interp, p, &v) != kWholeOk) raise_error(interp, 40, 11, {args.name, 1, text});
-        if (v < 0) raise_error(interp, 40, 17, {args.name, text});
-        return v;
-    };
-    std::int32_t n = part(dot == Bytes::npos ? text : text.substr(0, dot));
-    std::int32_t s = dot == Bytes::npos ? 0 : part(text.substr(dot + 1));
-    if (opt_is_set(args.options, OPT_STRICT_ANSI) && (n > 90 || s > 900))
-        raise_error(interp, 40, 17, {args.name, text});
-    return message_text(interp, n, s, standard, true);
+bool bif_fast_subword(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    if (argc < 1 || !argv[0].has_value()) return false;  // (the rest by fast_subword_of)
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    Bytes piece;
+    if (!fast_subword_of(interp, argv, argc, s, &piece)) return false;
+    out = piece.empty() ? val_make(interp, "") : fast_piece(interp, argv[0], s, piece);
+    return true;
 }
-
-StrPtr bif_random(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 3);
-    std::int64_t min = 0, max = 999;
-    if (args.has(1)) {
-        std::int32_t v = bif_nonnegative(interp, args, 1);
-        if (args.count() >= 2) {
-            min = v;
-        } else {
-            if (v > 100000) raise_error(interp, 40, 31, {args.name, v});
-            max = v;
-        }
-    }
-    if (args.has(2)) max = bif_nonnegative(interp, args, 2);
-    if (args.has(3)) bif_random_seed(interp, static_cast<std::uint32_t>(bif_nonnegative(interp, args, 3)));
-    if (min > max) raise_error(interp, 40, 33, {args.name, min, max});
-    if (max - min > 100000) raise_error(interp, 40, 32, {args.name, min, max});
-    std::int64_t r1 = bif_random_draw(interp), r2 = bif_random_draw(interp);
-    return make_int(interp, min + (r1 * 32767 + r2) % (max - min + 1));
-}
-
-// The absolute form of a file name, built lexically so that a file that does
-// not exist yet is qualified too: the current directory in front of a
-// relative name, "." and empty steps dropped, ".." taking the step before it
-// away (never above "/"). Symbolic links are left as written.
-StrPtr bif_qualify(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 1);
-    const CountedString* name = args.get(1);
-    // A name holding a NUL byte names no file.
-    if (name->len == 0 || std::memchr(name->value, '\0', static_cast<std::size_t>(name->len)))
-        return make(interp, name->view());
-    std::string path;
-    if (name->value[0] != '/') {
-        char* cwd = getcwd(nullptr, 0);
-        if (!cwd) return make(interp, name->view());
-        path = cwd;
-        std::free(cwd);
-        path.push_back('/');
-    }
-    path.append(name->view());
-    std::vector<std::string_view> steps;
-    std::string_view rest(path);
-    while (!rest.empty()) {
-        std::size_t slash = rest.find('/');
-        std::string_view step = rest.substr(0, slash);
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        if (step.empty() || step == ".") continue;
-        if (step == "..") {
-            if (!steps.empty()) steps.pop_back();
-            continue;
-        }
-        steps.push_back(step);
-    }
-    std::string full;
-    for (std::string_view step : steps) {
-        full.push_back('/');
-        full.append(step);
-    }
-    if (full.empty()) full.push_back('/');
-    return make(interp, full);
-}
-
-StrPtr bif_sleep(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 1);
-    std::int32_t n = bif_nonnegative(interp, args, 1);
-    struct timespec left{n, 0};
-    // A signal (Ctrl-C) ends the sleep early; the clause loop then halts.
-    while (nanosleep(&left, &left) != 0 && errno == EINTR && !g_noted_signal) {}
-    return make(interp, "");
-}
-
-StrPtr bif_state(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 1);
-    const CountedString* name = args.get(1);
-    struct stat st;
-    bool exists = name->len > 0 && !std::memchr(name->value, '\0', static_cast<std::size_t>(name->len)) &&
-                  stat(std::string(name->view()).c_str(), &st) == 0;
-    return make(interp, exists ? "0" : "1");
-}
-
-StrPtr bif_sourceline(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 1);
-    const ParseResult* tree = interp.program ? interp.program->tree.get() : nullptr;
-    std::int64_t lines = tree ? static_cast<std::int64_t>(tree->line_count()) : 0;
-    if (!args.has(1)) return make_int(interp, lines);
-    std::int32_t n = bif_positive(interp, args, 1);
-    if (n > lines) raise_error(interp, 40, 34, {args.name, n, lines});
-    return make(interp, tree->line_text(static_cast<std::size_t>(n)));
-}
-
-// ---- Number formatting (glue; the algorithms are the arithmetic module's) ----
 
 namespace {
-
-bool strict_ansi(const ArgumentList& args) { return opt_is_set(args.options, OPT_STRICT_ANSI); }
-
-// Argument 1 parsed as a number (40.11, 40.9 naming the function).
-void parse_number_arg(Interpreter& interp, const ArgumentList& args, int i, DecimalNumber& x) {
-    num_from_string_checked(interp, args.name, i, args.view(i), x);
+// LEFT and RIGHT: (string, length [, pad]).
+bool fast_left_right(Interpreter& interp, const Value* argv, int argc, bool right, Value& out) {
+    BifShaped a;
+    if (!bif_fits_shape<kFitted>(interp, argv, argc, &a)) return false;
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    return fast_fitted(interp, argv[0], s, s, a.num(2), a.pad, right, out);
 }
-
-// Sets NUMERIC DIGITS and FUZZ for a comparison and restores them on every exit.
-class NumericOverride {
-public:
-    NumericOverride(Interpreter& interp, int digits) : interp_(interp), saved_(*interp.numeric) {
-        interp.numeric->digits = digits;
-        interp.numeric->fuzz = 0;
-    }
-    ~NumericOverride() { *interp_.numeric = saved_; }
-    NumericOverride(const NumericOverride&) = delete;
-    NumericOverride& operator=(const NumericOverride&) = delete;
-
-private:
-    Interpreter& interp_;
-    NumericSettings saved_;
-};
-
-// Significant digits of a number without its leading zeros.
-int digit_count(const DecimalNumber& x) {
-    int k = 0;
-    while (k < x.size - 1 && x.digits[k] == '0') ++k;
-    return x.size - k;
-}
-
-StrPtr extreme(Interpreter& interp, const ArgumentList& args, bool want_max) {
-    int n = args.count();
-    if (n == 0) raise_error(interp, 40, 3, {args.name, 1});
-    DecimalNumber best, next;
-    for (int i = 1; i <= n; ++i) {
-        if (!args.has(i)) raise_error(interp, 40, 3, {args.name, n});
-        DecimalNumber& x = i == 1 ? best : next;
-        parse_number_arg(interp, args, i, x);
-        if (strict_ansi(args)) num_round(interp, x, interp.numeric->digits);
-        if (i == 1) continue;
-        int c;
-        {
-            int a = digit_count(best), b = digit_count(next);
-            NumericOverride exact(interp, a > b ? a : b);
-            c = num_compare(interp, next, best);
-        }
-        if ((want_max && c > 0) || (!want_max && c < 0)) std::swap(best, next);
-    }
-    num_normalise(best);
-    best.precision = best.size;
-    return num_to_string(interp, best);
-}
-
 }  // namespace
 
-StrPtr bif_abs(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 1);
-    DecimalNumber x;
-    parse_number_arg(interp, args, 1, x);
-    return make(interp, num_abs(interp, x, strict_ansi(args)));
+bool bif_fast_left(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    return fast_left_right(interp, argv, argc, false, out);
 }
 
-StrPtr bif_sign(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 1);
-    DecimalNumber x;
-    parse_number_arg(interp, args, 1, x);
-    return make_int(interp, num_signum(interp, x, strict_ansi(args)));
+bool bif_fast_right(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    return fast_left_right(interp, argv, argc, true, out);
 }
 
-StrPtr bif_trunc(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 2);
-    DecimalNumber x;
-    parse_number_arg(interp, args, 1, x);
-    std::int32_t n = bif_nonnegative_or(interp, args, 2, 0);
-    return make(interp, num_trunc(interp, x, n, strict_ansi(args)));
+bool bif_fast_substr(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    BifShaped a;
+    if (!bif_fits_shape<kSubstr>(interp, argv, argc, &a)) return false;
+    const std::int32_t n = a.num(2);
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    std::int64_t len = static_cast<std::int64_t>(s.size());
+    const std::int64_t length = a.has(3) ? a.num(3) : (n <= len ? len - n + 1 : 0);
+    return fast_fitted(interp, argv[0], s, n <= len ? s.substr(static_cast<std::size_t>(n - 1)) : Bytes(), length,
+                       a.pad, false, out);
 }
 
-StrPtr bif_format(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 5);
-    DecimalNumber x;
-    parse_number_arg(interp, args, 1, x);
-    NumFormatArgs f;
-    f.before = bif_nonnegative_or(interp, args, 2, -1);
-    f.after = bif_nonnegative_or(interp, args, 3, -1);
-    f.expp = bif_nonnegative_or(interp, args, 4, -1);
-    f.expt = bif_nonnegative_or(interp, args, 5, -1);
-    return make(interp, num_format(interp, x, f, strict_ansi(args), args.view(1)));
+bool bif_fast_pos(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    BifShaped a;
+    if (!bif_fits_shape<kPos>(interp, argv, argc, &a)) return false;
+    const std::int32_t start = a.has(3) ? a.num(3) : 1;
+    IntText in, ih;
+    Bytes needle = fast_text(argv[0], in), hay = fast_text(argv[1], ih);
+    std::size_t k = Bytes::npos;
+    if (!needle.empty() && static_cast<std::size_t>(start) <= hay.size())
+        k = find_forward(hay, needle, static_cast<std::size_t>(start) - 1);
+    out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
+    return true;
 }
 
-StrPtr bif_max(Interpreter& interp, const ArgumentList& args) { return extreme(interp, args, true); }
-StrPtr bif_min(Interpreter& interp, const ArgumentList& args) { return extreme(interp, args, false); }
-
-StrPtr bif_datatype(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 2);
-    Bytes s = args.view(1);
-    if (!args.has(2)) return make(interp, !s.empty() && num_is_number(interp, s) ? "NUM" : "CHAR");
-    char type = bif_option(interp, args, 2, "ABLMNSUWX");
-    bool yes = false;
-    switch (type) {
-    case 'A': yes = all_of_class(s, kCharAlnum); break;
-    case 'L': yes = all_of_class(s, kCharLower); break;
-    case 'U': yes = all_of_class(s, kCharUpper); break;
-    case 'M': yes = all_of_class(s, kCharAlpha); break;
-    case 'N': yes = num_is_number(interp, s); break;
-    case 'W': yes = num_is_whole(interp, s, false); break;
-    case 'S': yes = bif_symbol_kind(s) != kSymbolBad; break;
-    case 'B': yes = is_binary_string(s); break;
-    case 'X': yes = is_hex_string(s); break;
-    }
-    return make_bool(interp, yes);
-}
-
-// ---- Functions on the running program's state ----
-
-namespace {
-
-const ArgumentList* frame_arguments(Interpreter& interp) {
-    return interp.frame ? frame_argument_list(interp, *interp.frame) : nullptr;
-}
-
-}  // namespace
-
-StrPtr bif_arg(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 2);
-    const ArgumentList* own = frame_arguments(interp);
-    int count = own ? own->count() : 0;
-    if (!args.has(1)) {
-        // The number of the last argument that has a value.
-        while (count > 0 && !own->has(count)) --count;
-        return make_int(interp, count);
-    }
-    std::int32_t n = bif_positive(interp, args, 1);
-    char option = bif_option_or(interp, args, 2, "ENO", "", 'N');
-    bool present = own && own->has(n);
-    if (option == 'E') return make_bool(interp, present);
-    if (option == 'O') return make_bool(interp, !present);
-    return make(interp, present ? own->view(n) : Bytes());
-}
-
-StrPtr bif_poolid(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 0);
-    return make_int(interp, interp.frame ? interp.frame->level : 1);
-}
-
-StrPtr bif_symbol(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 1);
-    Bytes name = args.view(1);
-    SymbolKind kind = bif_symbol_kind(name);
-    if (kind == kSymbolBad) return make(interp, "BAD");
-    if (kind == kSymbolConstant) return make(interp, "LIT");
-    // Variable names are held in upper case and the name is taken as
-    // written: a stem or simple name with a lower-case letter names no
-    // variable.
-    Bytes stem = name.substr(0, name.find('.'));
-    for (char c : stem)
-        if (c >= 'a' && c <= 'z') return make(interp, "LIT");
-    return make(interp, var_exists_by_name(interp, name).has_value() ? "VAR" : "LIT");
-}
-
-StrPtr bif_value(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 3);
-    Bytes name = args.view(1);
-    bool set = args.has(2);
-    if (args.has(3)) {
-        Bytes selector = args.view(3);
-        if (selector == "SYSTEM" || selector == "OS2ENVIRONMENT" || selector == "ENVIRONMENT") {
-            std::string key(name);
-            const char* old = key.find('\0') == std::string::npos ? std::getenv(key.c_str()) : nullptr;
-            StrPtr result = str_from_c(interp, old ? old : "");
-            if (set) {
-                if (interp.restricted) raise_error(interp, 95, 2, {args.name, 2});
-                std::string value(args.view(2));
-                if (!key.empty() && key.find('=') == std::string::npos && key.find('\0') == std::string::npos)
-                    setenv(key.c_str(), value.c_str(), 1);
-            }
-            return result;
-        }
-    }
-    int level = -1;
-    if (args.has(3)) {
-        std::int32_t pool = 0;
-        int top = interp.frame ? interp.frame->level : 1;
-        if (bif_parse_whole(interp, args.view(3), &pool) != kWholeOk || pool < 0 || pool > top)
-            raise_error(interp, 40, 37, {args.name, args.view(3)});
-        level = pool;
-    }
-    if (bif_symbol_kind(name) == kSymbolBad) raise_error(interp, 40, 26, {args.name, name});
-    Value old = var_get_by_name(interp, name, level, nullptr, true);
-    StrPtr result = val_to_str(interp, old);
-    if (set) var_set_by_name(interp, name, val_make(interp, args.view(2)), level);
-    return result;
-}
-
-StrPtr bif_address(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 0, 1);
-    char option = bif_option_or(interp, args, 1, "EINO", "", 'N');
-    if (option == 'N') {
-        // A level without a name of its own uses its nearest caller's.
-        for (CallFrame* f = interp.frame; f; f = f->caller)
-            if (f->environment) return str_dup(interp, *f->environment);
-        if (interp.program && interp.program->environment) return str_dup(interp, *interp.program->environment);
-        return make(interp, "SYSTEM");
-    }
-    std::string name;
-    for (CallFrame* f = interp.frame; f && name.empty(); f = f->caller)
-        if (f->environment) name.assign(f->environment.view());
-    if (name.empty()) name = interp.program && interp.program->environment ? std::string(interp.program->environment.view()) : "SYSTEM";
-    return env_describe(interp, option, name);
+bool bif_fast_reverse(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    BifShaped a;
+    if (!bif_fits_shape<kOneString>(interp, argv, argc, &a)) return false;
+    IntText it;
+    Bytes s = fast_text(argv[0], it);
+    StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
+    for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = s[s.size() - 1 - k];
+    out = val_adopt_text(interp, std::move(r));
+    return true;
 }
 
 bool bif_fast_translate(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    unsigned char pad;
-    if (argc < 1 || !argv[0].has_value() || !fast_pad(argv, argc, 3, &pad)) return false;
+    BifShaped a;
+    if (!bif_fits_shape<kTranslate>(interp, argv, argc, &a)) return false;
+    const unsigned char pad = a.pad;
     IntText is, io, ii;
     Bytes s = fast_text(argv[0], is);
-    const bool has_out = argc >= 2 && argv[1].has_value(), has_in = argc >= 3 && argv[2].has_value();
+    const bool has_out = a.has(2), has_in = a.has(3);
     StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
     if (!has_out && !has_in) {
         for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = static_cast<char>(char_upper(byte_at(s, k)));
@@ -1468,8 +994,9 @@ bool bif_fast_translate(Interpreter& interp, const Value* argv, int argc, Value&
 // ---- Piece forms and text forms ----
 
 bool bif_piece_word(Interpreter& interp, const Value* argv, int argc, std::string_view* piece) {
-    std::int32_t n;
-    if (argc != 2 || !argv[0].cell() || !fast_positive(interp, argv[1], &n)) return false;
+    BifShaped a;
+    if (!bif_fits_shape<kWordN>(interp, argv, argc, &a) || !argv[0].cell()) return false;
+    const std::int32_t n = a.num(2);
     Bytes s = argv[0].cell()->text.view();
     std::size_t e = 0;
     std::size_t k = word_span(s, n, &e, &argv[0]);
@@ -1483,11 +1010,9 @@ bool bif_piece_subword(Interpreter& interp, const Value* argv, int argc, std::st
 }
 
 bool bif_piece_left(Interpreter& interp, const Value* argv, int argc, std::string_view* piece) {
-    std::int32_t length;
-    unsigned char pad;
-    if (argc < 2 || argc > 3 || !argv[0].cell() || !fast_nonnegative(interp, argv[1], &length) ||
-        !fast_pad(argv, argc, 2, &pad))
-        return false;
+    BifShaped a;
+    if (!bif_fits_shape<kFitted>(interp, argv, argc, &a) || !argv[0].cell()) return false;
+    const std::int32_t length = a.num(2);
     Bytes s = argv[0].cell()->text.view();
     if (static_cast<std::size_t>(length) > s.size()) return false;  // padded: new bytes
     *piece = s.substr(0, static_cast<std::size_t>(length));
@@ -1495,15 +1020,12 @@ bool bif_piece_left(Interpreter& interp, const Value* argv, int argc, std::strin
 }
 
 bool bif_piece_substr(Interpreter& interp, const Value* argv, int argc, std::string_view* piece) {
-    std::int32_t n, length = 0;
-    unsigned char pad;
-    if (argc < 2 || argc > 4 || !argv[0].cell() || !fast_positive(interp, argv[1], &n)) return false;
-    const bool given = argc >= 3 && argv[2].has_value();
-    if (given && !fast_nonnegative(interp, argv[2], &length)) return false;
-    if (!fast_pad(argv, argc, 3, &pad)) return false;
+    BifShaped a;
+    if (!bif_fits_shape<kSubstr>(interp, argv, argc, &a) || !argv[0].cell()) return false;
+    const std::int32_t n = a.num(2);
     Bytes s = argv[0].cell()->text.view();
     const std::int64_t len = static_cast<std::int64_t>(s.size());
-    if (!given) length = static_cast<std::int32_t>(n <= len ? len - n + 1 : 0);
+    const std::int64_t length = a.has(3) ? a.num(3) : (n <= len ? len - n + 1 : 0);
     if (length == 0) {
         *piece = s.substr(0, 0);
         return true;

@@ -1,0 +1,1 @@
+return 'Mixed.rexx, named by a string'

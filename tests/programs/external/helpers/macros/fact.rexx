@@ -1,0 +1,4 @@
+/* n! through calls of this file */
+arg n
+if n <= 1 then return 1
+return n * fact(n - 1)

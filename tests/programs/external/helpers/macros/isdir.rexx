@@ -1,0 +1,1 @@
+return 'isdir.rexx: the folder isdir is passed over'

@@ -1,0 +1,1 @@
+return 'lowname.rex, by its lower-case name'

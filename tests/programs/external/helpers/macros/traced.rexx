@@ -1,0 +1,3 @@
+trace r
+y = arg(1) * 2
+return y

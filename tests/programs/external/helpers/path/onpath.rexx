@@ -1,0 +1,1 @@
+return 'found on PATH with an extension'

@@ -36,6 +36,7 @@
 #include "core/main.h"
 #include "engine/clauses.h"
 #include "engine/conditions.h"
+#include "engine/quicken.h"
 #include "engine/tracing.h"
 #include "engine/variables.h"
 #include "front/parser.h"
@@ -276,6 +277,7 @@ StrPtr run_prepared(Interpreter& interp, RunGuard& g, int* status, ExternalSite*
             tree = keep->tree.get();
         }
         program.tree.reset(tree);
+        if (tree) quicken_tree(interp, *tree);  // (a loaded block holds the tree as parsed)
         Value r = interpret_tree(interp, tree ? tree->root : nullptr);
         return r.has_value() ? val_to_str(interp, r) : StrPtr();
     } catch (const ExitJump& jump) {
@@ -392,7 +394,7 @@ StrPtr run_program_block(Interpreter& interp, std::string_view file, const Argum
 }
 
 StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_function, const ArgumentList* args) {
-    ExternalSite* site = node.kind == NK_CALL_RESOLVED_3 ? static_cast<ExternalSite*>(node.extra.ptr) : nullptr;
+    ExternalSite* site = node.kind == NK_CALL_RESOLVED_3 ? node.extra.site : nullptr;
     if (!site) site = external_site(interp, node.name_view(), node.kind != NK_CALL_STRING);
     const ParseNode* clause = interp.current_node;
     int status = 0;

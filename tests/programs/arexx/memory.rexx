@@ -21,6 +21,9 @@ call try "freespace(d2c_of(c, 1))"               /* inside a block but not its s
 call try "getspace(0)"
 call try "getspace(-5)"
 call try "getspace('x')"
+call try "getspace(2147483648)"
+call try "import(c, 2147483647)"
+call try "export(c, 'x', 2147483647)"
 call try "import(c, 0)"
 call try "freespace(c) import(c, 1)"
 exit

@@ -16,6 +16,7 @@
 #include "engine/tracing.h"
 #include "engine/variables.h"
 #include "front/tree.h"
+#include "host/environments.h"
 #include "math/decimal.h"
 
 namespace {
@@ -115,7 +116,7 @@ StrPtr bif_errortext(Interpreter& interp, const ArgumentList& args) {
     };
     std::int32_t n = part(dot == Bytes::npos ? text : text.substr(0, dot));
     std::int32_t s = dot == Bytes::npos ? 0 : part(text.substr(dot + 1));
-    if (opt_is_set(args.options, OPT_STRICT_ANSI) && (n > 90 || s > 900))
+    if (opt_strict_ansi(args.options) && (n > 90 || s > 900))
         raise_error(interp, 40, 17, {args.name, text});
     return message_text(interp, n, s, standard, true);
 }
@@ -188,12 +189,8 @@ StrPtr bif_symbol(Interpreter& interp, const ArgumentList& args) {
     SymbolKind kind = bif_symbol_kind(name);
     if (kind == kSymbolBad) return str_make(interp, "BAD");
     if (kind == kSymbolConstant) return str_make(interp, "LIT");
-    // Variable names are held in upper case and the name is taken as
-    // written: a stem or simple name with a lower-case letter names no
-    // variable.
-    Bytes stem = name.substr(0, name.find('.'));
-    for (char c : stem)
-        if (c >= 'a' && c <= 'z') return str_make(interp, "LIT");
+    // The name is upper-cased and its tail derived as a compound symbol's
+    // ('a.i' looks at A.<value of I>).
     return str_make(interp, var_exists_by_name(interp, name).has_value() ? "VAR" : "LIT");
 }
 
@@ -234,16 +231,14 @@ StrPtr bif_value(Interpreter& interp, const ArgumentList& args) {
 StrPtr bif_address(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 0, 1);
     char option = bif_option_or(interp, args, 1, "EINO", "", 'N');
-    if (option == 'N') {
-        // A level without a name of its own uses its nearest caller's.
-        for (CallFrame* f = interp.frame; f; f = f->caller)
-            if (f->environment) return str_dup(interp, *f->environment);
-        if (interp.program && interp.program->environment) return str_dup(interp, *interp.program->environment);
-        return str_make(interp, "SYSTEM");
-    }
-    // No environment has redirections until ADDRESS ... WITH is available:
-    // every part is the normal one.
-    return str_make(interp, option == 'I' ? "INPUT NORMAL" : "REPLACE NORMAL");
+    // A level without a name of its own uses its nearest caller's.
+    std::string_view name = "SYSTEM";
+    bool found = false;
+    for (CallFrame* f = interp.frame; f && !found; f = f->caller)
+        if (f->environment) { name = f->environment.view(); found = true; }
+    if (!found && interp.program && interp.program->environment) name = interp.program->environment.view();
+    if (option == 'N') return str_make(interp, name);
+    return env_describe(interp, option, name);
 }
 
 StrPtr bif_condition(Interpreter& interp, const ArgumentList& args) {

@@ -21,8 +21,6 @@
 
 namespace {
 
-StreamArexxForms g_arexx;
-
 bool has(const StreamRecord& r, std::uint32_t f) { return (r.flags & f) != 0; }
 
 // The stream named by argument 1, or the default stream.
@@ -34,9 +32,6 @@ std::string_view stream_name(const ArgumentList& args, const char* dflt) {
 StrPtr empty(Interpreter& interp) { return str_make(interp, std::string_view()); }
 StrPtr text(Interpreter& interp, std::string_view t) { return str_make(interp, t); }
 
-bool arexx_form(const ArgumentList& args, BifHandler h) {
-    return h && opt_is_set(args.options, OPT_AREXX_SEMANTICS);
-}
 
 // The file kinds of the status mode: the stream type code and the kind name.
 struct FileKind {
@@ -209,8 +204,6 @@ StreamRecord* count_record(Interpreter& interp, std::string_view name, bool* tem
 
 }  // namespace
 
-void streamfuncs_set_arexx_forms(const StreamArexxForms& forms) { g_arexx = forms; }
-
 StrPtr bif_charin(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 0, 3);
     StreamRecord* rec = stream_access(interp, stream_name(args, "<stdin>"), 1, OPEN_READ);
@@ -302,8 +295,7 @@ StrPtr bif_stream(Interpreter& interp, const ArgumentList& args) {
     return stream_command(interp, name, rec, args.view(3));
 }
 
-StrPtr bif_open(Interpreter& interp, const ArgumentList& args) {
-    if (arexx_form(args, g_arexx.open)) return g_arexx.open(interp, args);
+StrPtr bif_stream_open(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 1, 2);
     char mode = bif_option_or(interp, args, 2, "RW", "", 'R');
     if (mode == 'W' && interp.restricted) raise_error(interp, 95, 2, {"OPEN", 2});
@@ -311,8 +303,7 @@ StrPtr bif_open(Interpreter& interp, const ArgumentList& args) {
     return bif_bool_string(interp, rec->file != nullptr);
 }
 
-StrPtr bif_close(Interpreter& interp, const ArgumentList& args) {
-    if (arexx_form(args, g_arexx.close)) return g_arexx.close(interp, args);
+StrPtr bif_stream_close(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 1, 1);
     std::string_view name = args.view(1);
     bool known = stream_find(interp, name) != nullptr;
@@ -320,8 +311,7 @@ StrPtr bif_close(Interpreter& interp, const ArgumentList& args) {
     return bif_bool_string(interp, known);
 }
 
-StrPtr bif_eof(Interpreter& interp, const ArgumentList& args) {
-    if (arexx_form(args, g_arexx.eof)) return g_arexx.eof(interp, args);
+StrPtr bif_stream_eof(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 0, 0);
     return empty(interp);
 }

@@ -13,9 +13,11 @@ StrPtr bif_linein(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_lineout(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_lines(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_stream(Interpreter& interp, const ArgumentList& args);
-StrPtr bif_open(Interpreter& interp, const ArgumentList& args);
-StrPtr bif_close(Interpreter& interp, const ArgumentList& args);
-StrPtr bif_eof(Interpreter& interp, const ArgumentList& args);
+// The stream-style forms of OPEN, CLOSE and EOF: the table's rows run them
+// through bifs/arexx, which takes the ARexx forms under AREXX_SEMANTICS.
+StrPtr bif_stream_open(Interpreter& interp, const ArgumentList& args);
+StrPtr bif_stream_close(Interpreter& interp, const ArgumentList& args);
+StrPtr bif_stream_eof(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_exists(Interpreter& interp, const ArgumentList& args);
 
 // Fast forms for the loops of programs that read and write files line by
@@ -25,14 +27,3 @@ class Value;
 bool bif_fast_linein(Interpreter& interp, const Value* argv, int argc, Value& out);
 bool bif_fast_lineout(Interpreter& interp, const Value* argv, int argc, Value& out);
 bool bif_fast_lines(Interpreter& interp, const Value* argv, int argc, Value& out);
-
-// Under the option AREXX_SEMANTICS the names OPEN, CLOSE and EOF run the
-// ARexx file functions instead of the stream-style forms above. The ARexx
-// module installs its handlers here at start-up (a null handler leaves the
-// stream-style form in place for that name).
-struct StreamArexxForms {
-    BifHandler open = nullptr;
-    BifHandler close = nullptr;
-    BifHandler eof = nullptr;
-};
-void streamfuncs_set_arexx_forms(const StreamArexxForms& forms);

@@ -13,20 +13,6 @@ Interpreter* g_interp = nullptr;
 
 }  // namespace
 
-// ---- Subsystems not built yet ----
-// Their empty initialisers and state deleters, all in this one block. A
-// subsystem that is built defines its own `xxx_init` and Owned<> deleter in
-// its source and deletes its lines here in the same commit (a definition
-// left here as well no longer links).
-void os_startup(Interpreter&) {}   // host/: operating-system operations for commands
-void shell_init(Interpreter&) {}   // host/: commands
-void env_init(Interpreter&) {}     // host/: ADDRESS environments
-void arexx_init(Interpreter&) {}   // bifs/arexx
-template <> void Owned<ShellState>::operator()(ShellState*) const {}
-template <> void Owned<EnvironmentsState>::operator()(EnvironmentsState*) const {}
-template <> void Owned<ArexxState>::operator()(ArexxState*) const {}
-// ---- end of the subsystems not built yet ----
-
 Interpreter& interp_startup() {
     if (g_interp) return *g_interp;
     Interpreter* interp = new Interpreter();

@@ -338,7 +338,7 @@ StrPtr run_tokenised(Interpreter& interp, ProgramInfo& program, ArgumentList& ar
 
 StrPtr run_source(Interpreter& interp, ProgramInfo& program, ArgumentList& args, const std::string& letters) {
     std::FILE* in = program.input ? program.input : stdin;
-    Handle<ParseResult> tree = parse_stream(interp, in, interp.frame ? interp.frame->options : 0);
+    Handle<ParseResult> tree = parse_stream(interp, in, opt_frame_word(interp));
     if (program.input) std::fclose(program.input);
     program.input = nullptr;
     if (!tree) raise_error(interp, 64, 1, {front_parse_line()});
@@ -484,11 +484,15 @@ struct ThreadStart {
     int argc;
     char** argv;
     int status;
+    pid_t pid;  // the process that started the thread
 };
 
 void* interpreter_thread(void* arg) {
     ThreadStart* start = static_cast<ThreadStart*>(arg);
     start->status = run_guarded(start->argc, start->argv);
+    // A process made by FORK has no main thread to return to: it ends here
+    // with the program's status.
+    if (getpid() != start->pid) std::exit(start->status);
     return nullptr;
 }
 
@@ -530,7 +534,7 @@ bool run_on_large_stack(ThreadStart& start) {
 }  // namespace
 
 int main_entry(int argc, char** argv) {
-    ThreadStart start{argc, argv, 0};
+    ThreadStart start{argc, argv, 0, getpid()};
     if (!run_on_large_stack(start)) start.status = run_guarded(argc, argv);
     stream_flush_at_exit();
     std::fflush(stdout);

@@ -29,7 +29,7 @@ const Value& constant_value(Interpreter& interp, const ParseNode& node) {
     if (!c) {
         c = new ConstCache;
         c->v = val_from_text(interp, node.name_view());
-        const_cast<ParseNode&>(node).extra.cache = c;
+        node.extra.cache = c;
     }
     return c->v;
 }
@@ -39,7 +39,7 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
     if (!c) {
         c = new ConstCache;
         c->v = node.extra.value ? val_from_text(interp, node.extra.value->view()) : val_make(interp, "");
-        const_cast<ParseNode&>(node).runtime_cache = c;
+        node.runtime_cache = c;
     }
     return c->v;
 }
@@ -100,22 +100,8 @@ inline Value operand(Interpreter& interp, const ParseNode* n) {
 }
 
 
-// The operator as written, for messages.
-const char* op_text(int kind) {
-    switch (kind) {
-    case NK_ADD: case NK_PLUS: return "+";
-    case NK_SUB: case NK_NEGATE: return "-";
-    case NK_MUL: return "*";
-    case NK_DIV: return "/";
-    case NK_INTDIV: return "%";
-    case NK_REMAINDER: return "//";
-    case NK_POWER: return "**";
-    default: return "";
-    }
-}
-
-// Operand as a decimal number. Not a number: 41.sub (1 left, 2 right,
-// 3 prefix) with the value and the operator; an exponent too long: 41.7.
+// Operand as a decimal number. Not a number (an exponent too long
+// included): error 41.0, whatever the operator or the side.
 // Texts at least this long keep their decimal form in their cell once read:
 // long numbers are read once, not at every operation.
 constexpr std::size_t kKeepNumber = 40;
@@ -136,14 +122,10 @@ int read_number(Interpreter& interp, const Value& v, std::string_view t, Decimal
     return status;
 }
 
-void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out, int sub, int kind) {
+void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out) {
     IntText it;
     std::string_view t = val_text(v, it);
-    int status = read_number(interp, v, t, out);
-    if (status == kNumOk) return;
-    if (status == kNumBadExponent) raise_error(interp, 41, 7, {kNumExponentDigits, t});
-    if (!sub) raise_error(interp, 41, 0);
-    raise_error(interp, 41, sub, {t, op_text(kind)});
+    if (read_number(interp, v, t, out) != kNumOk) raise_error(interp, 41, 0);
 }
 
 // A result as a value. num_to_text leaves `n` normalised and rounded to the
@@ -173,8 +155,8 @@ Value from_decimal(Interpreter& interp, DecimalNumber& n) {
 [[gnu::noinline]] Value arith_decimal(Interpreter& interp, int kind, const Value& a, const Value& b,
                     const ParseNode* ln, const ParseNode* rn) {
     DecimalNumber x, y, r;
-    to_decimal(interp, a, x, 1, kind);
-    to_decimal(interp, b, y, 2, kind);
+    to_decimal(interp, a, x);
+    to_decimal(interp, b, y);
     switch (kind) {
     case NK_ADD: num_add(interp, x, y, r, ln, rn); break;
     case NK_SUB: num_subtract(interp, x, y, r, ln, rn); break;
@@ -482,10 +464,6 @@ bool truth_of_number_text(Interpreter& interp, std::string_view t, bool* ok) {
     return false;
 }
 
-bool strict_ansi(Interpreter& interp) {
-    return interp.frame && opt_is_set(interp.frame->options, OPT_STRICT_ANSI);
-}
-
 [[noreturn]] void raise_logical(Interpreter& interp, int sub, const char* op, std::string_view t) {
     if (sub >= 5) raise_error(interp, 34, sub, {op ? op : "", t});
     raise_error(interp, 34, sub, {t});
@@ -546,12 +524,12 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
     bool ok = false, r = false;
     switch (node->kind) {
     case NK_SYMBOL: case NK_STEM: case NK_COMPOUND:
-        if (strict_ansi(interp)) raise_logical(interp, sub, op, t);
+        if (opt_strict_ansi(interp)) raise_logical(interp, sub, op, t);
         r = truth_of_number_text(interp, t, &ok);
         break;
     case NK_CONSTANT: case NK_CONSTANT_NUM:
         if (!num_is_number(interp, t)) raise_error(interp, 41, 0);
-        if (strict_ansi(interp)) raise_logical(interp, sub, op, t);
+        if (opt_strict_ansi(interp)) raise_logical(interp, sub, op, t);
         r = truth_of_number_text(interp, t, &ok);
         break;
     case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER:
@@ -560,7 +538,7 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
         break;
     default: break;
     }
-    if (!ok) raise_logical(interp, sub, op, t);
+    if (!ok) raise_error(interp, 34, 0);
     return r;
 }
 
@@ -585,7 +563,7 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
     std::int64_t iv;
     if (val_small_int(v, digits_now(interp), &iv)) return Value::of_int(n.kind == NK_NEGATE ? -iv : iv);
     DecimalNumber x, r;
-    to_decimal(interp, v, x, 3, n.kind);
+    to_decimal(interp, v, x);
     if (n.kind == NK_NEGATE) num_negate(interp, x, r, n.child[0]);
     else num_plus(interp, x, r, n.child[0]);
     return from_decimal(interp, r);
@@ -670,36 +648,30 @@ int expr_num_compare(Interpreter& interp, const Value& a, const Value& b) {
         return x < y ? -1 : x > y ? 1 : 0;
     DecimalNumber& na = scratch_left();
     DecimalNumber& nb = scratch_right();
-    to_decimal(interp, a, na, 0, 0);
-    to_decimal(interp, b, nb, 0, 0);
+    to_decimal(interp, a, na);
+    to_decimal(interp, b, nb);
     return num_compare(interp, na, nb);
 }
 
-Value expr_canonical_number(Interpreter& interp, const Value& v, int sub) {
+Value expr_canonical_number(Interpreter& interp, const Value& v) {
     std::int64_t iv;
     if (val_small_int(v, digits_now(interp), &iv)) return Value::of_int(iv);
     DecimalNumber x;
     IntText it;
     std::string_view t = val_text(v, it);
-    int status = num_from_string(interp, t, x);
-    if (status == kNumBadExponent) raise_error(interp, 41, 7, {kNumExponentDigits, t});
-    if (status != kNumOk) {
-        if (sub) raise_error(interp, 41, sub, {t});
-        raise_error(interp, 41, 0);
-    }
+    if (num_from_string(interp, t, x) != kNumOk) raise_error(interp, 41, 0);
     num_round(interp, x, digits_now(interp));
     return from_decimal(interp, x);
 }
 
 namespace {
 
-// The operator applied to its operands' values (no whole-number tree first:
-// eval_arith has tried that for the whole tree).
-// The operator of `n` applied to the values of its operands.
+// The operator of `n` applied to the values of its operands (no whole-number
+// tree first: arith_node has tried that for the whole tree).
 [[gnu::always_inline]] inline Value arith_of_values(Interpreter& interp, const ParseNode& n, const Value& a,
                                                     const Value& b) {
     if (a.is_int() && b.is_int() && (n.kind == NK_ADD || n.kind == NK_SUB)) {
-        // (fib(k - 1) + fib(k - 2)): two whole numbers need no more than this
+        // (the values of two calls, f(a) + f(b)): two whole numbers need no more than this
         const std::uint64_t limit = int_digit_limit(digits_now(interp));
         const std::int64_t x = a.int_value(), y = b.int_value();
         const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
@@ -711,7 +683,7 @@ namespace {
 Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     auto part = [&](const ParseNode* c) {
         if (c && !trace_intermediates_on(interp)) {
-            if (c->kind == NK_CALL_RESOLVED_1) return call_routine(interp, *c, true);  // fib(k - 1)
+            if (c->kind == NK_CALL_RESOLVED_1) return call_routine(interp, *c, true);  // an internal function
             switch (c->kind) {
             case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
                 return eval_arith_values(interp, *c);
@@ -736,12 +708,6 @@ inline bool calls_routine(const ParseNode* c) {
     if (!trace_intermediates_on(interp)) {
         const ParseNode* l = n.child[0];
         const ParseNode* r = n.child[1];
-        if (l && r && l->kind == NK_CALL_RESOLVED_1 && r->kind == NK_CALL_RESOLVED_1) {
-            // two internal function calls (fib(k - 1) + fib(k - 2)), in order
-            Value a = call_routine(interp, *l, true);
-            Value b = call_routine(interp, *r, true);
-            return arith_of_values(interp, n, a, b);
-        }
         if (!calls_routine(l) && !calls_routine(r)) {
             std::int64_t v;
             if (int_tree(interp, n, int_digit_limit(digits_now(interp)), &v)) return Value::of_int(v);
@@ -821,29 +787,6 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
 // The dispatcher stays small: the common leaves (variables with a valid
 // cache, literals made before) return at once, the rest goes to helpers.
 Value expr_arith(Interpreter& interp, const ParseNode& n) { return arith_node(interp, n); }
-
-namespace {
-[[gnu::noinline]] Value arith_values_general(Interpreter& interp, const ParseNode& n, const Value& a,
-                                             const Value& b) {
-    return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
-}
-}  // namespace
-
-Value expr_call_pair(Interpreter& interp, const ParseNode& n) {
-    Value a = call_routine(interp, *n.child[0], true);
-    Value b = call_routine(interp, *n.child[1], true);
-    if (a.is_int() && b.is_int()) {
-        const std::uint64_t limit = int_digit_limit(digits_now(interp));
-        const std::int64_t x = a.int_value(), y = b.int_value();
-        const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
-        if (expr_within(x, limit) && expr_within(y, limit) && expr_within(r, limit)) {
-            a.replace_plain(Value());  // (two whole numbers: nothing to release)
-            b.replace_plain(Value());
-            return Value::of_int(r);
-        }
-    }
-    return arith_values_general(interp, n, a, b);
-}
 
 Value evaluate(Interpreter& interp, const ParseNode* node) {
     if (!node) [[unlikely]] return val_make(interp, "");
@@ -1099,41 +1042,44 @@ Value expr_argument_value(Interpreter& interp, const ParseNode& entry) {
     return entry.child[0] ? operand(interp, entry.child[0]) : Value();
 }
 
-Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
-    auto& n = const_cast<ParseNode&>(node);
+namespace {
+// A built-in remembered for a call that quicken_tree left unresolved (its
+// option was on and CACHEEXT asked to keep it).
+struct RememberedBuiltin : NodeCache {
+    const BifEntry* entry = nullptr;
+};
+
+// The built-in function a call that is not resolved yet names, when one is
+// available (an internal label takes precedence and has been looked for).
+const BifEntry* unresolved_builtin(Interpreter& interp, const ParseNode& n, std::uint32_t options) {
+    if (n.runtime_cache) return static_cast<const RememberedBuiltin*>(n.runtime_cache)->entry;
+    bool remember = false;
+    const BifEntry* entry = bif_resolve(interp, n.name_view(), options, &remember);
+    if (entry && remember && entry->option != kBifAlways) {
+        auto* r = new RememberedBuiltin;
+        r->entry = entry;
+        n.runtime_cache = r;
+    }
+    return entry;
+}
+}  // namespace
+
+Value expr_call(Interpreter& interp, const ParseNode& n, bool as_function) {
     if (n.kind == NK_CALL_RESOLVED_1) return call_routine(interp, n, as_function);
     check_stack(interp);
-    if ((n.kind == NK_FUNCTION || n.kind == NK_CALL_RESOLVED_1) && strict_ansi(interp) &&
+    if ((n.kind == NK_FUNCTION || n.kind == NK_CALL_RESOLVED_3) && opt_strict_ansi(interp) &&
         !n.name_view().empty() && n.name_view().back() == '.')
         raise_error(interp, 51, 1, {n.name_view()});
     if (n.kind == NK_FUNCTION || n.kind == NK_CALL) {
-        const ParseNode* label = find_label(interp, n.name_view());
-        if (label) {
+        if (const ParseNode* label = find_label(interp, n.name_view())) {
             if (label->extra.bits) raise_error(interp, 16, 3, {n.name_view()});
-            n.kind = NK_CALL_RESOLVED_1;
-            n.extra.node = const_cast<ParseNode*>(label);
+            return call_routine_to(interp, n, label, as_function);
         }
     }
-    if (n.kind == NK_CALL_RESOLVED_1) return call_routine(interp, n, as_function);
     std::uint32_t options = interp.frame ? interp.frame->options : 0;
     const BifEntry* entry = nullptr;
-    if (n.kind == NK_CALL_RESOLVED_2) {
-        entry = static_cast<const BifEntry*>(n.extra.ptr);
-    } else if (n.kind != NK_CALL_RESOLVED_3) {
-        bool remember = false;
-        entry = bif_resolve(interp, n.name_view(), options, &remember);
-        if (entry && remember) {
-            n.kind = NK_CALL_RESOLVED_2;
-            n.extra.ptr = const_cast<BifEntry*>(entry);
-        } else if (!entry && !bif_find(n.name_view())) {
-            // Only a name no built-in has is settled for good; one whose
-            // option is off is looked up again, since OPTIONS may turn it on.
-            // (the site remembers whether a symbol or a string named it)
-            ExternalSite* site = external_site(interp, n.name_view(), n.kind != NK_CALL_STRING);
-            n.kind = NK_CALL_RESOLVED_3;
-            n.extra.ptr = site;
-        }
-    }
+    if (n.kind == NK_CALL_RESOLVED_2) entry = static_cast<const BifEntry*>(n.extra.ptr);
+    else if (n.kind != NK_CALL_RESOLVED_3) entry = unresolved_builtin(interp, n, options);
     if (entry) {
         if (entry->fast) return call_fast_builtin(interp, n, *entry, options, as_function);
         ArgsLease lease;

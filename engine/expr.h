@@ -52,10 +52,6 @@ inline bool expr_is_arith(int kind) {
     }
 }
 
-// The same for a sum or difference of two internal function calls
-// (fib(k - 1) + fib(k - 2)): the calls in order, then the operator.
-Value expr_call_pair(Interpreter& interp, const ParseNode& n);
-
 // The value of such an arithmetic expression computed in 64 bits, when
 // every operand is a whole number within NUMERIC DIGITS held by a variable
 // or a literal and every result fits them (and TRACE I is off). Returns
@@ -182,9 +178,8 @@ Value expr_argument_value(Interpreter& interp, const ParseNode& entry);
 Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function);
 
 // The text of a value as a number in plain REXX form; used by DO for its
-// initial value, TO and BY. Not a number: error 41.`sub` with the value
-// (41.0 when `sub` is 0).
-Value expr_canonical_number(Interpreter& interp, const Value& v, int sub = 0);
+// initial value, TO and BY. Not a number: error 41.0.
+Value expr_canonical_number(Interpreter& interp, const Value& v);
 
 // Arithmetic on two values as the operator `kind` (NK_ADD ... NK_POWER);
 // `ln` and `rn` are the operand nodes (for messages; may be null).

@@ -36,9 +36,11 @@
 #include "core/main.h"
 #include "engine/clauses.h"
 #include "engine/conditions.h"
+#include "engine/quicken.h"
 #include "engine/tracing.h"
 #include "engine/variables.h"
 #include "front/parser.h"
+#include "host/environments.h"
 #include "front/tokenised.h"
 
 namespace {
@@ -276,6 +278,7 @@ StrPtr run_prepared(Interpreter& interp, RunGuard& g, int* status, ExternalSite*
             tree = keep->tree.get();
         }
         program.tree.reset(tree);
+        if (tree) quicken_tree(interp, *tree);  // (a loaded block holds the tree as parsed)
         Value r = interpret_tree(interp, tree ? tree->root : nullptr);
         return r.has_value() ? val_to_str(interp, r) : StrPtr();
     } catch (const ExitJump& jump) {
@@ -343,6 +346,10 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
     }
     CallFrame& f = *g.frame;
     f.level = caller ? caller->level + 1 : 1;
+    if (caller) {  // the routine starts with a copy of the caller's elapsed-time clock
+        f.clock_seconds = caller->clock_seconds;
+        f.clock_microseconds = caller->clock_microseconds;
+    }
     f.arguments = const_cast<ArgumentList*>(args);
     f.call_site = call;
     p.first_frame = &f;
@@ -351,9 +358,6 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
     return run_prepared(interp, g, status, site, file, block, size, ready);
 }
 
-bool caller_option(Interpreter& interp, int option) {
-    return interp.frame && opt_is_set(interp.frame->options, option);
-}
 
 }  // namespace
 
@@ -368,7 +372,7 @@ StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList
         current_inputs(site.inputs);
         if (!search(interp, site, &file) || !stamp_of_file(file, site.stamp)) {
             if (file) std::fclose(file);
-            if (caller_option(interp, OPT_STRICT_ANSI)) raise_error(interp, 43, 1, {site.name});
+            if (opt_frame_is_set(interp, OPT_STRICT_ANSI)) raise_error(interp, 43, 1, {site.name});
             *status = kExternalNotFound;
             return {};
         }
@@ -376,7 +380,7 @@ StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList
     }
     StrPtr r = run_external(interp, site.path, args, status, invocation, call, &site, file, nullptr, 0, nullptr);
     if (*status != 0 && *status != kExternalNotFound &&
-        (caller_option(interp, OPT_HALT_ON_EXT_CALL_FAIL) || caller_option(interp, OPT_STRICT_ANSI)))
+        (opt_frame_is_set(interp, OPT_HALT_ON_EXT_CALL_FAIL) || opt_frame_is_set(interp, OPT_STRICT_ANSI)))
         raise_error(interp, 40, 1, {site.name});
     return r;
 }
@@ -388,12 +392,23 @@ StrPtr run_program_block(Interpreter& interp, std::string_view file, const Argum
 }
 
 StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_function, const ArgumentList* args) {
-    ExternalSite* site = node.kind == NK_CALL_RESOLVED_3 ? static_cast<ExternalSite*>(node.extra.ptr) : nullptr;
+    ExternalSite* site = node.kind == NK_CALL_RESOLVED_3 ? node.extra.site : nullptr;
     if (!site) site = external_site(interp, node.name_view(), node.kind != NK_CALL_STRING);
     const ParseNode* clause = interp.current_node;
     int status = 0;
     StrPtr r = call_external(interp, *site, args, &status, as_function ? kInvokeFunction : kInvokeSubroutine, clause);
-    if (status == kExternalNotFound) raise_error(interp, 43, 1, {node.name_view()});
+    if (status == kExternalNotFound) {
+        // A routine found nowhere may be a program: its output is the value.
+        if (opt_frame_is_set(interp, OPT_EXT_COMMANDS_AS_FUNCS) && !opt_frame_is_set(interp, OPT_STRICT_ANSI)) {
+            std::vector<std::string> words;
+            if (args)
+                for (int i = 1; i <= args->count(); ++i)
+                    if (args->has(i)) words.emplace_back(args->view(i));
+            StrPtr value;
+            if (command_as_function(interp, node.name_view(), words, &value)) return value;
+        }
+        raise_error(interp, 43, 1, {node.name_view()});
+    }
     if (status != 0) {
         set_special_number(interp, kSpecialRC, -status);
         cond_command_completed(interp, node.name_view(), -status, clause);

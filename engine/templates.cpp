@@ -63,7 +63,10 @@ std::int64_t positional(Interpreter& interp, const ParseNode& p) {
 // `source`) is cut down to the piece in place ("parse var rest w rest").
 void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view piece,
                   const Value* source = nullptr) {
-    if (trace_results_on(interp)) [[unlikely]] trace_value(interp, piece, target->kind == NK_TARGET ? '>' : '.');
+    if (trace_results_on(interp)) [[unlikely]] {
+        if (target->kind == NK_TARGET && target->child[1]) trace_target(interp, *target->child[1]);
+        trace_value(interp, piece, target->kind == NK_TARGET ? '>' : '.');
+    }
     if (target->kind == NK_TARGET && target->child[1]) {
         const ParseNode& var = *target->child[1];
         if (var.kind == NK_SYMBOL) {

@@ -51,9 +51,6 @@ TraceState& ts(Interpreter& interp) {
     return *interp.tracing;
 }
 
-bool frame_option(Interpreter& interp, int option) {
-    return interp.frame && opt_is_set(interp.frame->options, option);
-}
 
 int indent_depth(Interpreter& interp) {
     ProgramInfo* p = interp.program;
@@ -211,12 +208,12 @@ void trace_init(Interpreter& interp) {
     cond_init(interp);
     error_hooks().traceback = &print_traceback;
     // error messages follow the trace lines to standard output under this option
-    error_hooks().stdout_for_stderr = [](Interpreter& in) { return frame_option(in, OPT_STDOUT_FOR_STDERR); };
+    error_hooks().stdout_for_stderr = [](Interpreter& in) { return opt_frame_is_set(in, OPT_STDOUT_FOR_STDERR); };
 }
 
 void write_trace_line(Interpreter& interp, std::string_view line) {
-    std::FILE* out = frame_option(interp, OPT_STDOUT_FOR_STDERR) ? stdout : (interp.diagnostic ? interp.diagnostic : stderr);
-    if (frame_option(interp, OPT_TRACE_HTML)) {
+    std::FILE* out = opt_frame_is_set(interp, OPT_STDOUT_FOR_STDERR) ? stdout : (interp.diagnostic ? interp.diagnostic : stderr);
+    if (opt_frame_is_set(interp, OPT_TRACE_HTML)) {
         TraceState& t = ts(interp);
         t.html = "<FONT COLOR=#669933><PRE>";
         escape_html(line, t.html);
@@ -278,6 +275,45 @@ void trace_compound_name(Interpreter& interp, std::string_view stem, std::string
     write_value_line(interp, tag, stem, tail, true);
 }
 
+void trace_target(Interpreter& interp, const ParseNode& node) {
+    if (node.kind != NK_COMPOUND || !trace_intermediates_on(interp)) return;
+    TraceState& t = ts(interp);
+    if (t.pausing || t.silent) return;
+    std::string tail;
+    std::string_view stem = node.name_view();
+    if (!stem.empty() && stem.back() == '.') stem.remove_suffix(1);
+    if (derived_tail(interp, node, tail)) trace_compound_name(interp, stem, tail, 'C');
+}
+
+void trace_target_name(Interpreter& interp, std::string_view name) {
+    if (!trace_intermediates_on(interp)) return;
+    TraceState& t = ts(interp);
+    if (t.pausing || t.silent) return;
+    const std::size_t dot = name.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot + 1 == name.size()) return;
+    // the tail's components: a symbol that starts with a digit or is empty is constant
+    std::string tail;
+    bool used_variable = false;
+    std::string_view rest = name.substr(dot + 1);
+    for (;;) {
+        const std::size_t end = rest.find('.');
+        std::string_view part = rest.substr(0, end);
+        if (!part.empty() && !(part[0] >= '0' && part[0] <= '9')) {
+            used_variable = true;
+            Value v = var_exists_by_name(interp, part);
+            IntText it(0);
+            if (v.has_value()) tail += val_text(v, it);
+            else tail += part;
+        } else {
+            tail += part;
+        }
+        if (end == std::string_view::npos) break;
+        tail.push_back('.');
+        rest.remove_prefix(end + 1);
+    }
+    if (used_variable) trace_compound_name(interp, name.substr(0, dot), tail, 'C');
+}
+
 void trace_node_value(Interpreter& interp, const ParseNode& node, const Value& value) {
     TraceState& t = ts(interp);
     if (t.pausing || t.silent) return;
@@ -320,7 +356,7 @@ Value trace_evaluate(Interpreter& interp, const ParseNode* node) {
 void trace_rc(Interpreter& interp, const ParseNode* clause, int rc) {
     char letter = interp.trace_letter;
     if (letter == 'O') return;
-    if (letter == 'N' || letter == 'F' || letter == 'E') {
+    if (letter == 'N' || letter == 'F') {  // (E writes the RC line alone)
         interp.trace_letter = 'C';
         trace_clause(interp, clause, 0);
         interp.trace_letter = letter;
@@ -409,7 +445,7 @@ void print_traceback(Interpreter& interp, std::FILE* out) {
         std::fputc('\n', out);
     };
     if (interp.current_node) line(interp.current_node, 3 * n, false);
-    bool prune = frame_option(interp, OPT_PRUNE_TRACE);
+    bool prune = opt_frame_is_set(interp, OPT_PRUNE_TRACE);
     // The calls of this program, then those of the programs that called it
     // as an external routine: the clause texts come from each one's source.
     struct Restore {
@@ -465,6 +501,15 @@ void set_trace(Interpreter& interp, std::string_view setting) {
         apply_trace_letter(interp, c);
         if (c != '?') break;
     }
+}
+
+void trace_reset(Interpreter& interp) {
+    if (CallFrame* f = interp.frame) {
+        f->trace_setting = 'N';
+        f->interactive_trace = false;
+    }
+    if (interp.program) interp.program->interactive = false;
+    interp.trace_letter = 'N';
 }
 
 void apply_trace_letter(Interpreter& interp, char c) {

@@ -48,6 +48,12 @@ void trace_chained_labels(Interpreter& interp, const ParseNode* condition);
 void trace_value(Interpreter& interp, std::string_view value, char tag, int adjustment = 0);
 void trace_logical(Interpreter& interp, bool value, char tag);
 void trace_compound_name(Interpreter& interp, std::string_view stem, std::string_view tail, char tag);
+// Under TRACE I, the derived name of a compound target whose tail uses a
+// variable, with tag "C", as it is about to be set (assignment, PARSE) or
+// dropped or upper-cased. `trace_target` takes the target's node and
+// `trace_target_name` a name as DROP and UPPER hold it ("A.I").
+void trace_target(Interpreter& interp, const ParseNode& node);
+void trace_target_name(Interpreter& interp, std::string_view name);
 // The value an expression node produced under TRACE I, with the tag of its
 // kind (L literal, V variable, O operator, P prefix, U logical, F function).
 void trace_node_value(Interpreter& interp, const ParseNode& node, const Value& value);
@@ -59,7 +65,7 @@ Value trace_evaluate(Interpreter& interp, const ParseNode* node);
 // The same for a logical result that did not become a Value.
 void trace_node_logical(Interpreter& interp, const ParseNode& node, bool value);
 
-// A command's non-zero return code: "+++ RC=n +++" (under E, N and F after
+// A command's non-zero return code: "+++ RC=n +++" (under N and F after
 // the command clause).
 void trace_rc(Interpreter& interp, const ParseNode* clause, int rc);
 
@@ -73,6 +79,8 @@ void print_traceback(Interpreter& interp, std::FILE* out);
 
 // The TRACE instruction's operand: a number (skip count) or letters.
 void set_trace(Interpreter& interp, std::string_view setting);
+// TRACE with no operand: the setting becomes N and interactive tracing ends.
+void trace_reset(Interpreter& interp);
 // One TRACE character: "?" toggles interactive tracing, a letter of
 // "ACEFILNOR" becomes the level's setting; anything else is error 24.1.
 void apply_trace_letter(Interpreter& interp, char c);

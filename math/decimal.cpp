@@ -765,9 +765,10 @@ int span_cmp(const Span& a, const Span& b) {
 
 // Digits that long division produces for an exact quotient q[0..n) of the
 // truncated operands a / b: it stops once the remainder is zero and every
-// dividend digit has been brought down, so trailing zeros are kept only as
-// far as the dividend's own digits reach (1E3 / 1 gives the digit "1" with
-// the exponent of 1000; 1E+10 / 1 is shown as 1E+10).
+// dividend digit has been brought down and divided, so trailing zeros are
+// kept as far as the dividend's own digits reach (1E3 / 1 gives the digit
+// "1" with the exponent of 1000, and 1E+10 / 1 is shown as 1E+10, while
+// 1.00000000E+9 / 1 keeps its nine digits).
 i64 exact_length(const char* q, i64 n, const Span& a, const Span& b) {
     i64 lastnz = n;
     while (lastnz > 9 && std::memcmp(q + lastnz - 8, "00000000", 8) == 0) lastnz -= 8;
@@ -778,7 +779,7 @@ i64 exact_length(const char* q, i64 n, const Span& a, const Span& b) {
         char x = i < a.n ? a.d[i] : '0';
         if (x != b.d[i]) c = x < b.d[i] ? -1 : 1;
     }
-    i64 used = a.n - b.n - (c < 0 ? 1 : 0);
+    i64 used = a.n - b.n + 1 - (c < 0 ? 1 : 0);  // one digit for each dividend digit brought down
     return std::min(n, std::max({lastnz, used, i64(1)}));
 }
 

@@ -62,9 +62,10 @@ def divide(A, B, mode, d):
             if len(w) > lB and w[0] == 0:
                 w.pop(0); dropped += 1
         q.append(qd)
-        w.append(nextd())
+        # exact: every dividend digit has been brought down and divided
         if pos >= len(adig) and all(x == 0 for x in w):
             break
+        w.append(nextd())
     if mode == 0:
         digs, exp, neg = q, qexp, aneg != bneg
     elif mode == 1:
@@ -98,23 +99,29 @@ def finish(digs, exp, neg, d):
     return '%d %s %d' % (1 if neg else 0, ''.join(map(str, digs)), exp)
 
 rng = random.Random(777)
-def operand():
-    n = rng.randint(1, 6)
+def operand(maxlen=6):
+    n = rng.randint(1, maxlen)
     s = str(rng.randint(1, 9)) + ''.join(str(rng.choice([0, 0, rng.randint(0, 9)])) for _ in range(n - 1))
+    if rng.random() < 0.25: s += '0' * rng.randint(1, 8)  # trailing zeros: exact quotients keep them
     r = rng.random()
     if r < 0.3:
-        p = rng.randint(0, n); s = (s[:p] or '0') + '.' + s[p:]
-    elif r < 0.5:
-        s = s + 'E' + str(rng.randint(-4, 6))
+        p = rng.randint(0, len(s)); s = (s[:p] or '0') + '.' + s[p:]
+    elif r < 0.6:
+        if rng.random() < 0.5: s = s[0] + '.' + s[1:] if len(s) > 1 else s
+        s = s + 'E' + rng.choice(['', '+', '-']).replace('-', '-') + str(rng.randint(0, 12))
     if rng.random() < 0.3: s = '-' + s
     return s
 cases, want = [], []
-for _ in range(400):
-    d = rng.randint(1, 7)
-    a, b = operand(), operand()
-    mode = rng.choice([0, 1, 2])
+for k in range(800):
+    # the first half as before; then wider DIGITS and operands longer than DIGITS
+    d = rng.randint(1, 7) if k < 400 else rng.choice([1, 3, 5, 9, 9, 12, 16])
+    a, b = operand(6 if k < 400 else d + 3), operand(6 if k < 400 else 4)
+    mode = rng.choice([0, 1, 2]) if k < 400 else rng.choice([0, 0, 1, 2])
     A, B = parse(a), parse(b)
     r = divide(A, B, mode, d)
     cases.append('%d %s %s %s' % (d, ['/', '%', '//'][mode], a, b)); want.append(r)
+# the layout that long division decides at once: nine digits of 1.00000000E+9
+for d, a, b in [(9, '1.00000000E+9', '1'), (9, '1E+10', '1'), (9, '1.50E+12', '3'), (5, '1.0000E+7', '2')]:
+    cases.append('%d / %s %s' % (d, a, b)); want.append(divide(parse(a), parse(b), 0, d))
 with open(__file__.replace('gen_divisions.py', 'divisions.txt'), 'w') as f:
     f.write(''.join('%s %s\n' % (c, w) for c, w in zip(cases, want)))

@@ -248,3 +248,46 @@ TEST_F(Lines, SafeModeRefusesWriting) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many lines across the 64 KiB blocks of the reader, written and read back
+// by the loops that take the shortest paths, and line ends of every kind
+// falling on the edges of the blocks.
+TEST_F(Lines, ManyLinesAcrossBlocks) {
+    auto o = Lines::run(R"(f = 'many.txt'
+do i = 1 to 30000
+  call lineout f, copies(d2c(65 + i // 26), i // 37)
+end
+call lineout f
+bad = 0; n = 0
+do while lines(f) > 0
+  n = n + 1
+  if linein(f) \== copies(d2c(65 + n // 26), n // 37) then bad = bad + 1
+end
+say n bad
+)");
+    EXPECT_EQ(o.out, "30000 0\n");
+    std::string bytes;
+    int lines = 0;
+    std::size_t total = 0;
+    const char* ends[] = {"\n", "\r\n", "\r"};
+    for (int i = 0; bytes.size() < 3 * 65536; ++i) {
+        std::size_t len = static_cast<std::size_t>(1 + i * 7919 % 300);  // (an empty line after a CR would make a CR LF)
+        bytes.append(len, 'x');
+        bytes += ends[i % 3];
+        ++lines;
+        total += len;
+    }
+    put("mixed.txt", bytes);
+    o = Lines::run(R"(f = 'mixed.txt'
+n = 0; c = 0
+do while lines(f) > 0
+  n = n + 1; c = c + length(linein(f))
+end
+say n c
+)");
+    EXPECT_EQ(o.out, std::to_string(lines) + " " + std::to_string(total) + "\n");
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+abcabc
+abcabc
+abcabc
+abcabc

@@ -21,10 +21,12 @@ struct OsOperations;
 // Subsystem states. Each subsystem defines its record and its Owned<>
 // deleter in its own source; the Interpreter only holds them.
 struct MemoryPools;
+struct FrontState;
 struct VariablesState;
 struct QueuesState;
 struct StreamsState;
 struct ClauseState;
+struct ExprState;
 struct TraceState;
 struct ErrorState;
 struct BifState;
@@ -44,11 +46,13 @@ using Handle = std::unique_ptr<T, Owned<T>>;
 // The deleters of the subsystem states. Each owning module defines its own
 // (core/interp_state.cpp holds empty ones for the subsystems not built yet).
 template <> void Owned<MemoryPools>::operator()(MemoryPools* p) const;
+template <> void Owned<FrontState>::operator()(FrontState* p) const;
 template <> void Owned<VariablesState>::operator()(VariablesState* p) const;
 template <> void Owned<QueuesState>::operator()(QueuesState* p) const;
 template <> void Owned<StreamsState>::operator()(StreamsState* p) const;
 template <> void Owned<ArithmeticState>::operator()(ArithmeticState* p) const;
 template <> void Owned<ClauseState>::operator()(ClauseState* p) const;
+template <> void Owned<ExprState>::operator()(ExprState* p) const;
 template <> void Owned<TraceState>::operator()(TraceState* p) const;
 template <> void Owned<BifState>::operator()(BifState* p) const;
 template <> void Owned<RegistryState>::operator()(RegistryState* p) const;
@@ -112,11 +116,13 @@ struct ProcessExit {
 struct Interpreter {
     // Subsystem states, created in start-up order.
     Handle<MemoryPools> pools;
+    Handle<FrontState> front;
     Handle<VariablesState> variables;
     Handle<QueuesState> queues;
     Handle<StreamsState> streams;
     Handle<ArithmeticState> arithmetic;
     Handle<ClauseState> clauses;
+    Handle<ExprState> expressions;
     Handle<TraceState> tracing;
     Handle<BifState> bifs;
     Handle<RegistryState> registry;
@@ -190,6 +196,29 @@ void shell_init(Interpreter& interp);      // host commands
 void env_init(Interpreter& interp);        // command environments
 void error_init(Interpreter& interp);      // error reporting and message texts
 void arexx_init(Interpreter& interp);      // ARexx-compatible functions
+
+// ---- Process globals outside the Interpreter ----
+// Every subsystem keeps its state in its record above, except these. Each
+// relies on there being one interpreter per process: interp_startup makes
+// one and never a second, and nothing runs two at once. They stay global
+// because the code that uses them takes no Interpreter, on paths where
+// passing one would cost time or a word per object:
+//  - engine/variables: g_var_current (the current pool's access order,
+//    SIGL slot and epoch) and g_sigl_dotted (the .SIGL slot), read by the
+//    check of every variable node's cache (var_cached_slot) and by every
+//    call's setting of SIGL;
+//  - engine/value: the free lists of value cells (g_free_cells,
+//    g_short_cells, g_small_cells) and the shared one-byte cells: a value
+//    is one word and frees its cell in its destructor;
+//  - engine/variables: the free list of variable records (g_free_records)
+//    and the empty tail table g_no_tails (never written), used by the
+//    hash-table code;
+//  - engine/clauses: the spare text forms of routine arguments
+//    (g_spare_texts), given back by RoutineArguments' destructor;
+//  - g_noted_signal below, written by the signal handlers;
+//  - the hooks set once at start-up (error_hooks() in core/error,
+//    cond_set_notready_hook in engine/conditions);
+//  - the process's interpreter itself (core/interp_state.cpp).
 
 // Set by the signal handlers; the clause loop turns it into HALT.
 extern volatile std::sig_atomic_t g_noted_signal;

@@ -47,6 +47,7 @@
 #include "engine/variables.h"
 #include "front/parser.h"
 #include "math/decimal.h"
+#include "host/environments.h"
 #include "queues/queues.h"
 
 namespace {
@@ -418,29 +419,26 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
     set_trace(interp, setting);
 }
 
-// Host commands until the command module exists: the system's command
-// interpreter runs the text and RC receives its exit status.
-void exec_command(Interpreter& interp, const ParseNode& n) {
-    if (interp.restricted) raise_error(interp, 95, 5);
+// The current environment name: the nearest level's that has one.
+std::string current_environment(Interpreter& interp) {
+    for (CallFrame* p = interp.frame; p; p = p->caller)
+        if (p->environment) return std::string(p->environment.view());
+    return interp.program && interp.program->environment ? std::string(interp.program->environment.view())
+                                                         : std::string("SYSTEM");
+}
+
+// A command clause, or ADDRESS name command [WITH ...].
+[[gnu::noinline]] void exec_command(Interpreter& interp, const ParseNode& n) {
     Value v = evaluate(interp, n.child[0]);
     IntText it;
     std::string cmd(text_of(v, it));
-    std::fflush(stdout);
-    int rc = std::system(cmd.c_str());
-    if (rc != -1 && WIFEXITED(rc)) rc = WEXITSTATUS(rc);
-    else if (rc != -1 && WIFSIGNALED(rc)) rc = 128 + WTERMSIG(rc);
-    set_special_number(interp, kSpecialRC, rc);
-    cond_command_completed(interp, cmd, rc, &n);
+    if (n.kind == NK_ADDRESS) perform_command(interp, cmd, n.name_view(), &n, n.child[1]);
+    else perform_command(interp, cmd, current_environment(interp), &n, nullptr);
 }
 
 void exec_address(Interpreter& interp, const ParseNode& n) {
     CallFrame& f = *interp.frame;
-    auto current = [&]() -> std::string {
-        for (CallFrame* p = &f; p; p = p->caller)
-            if (p->environment) return std::string(p->environment.view());
-        return interp.program && interp.program->environment ? std::string(interp.program->environment.view())
-                                                             : std::string("SYSTEM");
-    };
+    auto current = [&]() -> std::string { return current_environment(interp); };
     auto previous = [&]() -> std::string {
         for (CallFrame* p = &f; p; p = p->caller)
             if (p->previous_environment) return std::string(p->previous_environment.view());
@@ -451,6 +449,7 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
     // previous environment has an environment of its own)
     case NK_ADDRESS: {
         if (n.child[0]) { exec_command(interp, n); return; }
+        if (n.child[1]) env_set_with(interp, n.name_view(), n.child[1]);
         StrPtr prev = str_make(interp, current());
         f.environment = str_make(interp, n.name_view());
         f.previous_environment = std::move(prev);
@@ -460,8 +459,10 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
         if (n.extra.bits == 1 && strict_ansi(interp)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
         Value v = evaluate(interp, n.child[0]);
         IntText it;
+        std::string_view name = text_of(v, it);
+        if (n.child[1]) env_set_with(interp, name, n.child[1]);
         StrPtr prev = str_make(interp, current());
-        f.environment = str_make(interp, text_of(v, it));
+        f.environment = str_make(interp, name);
         f.previous_environment = std::move(prev);
         break;
     }

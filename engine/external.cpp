@@ -40,6 +40,7 @@
 #include "engine/tracing.h"
 #include "engine/variables.h"
 #include "front/parser.h"
+#include "host/environments.h"
 #include "front/tokenised.h"
 
 namespace {
@@ -399,7 +400,18 @@ StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_fu
     const ParseNode* clause = interp.current_node;
     int status = 0;
     StrPtr r = call_external(interp, *site, args, &status, as_function ? kInvokeFunction : kInvokeSubroutine, clause);
-    if (status == kExternalNotFound) raise_error(interp, 43, 1, {node.name_view()});
+    if (status == kExternalNotFound) {
+        // A routine found nowhere may be a program: its output is the value.
+        if (caller_option(interp, OPT_EXT_COMMANDS_AS_FUNCS) && !caller_option(interp, OPT_STRICT_ANSI)) {
+            std::vector<std::string> words;
+            if (args)
+                for (int i = 1; i <= args->count(); ++i)
+                    if (args->has(i)) words.emplace_back(args->view(i));
+            StrPtr value;
+            if (command_as_function(interp, node.name_view(), words, &value)) return value;
+        }
+        raise_error(interp, 43, 1, {node.name_view()});
+    }
     if (status != 0) {
         set_special_number(interp, kSpecialRC, -status);
         cond_command_completed(interp, node.name_view(), -status, clause);

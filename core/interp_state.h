@@ -197,28 +197,43 @@ void env_init(Interpreter& interp);        // command environments
 void error_init(Interpreter& interp);      // error reporting and message texts
 void arexx_init(Interpreter& interp);      // ARexx-compatible functions
 
-// ---- Process globals outside the Interpreter ----
-// Every subsystem keeps its state in its record above, except these. Each
-// relies on there being one interpreter per process: interp_startup makes
-// one and never a second, and nothing runs two at once. They stay global
-// because the code that uses them takes no Interpreter, on paths where
-// passing one would cost time or a word per object:
-//  - engine/variables: g_var_current (the current pool's access order,
-//    SIGL slot and epoch) and g_sigl_dotted (the .SIGL slot), read by the
-//    check of every variable node's cache (var_cached_slot) and by every
-//    call's setting of SIGL;
-//  - engine/value: the free lists of value cells (g_free_cells,
-//    g_short_cells, g_small_cells) and the shared one-byte cells: a value
-//    is one word and frees its cell in its destructor;
-//  - engine/variables: the free list of variable records (g_free_records)
-//    and the empty tail table g_no_tails (never written), used by the
-//    hash-table code;
-//  - engine/clauses: the spare text forms of routine arguments
-//    (g_spare_texts), given back by RoutineArguments' destructor;
-//  - g_noted_signal below, written by the signal handlers;
-//  - the hooks set once at start-up (error_hooks() in core/error,
-//    cond_set_notready_hook in engine/conditions);
-//  - the process's interpreter itself (core/interp_state.cpp).
+// ---- Process globals beside the interpreter ----
+// State that lives outside the Interpreter record, each with the reason and
+// what it takes for granted. All of it assumes one interpreter per process,
+// running on one thread (interp_startup makes one and never a second).
+//   g_noted_signal (here)      the signal handlers' note: a handler cannot
+//                              reach the record.
+//   g_interp (core/interp_state.cpp)  the process's interpreter itself.
+//   error_hooks() (core/error)  the hooks the subsystems install at start-up:
+//                              one set for the one interpreter; so is the
+//                              NOTREADY hook (cond_set_notready_hook).
+//   g_tables (core/strings)    the character classes and cases of the
+//                              process's locale (setlocale is per process).
+//   g_var_current, g_sigl_dotted (engine/variables)  the current pool's access
+//                              order, SIGL slot and epoch, and the .SIGL slot:
+//                              read by the check of every variable node's
+//                              cache (var_cached_slot, no Interpreter at hand)
+//                              and by every call's setting of SIGL.
+//   g_free_cells, g_short_cells, g_small_cells, one_byte_value's cells
+//                              (engine/value)  the value cells' free lists and
+//                              shared cells: a value is one word and frees its
+//                              cell in its destructor; they hold strings of
+//                              the interpreter's pools.
+//   g_free_records, g_no_tails (engine/variables)  the variable records' free
+//                              list and the empty tail table (never written),
+//                              used by the hash-table code, which takes no
+//                              Interpreter.
+//   g_spare_texts (engine/clauses)  spare text forms of routine arguments,
+//                              given back by RoutineArguments' destructor.
+//   g_word_memos (bifs/strings)  the word spans of the last two texts WORD and
+//                              its kin walked, read on every such call without
+//                              a look-up; it holds a value of the interpreter's
+//                              pools.
+//   g_fixed_clock, g_fixed_instant, g_loose_clock_* (bifs/datetime)  a test's
+//                              fixed clock and the elapsed-time clock of calls
+//                              made outside any procedure level.
+//   main_program (core/main)   the main program's record, kept for exit
+//                              handlers.
 
 // Set by the signal handlers; the clause loop turns it into HALT.
 extern volatile std::sig_atomic_t g_noted_signal;

@@ -494,7 +494,7 @@ StrPtr bif_bool_string(Interpreter& interp, bool b) { return str_make(interp, b 
 
 StrPtr bif_new_result(Interpreter& interp, std::int64_t len) {
     if (len < 0 || len > kMaxStringLength) raise_error(interp, 5, 0);
-    StrPtr s(get_string(interp, len));
+    StrPtr s(pool_get_string(interp, len));
     s->len = static_cast<std::int32_t>(len);
     return s;
 }

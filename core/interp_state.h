@@ -107,7 +107,7 @@ struct SignalJump {
     CallFrame* frame;
 };
 
-// The interpreter itself ends the process with `code` (process_exit).
+// The interpreter itself ends the process with `code` (interp_process_exit).
 struct ProcessExit {
     int code;
 };
@@ -172,11 +172,11 @@ Interpreter& interp_current();
 
 // Ends the interpreter with an exit status: throws ProcessExit, which the
 // process entry turns into the status. Never returns.
-[[noreturn]] void process_exit(Interpreter& interp, int code);
+[[noreturn]] void interp_process_exit(Interpreter& interp, int code);
 
 // ProgramInfo of a program: file name and initial environment given,
 // everything else as at creation (trace letter N, no frames, no result).
-std::unique_ptr<ProgramInfo> program_create(Interpreter& interp, std::string_view file, std::string_view environment);
+std::unique_ptr<ProgramInfo> interp_program_create(Interpreter& interp, std::string_view file, std::string_view environment);
 
 // Subsystem initialisers, called by interp_startup in this order. Each
 // subsystem defines its own in its source and creates its state there (from

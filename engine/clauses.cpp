@@ -310,7 +310,7 @@ void exec_drop_upper(Interpreter& interp, const ParseNode& n, bool drop) {
 }
 
 std::string source_string(Interpreter& interp) {
-    std::string s = system_name();
+    std::string s = str_system_name();
     ProgramInfo* p = interp.program;
     Invocation inv = p ? p->invocation : kInvokeCommand;
     s += inv == kInvokeFunction ? " FUNCTION" : inv == kInvokeSubroutine ? " SUBROUTINE" : " COMMAND";

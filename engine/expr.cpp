@@ -569,7 +569,7 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
     std::int64_t n = static_cast<std::int64_t>(sa.size()) + static_cast<std::int64_t>(sb.size()) + (blank ? 1 : 0);
     if (n > kMaxStringLength) raise_error(interp, 5, 0);
     StrPtr s;
-    s.reset(get_string(interp, n));
+    s.reset(pool_get_string(interp, n));
     std::memcpy(s->value, sa.data(), sa.size());
     std::size_t at = sa.size();
     if (blank) s->value[at++] = ' ';
@@ -763,7 +763,7 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
         total += static_cast<std::int64_t>(t[j].size()) + (op->kind == NK_CONCAT_BLANK ? 1 : 0);
         if (total > kMaxStringLength) raise_error(interp, 5, 0);
     }
-    StrPtr r(get_string(interp, total));
+    StrPtr r(pool_get_string(interp, total));
     char* out = r->value;
     if (!t[0].empty()) std::memcpy(out, t[0].data(), t[0].size());
     out += t[0].size();

@@ -38,7 +38,7 @@ int std_index(std::string_view name) {
     if (name.size() < 5 || name.size() > 8) return -1;
     for (int k = 0; k < 6; ++k) {
         std::size_t n = std::strlen(kStdNames[k]);
-        if (n == name.size() && mem_cmp_ci(name.data(), kStdNames[k], n) == 0) return k;
+        if (n == name.size() && str_mem_cmp_ci(name.data(), kStdNames[k], n) == 0) return k;
     }
     return -1;
 }
@@ -83,7 +83,7 @@ StreamRecord* lookup(StreamTable& t, std::string_view name, std::uint32_t hash) 
 }
 
 std::uint32_t name_hash(std::string_view name) {
-    return hash_bytes(name.data(), static_cast<std::int64_t>(name.size()));
+    return str_hash(name.data(), static_cast<std::int64_t>(name.size()));
 }
 
 std::int64_t pos_or_zero(std::int64_t p) { return p < 0 ? 0 : p; }

@@ -34,5 +34,6 @@ novalue:
   if i = 150 then say 'novalue' condition('D')
   return
 state:
-  address system 'ls /proc/$PPID/fd | wc -l; ps -o pid= --ppid $PPID | wc -l' with output stem st.
+  /* (the pause lets the interpreter close its copies of the command's ends) */
+  address system 'sleep 0.2; ls /proc/$PPID/fd | wc -l; ps -o pid= --ppid $PPID | wc -l' with output stem st.
   return strip(st.1) strip(st.2)

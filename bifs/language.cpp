@@ -16,6 +16,7 @@
 #include "engine/tracing.h"
 #include "engine/variables.h"
 #include "front/tree.h"
+#include "host/environments.h"
 #include "math/decimal.h"
 
 namespace {
@@ -94,7 +95,7 @@ SymbolKind bif_symbol_kind(std::string_view name) {
     if (!constant) return kSymbolVariable;
     static constexpr std::string_view kSpecial[] = {".RC", ".RESULT", ".SIGL", ".RS", ".MN", ".LINE", ".ENDOFLINE"};
     for (std::string_view sp : kSpecial) {
-        if (name.size() == sp.size() && mem_cmp_ci(name.data(), sp.data(), sp.size()) == 0) return kSymbolVariable;
+        if (name.size() == sp.size() && str_mem_cmp_ci(name.data(), sp.data(), sp.size()) == 0) return kSymbolVariable;
     }
     return kSymbolConstant;
 }
@@ -115,9 +116,9 @@ StrPtr bif_errortext(Interpreter& interp, const ArgumentList& args) {
     };
     std::int32_t n = part(dot == Bytes::npos ? text : text.substr(0, dot));
     std::int32_t s = dot == Bytes::npos ? 0 : part(text.substr(dot + 1));
-    if (opt_is_set(args.options, OPT_STRICT_ANSI) && (n > 90 || s > 900))
+    if (opt_strict_ansi(args.options) && (n > 90 || s > 900))
         raise_error(interp, 40, 17, {args.name, text});
-    return message_text(interp, n, s, standard, true);
+    return error_message_text(interp, n, s, standard, true);
 }
 
 StrPtr bif_sourceline(Interpreter& interp, const ArgumentList& args) {
@@ -230,16 +231,14 @@ StrPtr bif_value(Interpreter& interp, const ArgumentList& args) {
 StrPtr bif_address(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 0, 1);
     char option = bif_option_or(interp, args, 1, "EINO", "", 'N');
-    if (option == 'N') {
-        // A level without a name of its own uses its nearest caller's.
-        for (CallFrame* f = interp.frame; f; f = f->caller)
-            if (f->environment) return str_dup(interp, *f->environment);
-        if (interp.program && interp.program->environment) return str_dup(interp, *interp.program->environment);
-        return str_make(interp, "SYSTEM");
-    }
-    // No environment has redirections until ADDRESS ... WITH is available:
-    // every part is the normal one.
-    return str_make(interp, option == 'I' ? "INPUT NORMAL" : "REPLACE NORMAL");
+    // A level without a name of its own uses its nearest caller's.
+    std::string_view name = "SYSTEM";
+    bool found = false;
+    for (CallFrame* f = interp.frame; f && !found; f = f->caller)
+        if (f->environment) { name = f->environment.view(); found = true; }
+    if (!found && interp.program && interp.program->environment) name = interp.program->environment.view();
+    if (option == 'N') return str_make(interp, name);
+    return env_describe(interp, option, name);
 }
 
 StrPtr bif_condition(Interpreter& interp, const ArgumentList& args) {

@@ -18,13 +18,8 @@ Interpreter* g_interp = nullptr;
 // subsystem that is built defines its own `xxx_init` and Owned<> deleter in
 // its source and deletes its lines here in the same commit (a definition
 // left here as well no longer links).
-void os_startup(Interpreter&) {}   // host/: operating-system operations for commands
 void stream_init(Interpreter&) {}  // streams/
-void shell_init(Interpreter&) {}   // host/: commands
-void env_init(Interpreter&) {}     // host/: ADDRESS environments
 template <> void Owned<StreamsState>::operator()(StreamsState*) const {}
-template <> void Owned<ShellState>::operator()(ShellState*) const {}
-template <> void Owned<EnvironmentsState>::operator()(EnvironmentsState*) const {}
 // ---- end of the subsystems not built yet ----
 
 Interpreter& interp_startup() {
@@ -56,9 +51,9 @@ Interpreter& interp_startup() {
 
 Interpreter& interp_current() { return g_interp ? *g_interp : interp_startup(); }
 
-void process_exit(Interpreter&, int code) { throw ProcessExit{code}; }
+void interp_process_exit(Interpreter&, int code) { throw ProcessExit{code}; }
 
-std::unique_ptr<ProgramInfo> program_create(Interpreter& interp, std::string_view file, std::string_view environment) {
+std::unique_ptr<ProgramInfo> interp_program_create(Interpreter& interp, std::string_view file, std::string_view environment) {
     auto program = std::make_unique<ProgramInfo>();
     program->input_file = str_make(interp, file);
     program->environment = str_make(interp, environment);

@@ -47,6 +47,7 @@
 #include "engine/variables.h"
 #include "front/parser.h"
 #include "math/decimal.h"
+#include "host/environments.h"
 #include "queues/queues.h"
 
 namespace {
@@ -310,7 +311,7 @@ void exec_drop_upper(Interpreter& interp, const ParseNode& n, bool drop) {
 }
 
 std::string source_string(Interpreter& interp) {
-    std::string s = system_name();
+    std::string s = str_system_name();
     ProgramInfo* p = interp.program;
     Invocation inv = p ? p->invocation : kInvokeCommand;
     s += inv == kInvokeFunction ? " FUNCTION" : inv == kInvokeSubroutine ? " SUBROUTINE" : " COMMAND";
@@ -319,7 +320,6 @@ std::string source_string(Interpreter& interp) {
     return s;
 }
 
-bool strict_ansi(Interpreter& interp) { return opt_is_set(interp.frame->options, OPT_STRICT_ANSI); }
 
 
 // ---- PULL, PUSH and QUEUE on the current data queue. (Kept out of line:
@@ -354,7 +354,7 @@ bool simple_upper_name(std::string_view n) {
 
 void exec_parse(Interpreter& interp, const ParseNode& n) {
     unsigned flags = static_cast<unsigned>(n.extra.bits);
-    if (strict_ansi(interp)) {
+    if (opt_strict_ansi(interp.frame->options)) {
         if (flags & kParseLower) raise_error(interp, 90, 2, {"PARSE LOWER"});
         if (flags & kParseCaseless) raise_error(interp, 90, 2, {"PARSE CASELESS"});
     }
@@ -419,29 +419,26 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
     set_trace(interp, setting);
 }
 
-// Host commands until the command module exists: the system's command
-// interpreter runs the text and RC receives its exit status.
-void exec_command(Interpreter& interp, const ParseNode& n) {
-    if (interp.restricted) raise_error(interp, 95, 5);
+// The current environment name: the nearest level's that has one.
+std::string current_environment(Interpreter& interp) {
+    for (CallFrame* p = interp.frame; p; p = p->caller)
+        if (p->environment) return std::string(p->environment.view());
+    return interp.program && interp.program->environment ? std::string(interp.program->environment.view())
+                                                         : std::string("SYSTEM");
+}
+
+// A command clause, or ADDRESS name command [WITH ...].
+[[gnu::noinline]] void exec_command(Interpreter& interp, const ParseNode& n) {
     Value v = evaluate(interp, n.child[0]);
     IntText it;
     std::string cmd(text_of(v, it));
-    std::fflush(stdout);
-    int rc = std::system(cmd.c_str());
-    if (rc != -1 && WIFEXITED(rc)) rc = WEXITSTATUS(rc);
-    else if (rc != -1 && WIFSIGNALED(rc)) rc = 128 + WTERMSIG(rc);
-    set_special_number(interp, kSpecialRC, rc);
-    cond_command_completed(interp, cmd, rc, &n);
+    if (n.kind == NK_ADDRESS) perform_command(interp, cmd, n.name_view(), &n, n.child[1]);
+    else perform_command(interp, cmd, current_environment(interp), &n, nullptr);
 }
 
 void exec_address(Interpreter& interp, const ParseNode& n) {
     CallFrame& f = *interp.frame;
-    auto current = [&]() -> std::string {
-        for (CallFrame* p = &f; p; p = p->caller)
-            if (p->environment) return std::string(p->environment.view());
-        return interp.program && interp.program->environment ? std::string(interp.program->environment.view())
-                                                             : std::string("SYSTEM");
-    };
+    auto current = [&]() -> std::string { return current_environment(interp); };
     auto previous = [&]() -> std::string {
         for (CallFrame* p = &f; p; p = p->caller)
             if (p->previous_environment) return std::string(p->previous_environment.view());
@@ -452,17 +449,20 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
     // previous environment has an environment of its own)
     case NK_ADDRESS: {
         if (n.child[0]) { exec_command(interp, n); return; }
+        if (n.child[1]) env_set_with(interp, n.name_view(), n.child[1]);
         StrPtr prev = str_make(interp, current());
         f.environment = str_make(interp, n.name_view());
         f.previous_environment = std::move(prev);
         break;
     }
     case NK_ADDRESS_VALUE: {
-        if (n.extra.bits == 1 && strict_ansi(interp)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
+        if (n.extra.bits == 1 && opt_strict_ansi(interp.frame->options)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
         Value v = evaluate(interp, n.child[0]);
         IntText it;
+        std::string_view name = text_of(v, it);
+        if (n.child[1]) env_set_with(interp, name, n.child[1]);
         StrPtr prev = str_make(interp, current());
-        f.environment = str_make(interp, text_of(v, it));
+        f.environment = str_make(interp, name);
         f.previous_environment = std::move(prev);
         break;
     }
@@ -1190,7 +1190,7 @@ namespace {
 namespace {
 [[gnu::always_inline]] inline Value call_label(Interpreter& interp, const ParseNode& n, const ParseNode* label,
                                                bool as_function) {
-    if (strict_ansi(interp) && !n.name_view().empty() && n.name_view().back() == '.')
+    if (opt_strict_ansi(interp.frame->options) && !n.name_view().empty() && n.name_view().back() == '.')
         raise_error(interp, 51, 1, {n.name_view()});
     const ParseNode* cur = interp.current_node;
     var_set_sigl(interp, cur ? cur->line : 0);
@@ -1593,7 +1593,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             exec_drop_upper(interp, n, true);
             break;
         case NK_UPPER:
-            if (strict_ansi(interp)) raise_error(interp, 90, 2, {"UPPER"});
+            if (opt_strict_ansi(interp.frame->options)) raise_error(interp, 90, 2, {"UPPER"});
             exec_drop_upper(interp, n, false);
             break;
         case NK_NUMERIC_DIGITS:

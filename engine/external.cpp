@@ -40,6 +40,7 @@
 #include "engine/tracing.h"
 #include "engine/variables.h"
 #include "front/parser.h"
+#include "host/environments.h"
 #include "front/tokenised.h"
 
 namespace {
@@ -175,10 +176,10 @@ bool search(Interpreter& interp, ExternalSite& site, std::FILE** file) {
     std::string_view name = stripped(site.name);
     StrPtr found;
     if (!name.empty()) {
-        found = find_program(interp, name, file);
+        found = main_find_program(interp, name, file);
         if (!found && site.symbol) {
             std::string lower = lower_of(name);
-            if (lower != name) found = find_program(interp, lower, file);
+            if (lower != name) found = main_find_program(interp, lower, file);
         }
     }
     if (!found) return false;
@@ -317,7 +318,7 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
     }
     std::unique_ptr<ProgramInfo> program;
     try {
-        program = program_create(interp, file_name, parent && parent->environment ? parent->environment->view()
+        program = interp_program_create(interp, file_name, parent && parent->environment ? parent->environment->view()
                                                                                   : std::string_view("SYSTEM"));
     } catch (...) {
         if (file) std::fclose(file);
@@ -357,9 +358,6 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
     return run_prepared(interp, g, status, site, file, block, size, ready);
 }
 
-bool caller_option(Interpreter& interp, int option) {
-    return interp.frame && opt_is_set(interp.frame->options, option);
-}
 
 }  // namespace
 
@@ -374,7 +372,7 @@ StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList
         current_inputs(site.inputs);
         if (!search(interp, site, &file) || !stamp_of_file(file, site.stamp)) {
             if (file) std::fclose(file);
-            if (caller_option(interp, OPT_STRICT_ANSI)) raise_error(interp, 43, 1, {site.name});
+            if (opt_frame_is_set(interp, OPT_STRICT_ANSI)) raise_error(interp, 43, 1, {site.name});
             *status = kExternalNotFound;
             return {};
         }
@@ -382,7 +380,7 @@ StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList
     }
     StrPtr r = run_external(interp, site.path, args, status, invocation, call, &site, file, nullptr, 0, nullptr);
     if (*status != 0 && *status != kExternalNotFound &&
-        (caller_option(interp, OPT_HALT_ON_EXT_CALL_FAIL) || caller_option(interp, OPT_STRICT_ANSI)))
+        (opt_frame_is_set(interp, OPT_HALT_ON_EXT_CALL_FAIL) || opt_frame_is_set(interp, OPT_STRICT_ANSI)))
         raise_error(interp, 40, 1, {site.name});
     return r;
 }
@@ -399,7 +397,18 @@ StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_fu
     const ParseNode* clause = interp.current_node;
     int status = 0;
     StrPtr r = call_external(interp, *site, args, &status, as_function ? kInvokeFunction : kInvokeSubroutine, clause);
-    if (status == kExternalNotFound) raise_error(interp, 43, 1, {node.name_view()});
+    if (status == kExternalNotFound) {
+        // A routine found nowhere may be a program: its output is the value.
+        if (opt_frame_is_set(interp, OPT_EXT_COMMANDS_AS_FUNCS) && !opt_frame_is_set(interp, OPT_STRICT_ANSI)) {
+            std::vector<std::string> words;
+            if (args)
+                for (int i = 1; i <= args->count(); ++i)
+                    if (args->has(i)) words.emplace_back(args->view(i));
+            StrPtr value;
+            if (command_as_function(interp, node.name_view(), words, &value)) return value;
+        }
+        raise_error(interp, 43, 1, {node.name_view()});
+    }
     if (status != 0) {
         set_special_number(interp, kSpecialRC, -status);
         cond_command_completed(interp, node.name_view(), -status, clause);

@@ -87,7 +87,7 @@ bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bo
         len -= c->skip;
         need -= c->skip;
         std::int64_t cap = std::min<std::int64_t>(kMaxStringLength, std::max<std::int64_t>(need, 2 * len + 16));
-        StrPtr grown(get_string(interp, cap));
+        StrPtr grown(pool_get_string(interp, cap));
         std::memcpy(grown->value, t->value + c->skip, static_cast<std::size_t>(len));
         c->store = std::move(grown);
         c->skip = 0;
@@ -164,7 +164,7 @@ Value val_make(Interpreter& interp, std::string_view bytes) {
         c->ival = 0;
         c->skip = 0;
     } else {
-        c = new_cell(StrPtr(get_string(interp, kShortText)));
+        c = new_cell(StrPtr(pool_get_string(interp, kShortText)));
     }
     CountedString* t = c->store.get();
     copy_short(t->value, bytes.data(), bytes.size());

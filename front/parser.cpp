@@ -232,7 +232,7 @@ private:
                 std::string joined(last->name_view());
                 joined += '.';
                 joined += elem;
-                give_string(interp_, last->name);
+                pool_give_string(interp_, last->name);
                 last->name = pooled(joined);
             } else {
                 ParseNode* t = make_named(constant ? NK_TAIL_CONST : NK_TAIL_VAR, elem);

@@ -1122,7 +1122,7 @@ void num_to_text(Interpreter& interp, DecimalNumber& x, std::string& out) {
 
 StrPtr num_to_string(Interpreter& interp, DecimalNumber& x, StrPtr reuse) {
     Layout l = prepare_text(interp, x, cur_form(interp));
-    if (!reuse || reuse->max < l.len) reuse.reset(get_string(interp, l.len));
+    if (!reuse || reuse->max < l.len) reuse.reset(pool_get_string(interp, l.len));
     if (x.is_zero()) reuse->value[0] = '0';
     else write_layout(x, l, reuse->value);
     reuse->len = static_cast<std::int32_t>(l.len);

@@ -340,7 +340,7 @@ StrPtr run_source(Interpreter& interp, ProgramInfo& program, ArgumentList& args,
     Handle<ParseResult> tree = parse_stream(interp, in, opt_frame_word(interp));
     if (program.input) std::fclose(program.input);
     program.input = nullptr;
-    if (!tree) raise_error(interp, 64, 1, {front_parse_line()});
+    if (!tree) raise_error(interp, 64, 1, {front_parse_line(interp)});
     if (tree->status != 0) raise_error(interp, 64, 1, {tree->token_line});
     program.tree = std::move(tree);
     seam_apply_trace_letters(interp, program, letters);

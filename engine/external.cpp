@@ -245,7 +245,7 @@ void read_site_tree(Interpreter& interp, ExternalSite& site, std::FILE* file, st
         site.tokenised = false;
         shared->tree = parse_string(interp, text, 0, options);
         if (!shared->tree || shared->tree->status != 0)
-            raise_error(interp, 64, 1, {shared->tree ? shared->tree->token_line : front_parse_line()});
+            raise_error(interp, 64, 1, {shared->tree ? shared->tree->token_line : front_parse_line(interp)});
     }
     site.tree = std::move(shared);
     site.parse_options = options;

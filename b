@@ -1,4 +1,0 @@
-abcabc
-abcabc
-abcabc
-abcabc

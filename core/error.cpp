@@ -736,9 +736,11 @@ void write_line(std::FILE* out, std::string_view text) {
             program->result = std::move(st->exit_text);
         }
         interp.exiting = false;
+        stack_before_unwind();
         throw ExitJump{program};
     }
     if (error_hooks().before_process_exit) error_hooks().before_process_exit(interp);
+    stack_before_unwind();
     throw ProcessExit{n};
 }
 
@@ -919,6 +921,7 @@ void raise_error_returning(Interpreter& interp, int n, int s, ErrorInserts inser
 
 void raise_error_with(Interpreter& interp, int n, int s, std::span<const ErrorInsert> inserts) {
     report_error(interp, n, s, inserts, false);
+    stack_before_unwind();
     throw ProcessExit{n};  // not reached: report_error returns only when it may
 }
 

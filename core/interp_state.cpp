@@ -3,6 +3,13 @@
 
 #include "core/memory.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <pthread.h>
+#include <sanitizer/asan_interface.h>
+
+#include <cstdint>
+#endif
+
 volatile std::sig_atomic_t g_noted_signal = 0;
 
 namespace {
@@ -58,7 +65,29 @@ Interpreter& interp_startup() {
 
 Interpreter& interp_current() { return g_interp ? *g_interp : interp_startup(); }
 
-void process_exit(Interpreter&, int code) { throw ProcessExit{code}; }
+void process_exit(Interpreter&, int code) {
+    stack_before_unwind();
+    throw ProcessExit{code};
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+void stack_before_unwind() {
+    // the top of this thread's stack, found once per thread
+    thread_local std::uintptr_t top = [] {
+        pthread_attr_t attr;
+        void* base = nullptr;
+        std::size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            pthread_attr_getstack(&attr, &base, &size);
+            pthread_attr_destroy(&attr);
+        }
+        return reinterpret_cast<std::uintptr_t>(base) + size;
+    }();
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) & ~std::uintptr_t(4095);
+    if (here < top && top - here > (std::uintptr_t(60) << 20))
+        __asan_unpoison_memory_region(reinterpret_cast<void*>(here), top - here);
+}
+#endif
 
 std::unique_ptr<ProgramInfo> program_create(Interpreter& interp, std::string_view file, std::string_view environment) {
     auto program = std::make_unique<ProgramInfo>();

@@ -108,6 +108,16 @@ struct ProcessExit {
     int code;
 };
 
+// Called just before one of the jumps above is thrown. Under
+// AddressSanitizer it clears the shadow of the stack that the jump is about
+// to unwind when that is more than the 64 MB the sanitizer clears itself,
+// so that deep recursion can end in an error; otherwise it does nothing.
+#if defined(__SANITIZE_ADDRESS__)
+void stack_before_unwind();
+#else
+inline void stack_before_unwind() {}
+#endif
+
 // The per-process interpreter record.
 struct Interpreter {
     // Subsystem states, created in start-up order.

@@ -93,6 +93,7 @@ const ParseNode* handler_label(Interpreter& interp, const ConditionTrap& t, int 
     if (info->condition == COND_SYNTAX) set_special_number(interp, kSpecialRC, info->code);
     const ParseNode* label = handler_label(interp, t, 2);
     f.signal_target = label;
+    stack_before_unwind();
     throw SignalJump{&f};
 }
 

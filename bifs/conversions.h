@@ -26,7 +26,9 @@ constexpr std::int64_t kConvMaxDigits = 10000000;
 
 // The unsigned value of the bytes, most significant first, as decimal digits
 // without leading zeros ("0" for no bytes or only zero bytes).
-std::string conv_bytes_to_decimal(const unsigned char* bytes, std::size_t n);
+std::string conv_bytes_to_decimal(Interpreter& interp, const unsigned char* bytes, std::size_t n);
 // The magnitude of the decimal digits (no sign, no point) as bytes, most
 // significant first, without leading zero bytes ("" for zero).
-std::string conv_decimal_to_bytes(std::string_view digits);
+std::string conv_decimal_to_bytes(Interpreter& interp, std::string_view digits);
+// Both deliver a signal noted while they run (HALT), so that a long
+// conversion can be interrupted.

@@ -4,16 +4,20 @@
 
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include <unistd.h>
 
 // The families whose handlers the rows name. A family still to come
-// (conversions, datetime, arexx, osfuncs, streamfuncs) adds its
+// (datetime, streamfuncs) adds its
 // bifs/<family>.h here as it puts its handlers in its rows.
+#include "bifs/arexx.h"
 #include "bifs/conversions.h"
+#include "bifs/datetime.h"
 #include "bifs/environment.h"
 #include "bifs/language.h"
 #include "bifs/numbers.h"
+#include "bifs/osfuncs.h"
 #include "bifs/queuefuncs.h"
 #include "bifs/strings.h"
 #include "config/options.h"
@@ -45,64 +49,64 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(ABS,          numbers,     bif_abs,          kBifAlways,      NONE)  \
     X(ADDRESS,      language,    bif_address,      kBifAlways,      NONE)  \
     X(ARG,          language,    bif_arg,          kBifAlways,      NONE)  \
-    X(B2C,          arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
+    X(B2C,          arexx,       bif_b2c,          OPT_AREXX_BIFS,  NONE)  \
     X(B2X,          conversions, bif_b2x,         kBifAlways,      NONE)  \
-    X(BEEP,         osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
+    X(BEEP,         osfuncs,     bif_beep,         OPT_TOLMAR_BIFS, NONE)  \
     X(BITAND,       strings,     bif_bitand,       kBifAlways,      NONE)  \
-    X(BITCHG,       arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(BITCLR,       arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(BITCOMP,      arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
+    X(BITCHG,       arexx,       bif_bitchg,       OPT_AREXX_BIFS,  NONE)  \
+    X(BITCLR,       arexx,       bif_bitclr,       OPT_AREXX_BIFS,  NONE)  \
+    X(BITCOMP,      arexx,       bif_bitcomp,      OPT_AREXX_BIFS,  NONE)  \
     X(BITOR,        strings,     bif_bitor,        kBifAlways,      NONE)  \
-    X(BITSET,       arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(BITTST,       arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
+    X(BITSET,       arexx,       bif_bitset,       OPT_AREXX_BIFS,  NONE)  \
+    X(BITTST,       arexx,       bif_bittst,       OPT_AREXX_BIFS,  NONE)  \
     X(BITXOR,       strings,     bif_bitxor,       kBifAlways,      NONE)  \
     X(BUFTYPE,      queuefuncs,  bif_buftype,      OPT_BUFTYPE_BIF, NONE)  \
-    X(C2B,          arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
+    X(C2B,          arexx,       bif_c2b,          OPT_AREXX_BIFS,  NONE)  \
     X(C2D,          conversions, bif_c2d,         kBifAlways,      NONE)  \
     X(C2X,          conversions, bif_c2x,         kBifAlways,      NONE)  \
-    X(CD,           osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
+    X(CD,           osfuncs,     bif_cd,           OPT_TOLMAR_BIFS, NONE)  \
     X(CENTER,       strings,     bif_center,       kBifAlways,      NONE)  \
     X(CENTRE,       strings,     bif_center,       kBifAlways,      NONE)  \
     X(CHANGESTR,    strings,     bif_changestr,    kBifAlways,      NONE)  \
     X(CHARIN,       streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
     X(CHAROUT,      streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
     X(CHARS,        streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
-    X(CHDIR,        osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
-    X(CLOSE,        streamfuncs, bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
+    X(CHDIR,        osfuncs,     bif_cd,           OPT_TOLMAR_BIFS, NONE)  \
+    X(CLOSE,        arexx,       bif_close,        OPT_TOLMAR_BIFS, NONE)  \
     X(COMPARE,      strings,     bif_compare,      kBifAlways,      NONE)  \
-    X(COMPRESS,     arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
+    X(COMPRESS,     arexx,       bif_compress,     OPT_AREXX_BIFS,  NONE)  \
     X(CONDITION,    language,    bif_condition,    kBifAlways,      NONE)  \
     X(COPIES,       strings,     bif_copies,       kBifAlways,      NONE)  \
     X(COUNTSTR,     strings,     bif_countstr,     kBifAlways,      NONE)  \
-    X(CRYPT,        osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
+    X(CRYPT,        osfuncs,     bif_crypt,        OPT_TOLMAR_BIFS, NONE)  \
     X(D2C,          conversions, bif_d2c,         kBifAlways,      NONE)  \
     X(D2X,          conversions, bif_d2x,         kBifAlways,      NONE)  \
     X(DATATYPE,     language,    bif_datatype,     kBifAlways,      NONE)  \
-    X(DATE,         datetime,    bif_unavailable,  kBifAlways,      NONE)  \
+    X(DATE,         datetime,    bif_date,        kBifAlways,      NONE)  \
     X(DELSTR,       strings,     bif_delstr,       kBifAlways,      NONE)  \
     X(DELWORD,      strings,     bif_delword,      kBifAlways,      NONE)  \
     X(DESBUF,       queuefuncs,  bif_desbuf,       OPT_DESBUF_BIF,  NONE)  \
     X(DIGITS,       numbers,     bif_digits,       kBifAlways,      NONE)  \
-    X(DIRECTORY,    osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
+    X(DIRECTORY,    osfuncs,     bif_directory,    OPT_TOLMAR_BIFS, NONE)  \
     X(DROPBUF,      queuefuncs,  bif_dropbuf,      OPT_DROPBUF_BIF, NONE)  \
-    X(EOF,          streamfuncs, bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
+    X(EOF,          arexx,       bif_eof,          OPT_TOLMAR_BIFS, NONE)  \
     X(ERRORTEXT,    language,    bif_errortext,    kBifAlways,      NONE)  \
     X(EXISTS,       streamfuncs, bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(EXPORT,       arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(FILESPEC,     osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
+    X(EXPORT,       arexx,       bif_export,       OPT_AREXX_BIFS,  NONE)  \
+    X(FILESPEC,     osfuncs,     bif_filespec,     OPT_TOLMAR_BIFS, NONE)  \
     X(FIND,         strings,     bif_find_word,    OPT_TOLMAR_BIFS, NONE)  \
-    X(FORK,         osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
+    X(FORK,         osfuncs,     bif_fork,         OPT_TOLMAR_BIFS, NONE)  \
     X(FORM,         numbers,     bif_form,         kBifAlways,      NONE)  \
     X(FORMAT,       numbers,     bif_format,       kBifAlways,      NONE)  \
-    X(FREESPACE,    arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
+    X(FREESPACE,    arexx,       bif_freespace,    OPT_AREXX_BIFS,  NONE)  \
     X(FUZZ,         numbers,     bif_fuzz,         kBifAlways,      NONE)  \
-    X(GETENV,       osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
-    X(GETPATH,      osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
-    X(GETPID,       osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
-    X(GETSPACE,     arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(GETTID,       osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
-    X(HASH,         arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(IMPORT,       arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
+    X(GETENV,       osfuncs,     bif_getenv,       OPT_TOLMAR_BIFS, NONE)  \
+    X(GETPATH,      osfuncs,     bif_getpath,      OPT_TOLMAR_BIFS, NONE)  \
+    X(GETPID,       osfuncs,     bif_getpid,       OPT_TOLMAR_BIFS, NONE)  \
+    X(GETSPACE,     arexx,       bif_getspace,     OPT_AREXX_BIFS,  NONE)  \
+    X(GETTID,       osfuncs,     bif_gettid,       OPT_TOLMAR_BIFS, NONE)  \
+    X(HASH,         arexx,       bif_hash,         OPT_AREXX_BIFS,  NONE)  \
+    X(IMPORT,       arexx,       bif_import,       OPT_AREXX_BIFS,  NONE)  \
     X(INDEX,        strings,     bif_index,        OPT_TOLMAR_BIFS, NONE)  \
     X(INSERT,       strings,     bif_insert,       kBifAlways,      NONE)  \
     X(JUSTIFY,      strings,     bif_justify,      OPT_TOLMAR_BIFS, NONE)  \
@@ -118,19 +122,19 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(MAKEBUF,      queuefuncs,  bif_makebuf,      OPT_MAKEBUF_BIF, NONE)  \
     X(MAX,          numbers,     bif_max,          kBifAlways,      NONE)  \
     X(MIN,          numbers,     bif_min,          kBifAlways,      NONE)  \
-    X(OPEN,         streamfuncs, bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
+    X(OPEN,         arexx,       bif_open,         OPT_TOLMAR_BIFS, NONE)  \
     X(OVERLAY,      strings,     bif_overlay,      kBifAlways,      NONE)  \
     X(POOLID,       language,    bif_poolid,       OPT_TOLMAR_BIFS, NONE)  \
-    X(POPEN,        osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
+    X(POPEN,        osfuncs,     bif_popen,        OPT_TOLMAR_BIFS, NONE)  \
     X(POS,          strings,     bif_pos,          kBifAlways,             \
       FORMS(bif_fast_pos, nullptr, nullptr))                               \
-    X(PUTENV,       osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
+    X(PUTENV,       osfuncs,     bif_putenv,       OPT_TOLMAR_BIFS, NONE)  \
     X(QUALIFY,      environment, bif_qualify,      kBifAlways,      NONE)  \
     X(QUEUED,       queuefuncs,  bif_queued,       kBifAlways,      NONE)  \
     X(RANDOM,       environment, bif_random,       kBifAlways,      NONE)  \
-    X(RANDU,        arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(READCH,       arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(READLN,       arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
+    X(RANDU,        arexx,       bif_randu,        OPT_AREXX_BIFS,  NONE)  \
+    X(READCH,       arexx,       bif_readch,       OPT_AREXX_BIFS,  NONE)  \
+    X(READLN,       arexx,       bif_readln,       OPT_AREXX_BIFS,  NONE)  \
     X(REVERSE,      strings,     bif_reverse,      kBifAlways,             \
       FORMS(bif_fast_reverse, nullptr, nullptr))                           \
     X(RIGHT,        strings,     bif_right,        kBifAlways,             \
@@ -140,14 +144,14 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(RXFUNCERRMSG, registry,    bif_rxfuncerrmsg, OPT_TOLMAR_BIFS, NONE)  \
     X(RXFUNCQUERY,  registry,    bif_rxfuncquery,  kBifAlways,      NONE)  \
     X(RXQUEUE,      queuefuncs,  bif_rxqueue,      kBifAlways,      NONE)  \
-    X(SEEK,         arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(SHOW,         arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
+    X(SEEK,         arexx,       bif_seek,         OPT_AREXX_BIFS,  NONE)  \
+    X(SHOW,         arexx,       bif_show,         OPT_AREXX_BIFS,  NONE)  \
     X(SIGN,         numbers,     bif_sign,         kBifAlways,      NONE)  \
     X(SLEEP,        environment, bif_sleep,        OPT_TOLMAR_BIFS, NONE)  \
     X(SOURCELINE,   language,    bif_sourceline,   kBifAlways,      NONE)  \
     X(SPACE,        strings,     bif_space,        kBifAlways,      NONE)  \
     X(STATE,        environment, bif_state,        OPT_TOLMAR_BIFS, NONE)  \
-    X(STORAGE,      arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
+    X(STORAGE,      arexx,       bif_storage,      OPT_AREXX_BIFS,  NONE)  \
     X(STREAM,       streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
     X(STRIP,        strings,     bif_strip,        kBifAlways,      NONE)  \
     X(SUBSTR,       strings,     bif_substr,       kBifAlways,             \
@@ -155,17 +159,17 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(SUBWORD,      strings,     bif_subword,      kBifAlways,             \
       FORMS(bif_fast_subword, bif_piece_subword, nullptr))                 \
     X(SYMBOL,       language,    bif_symbol,       kBifAlways,      NONE)  \
-    X(TIME,         datetime,    bif_unavailable,  kBifAlways,      NONE)  \
+    X(TIME,         datetime,    bif_time,        kBifAlways,      NONE)  \
     X(TRACE,        language,    bif_trace,        kBifAlways,      NONE)  \
     X(TRACEBACK,    language,    bif_traceback,    OPT_TOLMAR_BIFS, NONE)  \
     X(TRANSLATE,    strings,     bif_translate,    kBifAlways,             \
       FORMS(bif_fast_translate, nullptr, nullptr))                         \
-    X(TRIM,         arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
+    X(TRIM,         arexx,       bif_trim,         OPT_AREXX_BIFS,  NONE)  \
     X(TRUNC,        numbers,     bif_trunc,        kBifAlways,      NONE)  \
-    X(UNAME,        osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
-    X(UNIXERROR,    osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
-    X(UPPER,        arexx,       bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
-    X(USERID,       osfuncs,     bif_unavailable,  OPT_TOLMAR_BIFS, NONE)  \
+    X(UNAME,        osfuncs,     bif_uname,        OPT_TOLMAR_BIFS, NONE)  \
+    X(UNIXERROR,    osfuncs,     bif_unixerror,    OPT_TOLMAR_BIFS, NONE)  \
+    X(UPPER,        arexx,       bif_upper,        OPT_TOLMAR_BIFS, NONE)  \
+    X(USERID,       osfuncs,     bif_userid,       OPT_TOLMAR_BIFS, NONE)  \
     X(VALUE,        language,    bif_value,        kBifAlways,      NONE)  \
     X(VERIFY,       strings,     bif_verify,       kBifAlways,      NONE)  \
     X(WORD,         strings,     bif_word,         kBifAlways,             \
@@ -177,8 +181,8 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(WORDPOS,      strings,     bif_wordpos,      kBifAlways,      NONE)  \
     X(WORDS,        strings,     bif_words,        kBifAlways,             \
       FORMS(bif_fast_words, nullptr, nullptr))                             \
-    X(WRITECH,      arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
-    X(WRITELN,      arexx,       bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
+    X(WRITECH,      arexx,       bif_writech,      OPT_AREXX_BIFS,  NONE)  \
+    X(WRITELN,      arexx,       bif_writeln,      OPT_AREXX_BIFS,  NONE)  \
     X(X2B,          conversions, bif_x2b,         kBifAlways,      NONE)  \
     X(X2C,          conversions, bif_x2c,         kBifAlways,      NONE)  \
     X(X2D,          conversions, bif_x2d,         kBifAlways,      NONE)  \
@@ -266,6 +270,12 @@ const BifEntry* bif_find(std::string_view name) {
 const BifEntry* bif_resolve(Interpreter& interp, std::string_view name, std::uint32_t options,
                             bool* remember) {
     if (remember) *remember = false;
+    // A registered external function takes the name before the table.
+    if (!registry_empty(interp)) {
+        std::string upper(name);
+        for (char& c : upper) c = static_cast<char>(char_upper(static_cast<unsigned char>(c)));
+        if (registry_find_function(interp, upper)) return nullptr;
+    }
     const BifEntry* row = bif_find(name);
     if (!row) return nullptr;
     if (row->option != kBifAlways) {

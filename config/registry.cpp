@@ -64,8 +64,11 @@ StrPtr bif_rxfuncadd(Interpreter& interp, const ArgumentList& args) {
 
 StrPtr bif_rxfuncdrop(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 1, 1);
-    // Nothing is ever registered, so no entry of the name can be removed.
-    return str_make(interp, registry_find_function(interp, args.view(1)) ? "0" : "30");
+    // Names are registered in upper case. Nothing is ever registered, so
+    // no entry of the name can be removed.
+    std::string name(args.view(1));
+    for (char& c : name) c = static_cast<char>(char_upper(static_cast<unsigned char>(c)));
+    return str_make(interp, registry_find_function(interp, name) ? "0" : "30");
 }
 
 StrPtr bif_rxfuncquery(Interpreter& interp, const ArgumentList& args) {

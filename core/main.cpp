@@ -483,11 +483,15 @@ struct ThreadStart {
     int argc;
     char** argv;
     int status;
+    pid_t pid;  // the process that started the thread
 };
 
 void* interpreter_thread(void* arg) {
     ThreadStart* start = static_cast<ThreadStart*>(arg);
     start->status = run_guarded(start->argc, start->argv);
+    // A process made by FORK has no main thread to return to: it ends here
+    // with the program's status.
+    if (getpid() != start->pid) std::exit(start->status);
     return nullptr;
 }
 
@@ -529,7 +533,7 @@ bool run_on_large_stack(ThreadStart& start) {
 }  // namespace
 
 int main_entry(int argc, char** argv) {
-    ThreadStart start{argc, argv, 0};
+    ThreadStart start{argc, argv, 0, getpid()};
     if (!run_on_large_stack(start)) start.status = run_guarded(argc, argv);
     std::fflush(stdout);
     std::fflush(stderr);

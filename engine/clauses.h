@@ -70,6 +70,13 @@ struct CallFrame {
     NumericSettings numeric;              // NUMERIC DIGITS, FUZZ and FORM of this level
     std::time_t clock_seconds = 0;        // elapsed-time clock of TIME('E'/'R'); 0 = not started
     long clock_microseconds = 0;
+    // Runs of clauses at this level: counted when a clause starts and at each
+    // pass of a DO loop without a body. The instant of the clause that DATE
+    // and TIME share is the one kept for run `instant_run`.
+    std::uint64_t clause_runs = 0;
+    std::uint64_t instant_run = ~std::uint64_t{0};
+    std::int64_t instant_seconds = 0;
+    std::int32_t instant_microseconds = 0;
     CallFrame* caller = nullptr;          // the calling level; null for a top-level frame
     CallFrame* callee = nullptr;          // the level called from this one, or null
     VariablePool* variables = nullptr;    // the pool symbols of this level are looked up in
@@ -120,6 +127,8 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
 // extra.node): sets SIGL, evaluates the arguments as values and runs the
 // routine. `as_function` raises 44.1 when it returns no value.
 Value call_routine(Interpreter& interp, const ParseNode& node, bool as_function);
+// The same for a call node not resolved yet whose routine starts at `label`.
+Value call_routine_to(Interpreter& interp, const ParseNode& node, const ParseNode* label, bool as_function);
 
 // The first label of that name in the current program, or null.
 const ParseNode* find_label(Interpreter& interp, std::string_view name);

@@ -64,6 +64,10 @@ void process_exit(Interpreter&, int code) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
+namespace {
+thread_local std::uintptr_t g_unwound_low = 0;  // the lowest frame a deep jump left, 0 for none
+}  // namespace
+
 void stack_before_unwind() {
     // the top of this thread's stack, found once per thread
     thread_local std::uintptr_t top = [] {
@@ -77,8 +81,18 @@ void stack_before_unwind() {
         return reinterpret_cast<std::uintptr_t>(base) + size;
     }();
     const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) & ~std::uintptr_t(4095);
-    if (here < top && top - here > (std::uintptr_t(60) << 20))
+    if (here < top && top - here > (std::uintptr_t(60) << 20)) {
         __asan_unpoison_memory_region(reinterpret_cast<void*>(here), top - here);
+        if (!g_unwound_low || here < g_unwound_low) g_unwound_low = here - 4096;
+    }
+}
+
+void stack_after_unwind() {
+    if (!g_unwound_low) return;
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) & ~std::uintptr_t(4095);
+    // the frames the jump left behind, up to the frame that caught it
+    if (g_unwound_low < here) __asan_unpoison_memory_region(reinterpret_cast<void*>(g_unwound_low), here - g_unwound_low);
+    g_unwound_low = 0;
 }
 #endif
 

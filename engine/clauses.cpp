@@ -968,6 +968,7 @@ template <bool fresh = false>
         } catch (const SignalJump& j) {
             // A SIGNAL to this level: every construct of the routine ends.
             if (!outermost || j.frame != frame || !frame->signal_target) throw;
+            stack_after_unwind();
             trim_to(s, cont_base, loop_base);
             clause = frame->signal_target->next;
             if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, frame->signal_target, 0);

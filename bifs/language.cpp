@@ -116,7 +116,7 @@ StrPtr bif_errortext(Interpreter& interp, const ArgumentList& args) {
     };
     std::int32_t n = part(dot == Bytes::npos ? text : text.substr(0, dot));
     std::int32_t s = dot == Bytes::npos ? 0 : part(text.substr(dot + 1));
-    if (opt_is_set(args.options, OPT_STRICT_ANSI) && (n > 90 || s > 900))
+    if (opt_strict_ansi(args.options) && (n > 90 || s > 900))
         raise_error(interp, 40, 17, {args.name, text});
     return message_text(interp, n, s, standard, true);
 }

@@ -205,5 +205,26 @@ void env_init(Interpreter& interp);        // command environments
 void error_init(Interpreter& interp);      // error reporting and message texts
 void arexx_init(Interpreter& interp);      // ARexx-compatible functions
 
+// ---- Process globals beside the interpreter ----
+// State that lives outside the Interpreter record, each with the reason and
+// what it takes for granted. All of it assumes one interpreter per process,
+// running on one thread.
+//   g_noted_signal (here)      the signal handlers' note: a handler cannot
+//                              reach the record.
+//   g_interp (core/interp_state.cpp)  the process's interpreter itself.
+//   error_hooks() (core/error)  the hooks the subsystems install at start-up:
+//                              one set for the one interpreter.
+//   g_tables (core/strings)    the character classes and cases of the
+//                              process's locale (setlocale is per process).
+//   g_word_memos (bifs/strings)  the word spans of the last two texts WORD and
+//                              its kin walked, read on every such call without
+//                              a look-up; it holds a value of the interpreter's
+//                              pools.
+//   g_fixed_clock, g_fixed_instant, g_loose_clock_* (bifs/datetime)  a test's
+//                              fixed clock and the elapsed-time clock of calls
+//                              made outside any procedure level.
+//   main_program (core/main)   the main program's record, kept for exit
+//                              handlers.
+
 // Set by the signal handlers; the clause loop turns it into HALT.
 extern volatile std::sig_atomic_t g_noted_signal;

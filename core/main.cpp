@@ -337,7 +337,7 @@ StrPtr run_tokenised(Interpreter& interp, ProgramInfo& program, ArgumentList& ar
 
 StrPtr run_source(Interpreter& interp, ProgramInfo& program, ArgumentList& args, const std::string& letters) {
     std::FILE* in = program.input ? program.input : stdin;
-    Handle<ParseResult> tree = parse_stream(interp, in, interp.frame ? interp.frame->options : 0);
+    Handle<ParseResult> tree = parse_stream(interp, in, opt_frame_word(interp));
     if (program.input) std::fclose(program.input);
     program.input = nullptr;
     if (!tree) raise_error(interp, 64, 1, {front_parse_line()});

@@ -315,7 +315,6 @@ std::string source_string(Interpreter& interp) {
     return s;
 }
 
-bool strict_ansi(Interpreter& interp) { return opt_is_set(interp.frame->options, OPT_STRICT_ANSI); }
 
 
 // ---- PULL, PUSH and QUEUE on the current data queue. (Kept out of line:
@@ -350,7 +349,7 @@ bool simple_upper_name(std::string_view n) {
 
 void exec_parse(Interpreter& interp, const ParseNode& n) {
     unsigned flags = static_cast<unsigned>(n.extra.bits);
-    if (strict_ansi(interp)) {
+    if (opt_strict_ansi(interp.frame->options)) {
         if (flags & kParseLower) raise_error(interp, 90, 2, {"PARSE LOWER"});
         if (flags & kParseCaseless) raise_error(interp, 90, 2, {"PARSE CASELESS"});
     }
@@ -452,7 +451,7 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
         break;
     }
     case NK_ADDRESS_VALUE: {
-        if (n.extra.bits == 1 && strict_ansi(interp)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
+        if (n.extra.bits == 1 && opt_strict_ansi(interp.frame->options)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
         Value v = evaluate(interp, n.child[0]);
         IntText it;
         std::string_view name = text_of(v, it);
@@ -1186,7 +1185,7 @@ namespace {
 namespace {
 [[gnu::always_inline]] inline Value call_label(Interpreter& interp, const ParseNode& n, const ParseNode* label,
                                                bool as_function) {
-    if (strict_ansi(interp) && !n.name_view().empty() && n.name_view().back() == '.')
+    if (opt_strict_ansi(interp.frame->options) && !n.name_view().empty() && n.name_view().back() == '.')
         raise_error(interp, 51, 1, {n.name_view()});
     const ParseNode* cur = interp.current_node;
     var_set_sigl(interp, cur ? cur->line : 0);
@@ -1591,7 +1590,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             exec_drop_upper(interp, n, true);
             break;
         case NK_UPPER:
-            if (strict_ansi(interp)) raise_error(interp, 90, 2, {"UPPER"});
+            if (opt_strict_ansi(interp.frame->options)) raise_error(interp, 90, 2, {"UPPER"});
             exec_drop_upper(interp, n, false);
             break;
         case NK_NUMERIC_DIGITS:

@@ -464,10 +464,6 @@ bool truth_of_number_text(Interpreter& interp, std::string_view t, bool* ok) {
     return false;
 }
 
-bool strict_ansi(Interpreter& interp) {
-    return interp.frame && opt_is_set(interp.frame->options, OPT_STRICT_ANSI);
-}
-
 [[noreturn]] void raise_logical(Interpreter& interp, int sub, const char* op, std::string_view t) {
     if (sub >= 5) raise_error(interp, 34, sub, {op ? op : "", t});
     raise_error(interp, 34, sub, {t});
@@ -528,12 +524,12 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
     bool ok = false, r = false;
     switch (node->kind) {
     case NK_SYMBOL: case NK_STEM: case NK_COMPOUND:
-        if (strict_ansi(interp)) raise_logical(interp, sub, op, t);
+        if (opt_strict_ansi(interp)) raise_logical(interp, sub, op, t);
         r = truth_of_number_text(interp, t, &ok);
         break;
     case NK_CONSTANT: case NK_CONSTANT_NUM:
         if (!num_is_number(interp, t)) raise_error(interp, 41, 0);
-        if (strict_ansi(interp)) raise_logical(interp, sub, op, t);
+        if (opt_strict_ansi(interp)) raise_logical(interp, sub, op, t);
         r = truth_of_number_text(interp, t, &ok);
         break;
     case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER:
@@ -1071,7 +1067,7 @@ const BifEntry* unresolved_builtin(Interpreter& interp, const ParseNode& n, std:
 Value expr_call(Interpreter& interp, const ParseNode& n, bool as_function) {
     if (n.kind == NK_CALL_RESOLVED_1) return call_routine(interp, n, as_function);
     check_stack(interp);
-    if ((n.kind == NK_FUNCTION || n.kind == NK_CALL_RESOLVED_3) && strict_ansi(interp) &&
+    if ((n.kind == NK_FUNCTION || n.kind == NK_CALL_RESOLVED_3) && opt_strict_ansi(interp) &&
         !n.name_view().empty() && n.name_view().back() == '.')
         raise_error(interp, 51, 1, {n.name_view()});
     if (n.kind == NK_FUNCTION || n.kind == NK_CALL) {

@@ -359,9 +359,6 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
     return run_prepared(interp, g, status, site, file, block, size, ready);
 }
 
-bool caller_option(Interpreter& interp, int option) {
-    return interp.frame && opt_is_set(interp.frame->options, option);
-}
 
 }  // namespace
 
@@ -376,7 +373,7 @@ StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList
         current_inputs(site.inputs);
         if (!search(interp, site, &file) || !stamp_of_file(file, site.stamp)) {
             if (file) std::fclose(file);
-            if (caller_option(interp, OPT_STRICT_ANSI)) raise_error(interp, 43, 1, {site.name});
+            if (opt_frame_is_set(interp, OPT_STRICT_ANSI)) raise_error(interp, 43, 1, {site.name});
             *status = kExternalNotFound;
             return {};
         }
@@ -384,7 +381,7 @@ StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList
     }
     StrPtr r = run_external(interp, site.path, args, status, invocation, call, &site, file, nullptr, 0, nullptr);
     if (*status != 0 && *status != kExternalNotFound &&
-        (caller_option(interp, OPT_HALT_ON_EXT_CALL_FAIL) || caller_option(interp, OPT_STRICT_ANSI)))
+        (opt_frame_is_set(interp, OPT_HALT_ON_EXT_CALL_FAIL) || opt_frame_is_set(interp, OPT_STRICT_ANSI)))
         raise_error(interp, 40, 1, {site.name});
     return r;
 }
@@ -403,7 +400,7 @@ StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_fu
     StrPtr r = call_external(interp, *site, args, &status, as_function ? kInvokeFunction : kInvokeSubroutine, clause);
     if (status == kExternalNotFound) {
         // A routine found nowhere may be a program: its output is the value.
-        if (caller_option(interp, OPT_EXT_COMMANDS_AS_FUNCS) && !caller_option(interp, OPT_STRICT_ANSI)) {
+        if (opt_frame_is_set(interp, OPT_EXT_COMMANDS_AS_FUNCS) && !opt_frame_is_set(interp, OPT_STRICT_ANSI)) {
             std::vector<std::string> words;
             if (args)
                 for (int i = 1; i <= args->count(); ++i)

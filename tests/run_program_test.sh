@@ -10,7 +10,8 @@
 #   CASE.opts    switches placed before the program name, one per line
 #   CASE.args    arguments after the program name, one per line
 #   CASE.in      standard input (otherwise /dev/null)
-#   CASE.env     VAR=value lines added to the environment
+#   CASE.env     VAR=value lines added to the environment ({dir} is the
+#                case's folder, {build} the folder of the interpreter)
 #   CASE.out     expected standard output (default: empty)
 #   CASE.err     expected standard error (default: empty)
 #   CASE.rc      expected exit status as the shell sees it (default: 0)
@@ -24,6 +25,7 @@ rexx=$1
 case=$2
 dir=$(cd "$(dirname "$case")" && pwd -P)
 name=$(basename "$case")
+build=$(cd "$(dirname "$rexx")" && pwd -P)
 
 words=()
 if [ -f "$case.cmd" ]; then
@@ -45,7 +47,8 @@ fi
 envs=()
 if [ -f "$case.env" ]; then
     while IFS= read -r w || [ -n "$w" ]; do
-        [ -n "$w" ] && envs+=("${w//\{dir\}/$dir}")
+        w=${w//\{dir\}/$dir}
+        [ -n "$w" ] && envs+=("${w//\{build\}/$build}")
     done <"$case.env"
 fi
 input=/dev/null

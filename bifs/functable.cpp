@@ -281,7 +281,7 @@ const BifEntry* bif_resolve(Interpreter& interp, std::string_view name, std::uin
 StrPtr bif_call(Interpreter& interp, const BifEntry& entry, ArgumentList& args, std::uint32_t options) {
     args.name = entry.name;
     args.options = options;
-    InProgress guard(bif_state(interp), entry.name);
+    InProgress guard(bif_functions_state(interp), entry.name);
     return entry.handler(interp, args);
 }
 
@@ -291,14 +291,14 @@ const char* bif_name_in_progress(Interpreter& interp) {
 }
 
 int bif_random_draw(Interpreter& interp) {
-    std::uint32_t& s = bif_state(interp).random_state;
+    std::uint32_t& s = bif_functions_state(interp).random_state;
     s = s * 69069u + 5u;
     return static_cast<int>((s >> 16) & 0x7FFFu);
 }
 
-void bif_random_seed(Interpreter& interp, std::uint32_t seed) { bif_state(interp).random_state = seed; }
+void bif_random_seed(Interpreter& interp, std::uint32_t seed) { bif_functions_state(interp).random_state = seed; }
 
-BifState& bif_state(Interpreter& interp) {
+BifState& bif_functions_state(Interpreter& interp) {
     if (!interp.bifs) [[unlikely]] bif_init(interp);
     return *interp.bifs;
 }
@@ -494,7 +494,7 @@ StrPtr bif_bool_string(Interpreter& interp, bool b) { return str_make(interp, b 
 
 StrPtr bif_new_result(Interpreter& interp, std::int64_t len) {
     if (len < 0 || len > kMaxStringLength) raise_error(interp, 5, 0);
-    StrPtr s(get_string(interp, len));
+    StrPtr s(pool_get_string(interp, len));
     s->len = static_cast<std::int32_t>(len);
     return s;
 }

@@ -124,7 +124,7 @@ struct BifState {
 // already) and seeds the random-number generator.
 void bif_init(Interpreter& interp);
 // The state (created when it does not exist yet).
-BifState& bif_state(Interpreter& interp);
+BifState& bif_functions_state(Interpreter& interp);
 
 // The process's pseudo-random generator (RANDOM): a 32-bit linear
 // congruential generator; a draw gives 0 to 32767.

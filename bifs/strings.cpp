@@ -960,7 +960,7 @@ bool bif_fast_translate(Interpreter& interp, const Value* argv, int argc, Value&
         out = val_adopt_text(interp, std::move(r));
         return true;
     }
-    BifTranslateTable& m = (interp.bifs ? *interp.bifs : bif_state(interp)).translate;
+    BifTranslateTable& m = (interp.bifs ? *interp.bifs : bif_functions_state(interp)).translate;
     Bytes tout = has_out ? fast_text(argv[1], io) : Bytes(), tin = has_in ? fast_text(argv[2], ii) : Bytes();
     if (!m.made || m.has_out != has_out || m.has_in != has_in || m.pad != pad || Bytes(m.out) != tout ||
         Bytes(m.in) != tin) {

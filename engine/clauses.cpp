@@ -86,8 +86,6 @@ struct LabelIndex : NodeCache {
     std::unordered_map<std::string, const ParseNode*> first;
 };
 
-std::uintptr_t g_stack_limit = 0;  // below this address the native stack is nearly used up
-
 }  // namespace
 
 // The continuation stack: a plain array, its pushes inlined in the loop.
@@ -131,6 +129,7 @@ struct ClauseState {
     std::vector<std::unique_ptr<CallFrame>> top_frames;  // first frames of programs
     int interpret_depth = 0;   // INTERPRET instructions running
     bool quicken = true;       // trees are quickened (TOLMAR_NO_QUICKEN unset at start-up)
+    std::uintptr_t stack_limit = 0;  // below this address the native stack is nearly used up
     ClauseState() = default;
     ClauseState(const ClauseState&) = delete;
     ClauseState& operator=(const ClauseState&) = delete;
@@ -306,7 +305,7 @@ void exec_drop_upper(Interpreter& interp, const ParseNode& n, bool drop) {
 }
 
 std::string source_string(Interpreter& interp) {
-    std::string s = system_name();
+    std::string s = str_system_name();
     ProgramInfo* p = interp.program;
     Invocation inv = p ? p->invocation : kInvokeCommand;
     s += inv == kInvokeFunction ? " FUNCTION" : inv == kInvokeSubroutine ? " SUBROUTINE" : " COMMAND";
@@ -829,12 +828,13 @@ std::uintptr_t stack_floor() {
 
 void clause_init(Interpreter& interp) {
     var_init(interp);
+    expr_init(interp);
     if (!interp.clauses) {
         interp.clauses.reset(new ClauseState);
         interp.clauses->quicken = std::getenv("TOLMAR_NO_QUICKEN") == nullptr;
         error_hooks().set_mn = &set_mn_hook;
     }
-    g_stack_limit = stack_floor();
+    interp.clauses->stack_limit = stack_floor();
 }
 
 bool quicken_enabled(Interpreter& interp) { return !interp.clauses || interp.clauses->quicken; }
@@ -849,7 +849,7 @@ void check_stack(Interpreter& interp) {
     char probe;  // its address tells how deep the stack is, and needs no frame pointer
     const auto here = reinterpret_cast<std::uintptr_t>(&probe);
 #endif
-    if (here < g_stack_limit) raise_error(interp, 11, 0);
+    if (here < interp.clauses->stack_limit) raise_error(interp, 11, 0);
 }
 
 // ---- Routine arguments ----

@@ -176,10 +176,10 @@ bool search(Interpreter& interp, ExternalSite& site, std::FILE** file) {
     std::string_view name = stripped(site.name);
     StrPtr found;
     if (!name.empty()) {
-        found = find_program(interp, name, file);
+        found = main_find_program(interp, name, file);
         if (!found && site.symbol) {
             std::string lower = lower_of(name);
-            if (lower != name) found = find_program(interp, lower, file);
+            if (lower != name) found = main_find_program(interp, lower, file);
         }
     }
     if (!found) return false;
@@ -245,7 +245,7 @@ void read_site_tree(Interpreter& interp, ExternalSite& site, std::FILE* file, st
         site.tokenised = false;
         shared->tree = parse_string(interp, text, 0, options);
         if (!shared->tree || shared->tree->status != 0)
-            raise_error(interp, 64, 1, {shared->tree ? shared->tree->token_line : front_parse_line()});
+            raise_error(interp, 64, 1, {shared->tree ? shared->tree->token_line : front_parse_line(interp)});
     }
     site.tree = std::move(shared);
     site.parse_options = options;
@@ -319,7 +319,7 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
     }
     std::unique_ptr<ProgramInfo> program;
     try {
-        program = program_create(interp, file_name, parent && parent->environment ? parent->environment->view()
+        program = interp_program_create(interp, file_name, parent && parent->environment ? parent->environment->view()
                                                                                   : std::string_view("SYSTEM"));
     } catch (...) {
         if (file) std::fclose(file);

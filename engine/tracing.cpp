@@ -410,7 +410,7 @@ bool interactive_pause(Interpreter& interp) {
     }
     if (t.banner == 2) {
         t.banner = 0;
-        std::string banner = "       +++ " + message_string(interp, 0, 3, false, false);
+        std::string banner = "       +++ " + error_message_string(interp, 0, 3, false, false);
         write_trace_line(interp, banner);
     }
     struct Pausing {

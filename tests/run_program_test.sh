@@ -15,7 +15,13 @@
 #   CASE.out     expected standard output (default: empty)
 #   CASE.err     expected standard error (default: empty)
 #   CASE.rc      expected exit status as the shell sees it (default: 0)
+<<<<<<< HEAD
 #   CASE.nosan   (empty) the case is not run in the sanitizer build
+=======
+#   CASE.nosan   (empty) the case is not run in the sanitizer build, whose
+#                limit on internal call depth is lower
+# A case is stopped after TOLMAR_TEST_TIMEOUT seconds (default 20).
+>>>>>>> main
 # The case runs in its own folder. In the actual output the case's folder
 # is replaced by {dir} and the interpreter's path (its argument 0, shown by
 # the usage text) by {rexx}, so that messages naming the program compare
@@ -58,7 +64,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 (cd "$dir" && exec env -u TOLMAR_LANG -u TOLMAR_LANG_DIR -u TOLMAR_MACROS \
     -u TOLMAR_SUFFIXES -u TOLMAR_OPTIONS "${envs[@]}" \
-    timeout 20 "$rexx" "${words[@]}") <"$input" >"$tmp/out" 2>"$tmp/err"
+    timeout "${TOLMAR_TEST_TIMEOUT:-20}" "$rexx" "${words[@]}") <"$input" >"$tmp/out" 2>"$tmp/err"
 rc=$?
 
 # the case's folder is shown as {dir}; the paths are matched as plain text,

@@ -30,20 +30,20 @@ TEST_P(ShippedMessages, EveryMessageIsTranslatedWithTheSameInserts) {
     setenv("TOLMAR_LANG_DIR", dir.c_str(), 1);
     error_reset_language(interp);
     int translated = 0;
-    for (int i = 0; i < english_count(); ++i) {
+    for (int i = 0; i < error_english_count(); ++i) {
         int n = 0, s = 0;
         std::string_view english;
-        english_row(i, &n, &s, &english);
+        error_english_row(i, &n, &s, &english);
         std::string_view english_template = english.substr(0, english.find('|'));
-        std::string text = message_string(interp, n, s, false, false);
+        std::string text = error_message_string(interp, n, s, false, false);
         SCOPED_TRACE(code + " " + std::to_string(n) + "." + std::to_string(s));
         // A problem with the file is shown in parentheses before the English text.
         ASSERT_FALSE(text.empty());
         ASSERT_NE(text.front(), '(') << text;
-        EXPECT_EQ(err_conversions(text), err_conversions(english_template)) << text;
+        EXPECT_EQ(error_conversions(text), error_conversions(english_template)) << text;
         // Filled with the insert names, the text holds each name the English one does.
-        std::string filled = message_string(interp, n, s, false, true);
-        std::string filled_english = message_string(interp, n, s, true, true);
+        std::string filled = error_message_string(interp, n, s, false, true);
+        std::string filled_english = error_message_string(interp, n, s, true, true);
         for (std::size_t k = filled_english.find('<'); k != std::string::npos; k = filled_english.find('<', k + 1)) {
             std::size_t end = filled_english.find('>', k);
             if (end == std::string::npos) break;
@@ -53,7 +53,7 @@ TEST_P(ShippedMessages, EveryMessageIsTranslatedWithTheSameInserts) {
     }
     // Nearly every text differs from the English one (a few are the same in
     // both languages: "[Clause > 1024 characters]" may not be).
-    EXPECT_GT(translated, english_count() * 3 / 4);
+    EXPECT_GT(translated, error_english_count() * 3 / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedMessages, ::testing::ValuesIn(kShipped),

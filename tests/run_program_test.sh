@@ -15,13 +15,8 @@
 #   CASE.out     expected standard output (default: empty)
 #   CASE.err     expected standard error (default: empty)
 #   CASE.rc      expected exit status as the shell sees it (default: 0)
-<<<<<<< HEAD
 #   CASE.nosan   (empty) the case is not run in the sanitizer build
-=======
-#   CASE.nosan   (empty) the case is not run in the sanitizer build, whose
-#                limit on internal call depth is lower
 # A case is stopped after TOLMAR_TEST_TIMEOUT seconds (default 20).
->>>>>>> main
 # The case runs in its own folder. In the actual output the case's folder
 # is replaced by {dir} and the interpreter's path (its argument 0, shown by
 # the usage text) by {rexx}, so that messages naming the program compare

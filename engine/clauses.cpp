@@ -49,6 +49,7 @@
 #include "math/decimal.h"
 #include "host/environments.h"
 #include "queues/queues.h"
+#include "streams/records.h"
 
 namespace {
 
@@ -143,14 +144,9 @@ void Owned<ClauseState>::operator()(ClauseState* p) const { delete p; }
 
 namespace {
 
-// Internal call levels; deeper calls raise error 11. Under the sanitizers
-// every level costs several times the stack, and AddressSanitizer cannot
-// clean up after an exception that unwinds more than 64 MB of it.
-#ifdef TOLMAR_SANITIZE
-constexpr int kMaxCallDepth = 15000;
-#else
+// Internal call levels; deeper calls raise error 11, as does a call when
+// the native stack is nearly used up (check_stack), whichever comes first.
 constexpr int kMaxCallDepth = 250000;
-#endif
 constexpr int kMaxInterpretDepth = 20000;  // nested INTERPRET instructions, likewise
 
 ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
@@ -171,44 +167,7 @@ std::string_view text_of(const Value& v, IntText& it) { return val_text(v, it); 
 
 // ---- SAY ----
 
-void say(Interpreter& interp, std::string_view text) {
-    std::string& b = cs(interp).out;
-    b.assign(text);
-    b.push_back('\n');
-    std::fwrite(b.data(), 1, b.size(), stdout);
-    std::fflush(stdout);
-}
-
-// ---- Reading standard input until the stream and queue modules exist ----
-
-// A read interrupted by a signal delivers it (HALT: a SIGNAL trap or the
-// default action leaves from here, a CALL trap runs after this clause) and
-// then goes on reading, so no typed line is lost or cut short.
-bool read_stdin_line(Interpreter& interp, std::string& line) {
-    line.clear();
-    std::fflush(stdout);
-    int c;
-    bool any = false;
-    for (;;) {
-        errno = 0;
-        c = std::getc(stdin);
-        if (c == EOF) {
-            if (errno != EINTR || !std::ferror(stdin)) break;
-            std::clearerr(stdin);
-            if (g_noted_signal) deliver_signal(interp);
-            continue;
-        }
-        any = true;
-        if (c == '\n') return true;
-        if (c == '\r') {
-            int d = std::getc(stdin);
-            if (d != '\n' && d != EOF) std::ungetc(d, stdin);
-            return true;
-        }
-        line.push_back(static_cast<char>(c));
-    }
-    return any;
-}
+void say(Interpreter& interp, std::string_view text) { stream_say(interp, text); }
 
 std::string upper_of(std::string_view t) {
     std::string r(t);
@@ -372,7 +331,7 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     std::string_view view;
     IntText it;
     switch (src ? src->kind : NK_SRC_VALUE) {
-    case NK_SRC_LINEIN: read_stdin_line(interp, text); view = text; break;
+    case NK_SRC_LINEIN: text.assign(read_default_line_view(interp)); view = text; break;
     case NK_SRC_PULL: pull_text(interp, text); view = text; break;
     case NK_SRC_SOURCE: text = source_string(interp); view = text; break;
     case NK_SRC_VERSION: view = kVersionString; break;
@@ -661,8 +620,6 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
 }
 
 }  // namespace
-
-bool clause_read_stdin_line(Interpreter& interp, std::string& line) { return read_stdin_line(interp, line); }
 
 namespace {
 
@@ -973,6 +930,7 @@ template <bool fresh = false>
         } catch (const SignalJump& j) {
             // A SIGNAL to this level: every construct of the routine ends.
             if (!outermost || j.frame != frame || !frame->signal_target) throw;
+            stack_after_unwind();
             trim_to(s, cont_base, loop_base);
             clause = frame->signal_target->next;
             if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, frame->signal_target, 0);
@@ -1224,6 +1182,7 @@ void jump_to_exit(Interpreter& interp, const Value& result) {
     if (!p || !p->has_exit_jump) raise_error(interp, 49, 1, {"clauses", 0, "script EXIT not registered"});
     p->result = result.has_value() ? val_to_str(interp, result) : StrPtr();
     interp.exiting = true;
+    stack_before_unwind();
     throw ExitJump{p};
 }
 
@@ -1555,6 +1514,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             set_special_number(interp, kSpecialSigl, n.line);
             if (interp.frame->tree_depth > 1) {  // inside INTERPRET: end the routine's constructs
                 interp.frame->signal_target = label;
+                stack_before_unwind();
                 throw SignalJump{interp.frame};
             }
             trim_to(s, cont_base, loop_base);

@@ -162,6 +162,12 @@ struct Interpreter {
     std::string own_executable;  // the interpreter's own path, for restarting it
 };
 
+// The NUMERIC settings in force: the current level's (NUMERIC DIGITS, FUZZ
+// and FORM). The one way the engine and the arithmetic read them.
+inline int numeric_digits(const Interpreter& interp) { return interp.numeric->digits; }
+inline int numeric_fuzz(const Interpreter& interp) { return interp.numeric->fuzz; }
+inline NumericForm numeric_form(const Interpreter& interp) { return interp.numeric->form; }
+
 // The interpreter of this process, started on the first call: the memory
 // pools first, then the operating-system start-up and the initialisers of
 // the subsystems in the order below. Later calls return the same record.

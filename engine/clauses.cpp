@@ -555,9 +555,9 @@ bool loop_ends(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
         if (rec.to.has_value()) {
             ControlCache& cc = control_cache(rep);
             const Value* slot = cc.simple ? &var_slot_cached(interp, rep->name_view(), cc.record) : nullptr;
-            if (slot && slot->is_int() && rec.to.is_int() && interp.numeric->fuzz == 0 &&
-                int_fits_digits(slot->int_value(), interp.numeric->digits) &&
-                int_fits_digits(rec.to.int_value(), interp.numeric->digits)) {
+            if (slot && slot->is_int() && rec.to.is_int() && numeric_fuzz(interp) == 0 &&
+                int_fits_digits(slot->int_value(), numeric_digits(interp)) &&
+                int_fits_digits(rec.to.int_value(), numeric_digits(interp))) {
                 std::int64_t c = slot->int_value(), t = rec.to.int_value();
                 if ((c > t ? 1 : c < t ? -1 : 0) == rec.by_sign) return true;
             } else if (expr_num_compare(interp, control_value(interp, rep), rec.to) == rec.by_sign) {
@@ -602,7 +602,7 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
                          (!rec.by.has_value() || rec.by.is_int()) && rec.for_count < 0 && !doc.child[1] &&
                          doc.child[2];
         if (rec.simple_int) {
-            const int d = interp.numeric->digits;
+            const int d = numeric_digits(interp);
             rec.step = rec.by.has_value() ? rec.by.int_value() : 1;
             rec.limit_to = rec.to.int_value();
             rec.limit = int_digit_limit(d);
@@ -645,7 +645,7 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
             Value& slot = var_slot_cached(interp, rep->name_view(), c.record);
             std::int64_t step = rec.by.has_value() ? (rec.by.is_int() ? rec.by.int_value() : INT64_MAX) : 1;
             if (slot.is_int() && step != INT64_MAX) {
-                int digits = interp.numeric->digits;
+                int digits = numeric_digits(interp);
                 std::int64_t r = slot.int_value() + step;
                 if (int_fits_digits(slot.int_value(), digits) && int_fits_digits(step, digits) &&
                     int_fits_digits(r, digits)) {
@@ -1176,7 +1176,7 @@ namespace {
     const Value* a = expr_leaf_value(*e.child[0]);
     const Value* b = a && a->is_int() ? expr_leaf_value(*e.child[1]) : nullptr;
     if (!b || !b->is_int()) return false;
-    const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
+    const std::uint64_t limit = int_digit_limit(numeric_digits(interp));
     const std::int64_t x = a->int_value(), y = b->int_value();
     const std::int64_t r = e.kind == NK_ADD ? x + y : x - y;
     if (!int_below_limit(x, limit) || !int_below_limit(y, limit) || !int_below_limit(r, limit)) return false;

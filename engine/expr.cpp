@@ -67,8 +67,6 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
     return c->v;
 }
 
-int digits_now(Interpreter& interp) { return interp.numeric->digits; }
-
 Value eval_arith(Interpreter& interp, const ParseNode& n);
 Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry, std::uint32_t options,
                         bool as_function);
@@ -134,7 +132,7 @@ int read_number(Interpreter& interp, const Value& v, std::string_view t, Decimal
     ValueCell* c = v.cell();
     if (c && c->number) {
         num_copy(interp, *c->number, out);
-        out.precision = digits_now(interp);
+        out.precision = numeric_digits(interp);
         return kNumOk;
     }
     int status = num_from_string(interp, t, out);
@@ -157,11 +155,11 @@ Value from_decimal(Interpreter& interp, DecimalNumber& n) {
     std::string text;
     num_to_text(interp, n, text);
     std::int64_t iv;
-    if (text_small_int(text, digits_now(interp), &iv)) return Value::of_int(iv);
+    if (text_small_int(text, numeric_digits(interp), &iv)) return Value::of_int(iv);
     Value v = val_make(interp, text);
     // (not when the text pads the digits with zeros: 1E50 written out, or
     // an engineering exponent; those would read back with more digits)
-    if (text.size() >= kKeepNumber && n.exponent <= n.size && interp.numeric->form == kFormScientific) {
+    if (text.size() >= kKeepNumber && n.exponent <= n.size && numeric_form(interp) == kFormScientific) {
 #ifdef TOLMAR_CHECK_KEPT
         DecimalNumber chk;
         if (num_from_string(interp, text, chk) != kNumOk || chk.size != n.size || chk.exponent != n.exponent ||
@@ -357,8 +355,8 @@ inline bool may_be_number(std::string_view t) {
 // else as strings written (their own texts, never regenerated ones).
 int compare_values(Interpreter& interp, const Value& a, const Value& b) {
     std::int64_t x, y;
-    int digits = digits_now(interp);
-    if (interp.numeric->fuzz == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
+    int digits = numeric_digits(interp);
+    if (numeric_fuzz(interp) == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
         return x < y ? -1 : x > y ? 1 : 0;
     IntText ta, tb;
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
@@ -496,8 +494,8 @@ bool truth_of_number_text(Interpreter& interp, std::string_view t, bool* ok) {
 inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
     const int k = n.kind;
     if (!(k == NK_EQ || (k >= NK_GE && k <= NK_NE) || (k >= NK_NUM_EQ && k <= NK_NUM_LE))) return false;
-    if (trace_intermediates_on(interp) || interp.numeric->fuzz) return false;
-    const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
+    if (trace_intermediates_on(interp) || numeric_fuzz(interp)) return false;
+    const std::uint64_t limit = int_digit_limit(numeric_digits(interp));
     std::int64_t x, y;
     if (!int_operand(interp, *n.child[0], limit, &x) || !int_operand(interp, *n.child[1], limit, &y)) return false;
     switch (k) {
@@ -582,7 +580,7 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
 [[gnu::noinline]] Value prefix_op(Interpreter& interp, const ParseNode& n) {
     Value v = evaluate(interp, n.child[0]);
     std::int64_t iv;
-    if (val_small_int(v, digits_now(interp), &iv)) return Value::of_int(n.kind == NK_NEGATE ? -iv : iv);
+    if (val_small_int(v, numeric_digits(interp), &iv)) return Value::of_int(n.kind == NK_NEGATE ? -iv : iv);
     DecimalNumber x, r;
     to_decimal(interp, v, x);
     if (n.kind == NK_NEGATE) num_negate(interp, x, r, n.child[0]);
@@ -655,7 +653,7 @@ int compare_normal(Interpreter& interp, std::string_view a, std::string_view b) 
 Value expr_arith(Interpreter& interp, int kind, const Value& a, const Value& b,
                  const ParseNode* ln, const ParseNode* rn) {
     std::int64_t x, y, r;
-    int digits = digits_now(interp);
+    int digits = numeric_digits(interp);
     if (val_small_int(a, digits, &x) && val_small_int(b, digits, &y) &&
         arith_int(interp, kind, x, y, &r, int_digit_limit(digits)))
         return Value::of_int(r);
@@ -664,8 +662,8 @@ Value expr_arith(Interpreter& interp, int kind, const Value& a, const Value& b,
 
 int expr_num_compare(Interpreter& interp, const Value& a, const Value& b) {
     std::int64_t x, y;
-    int digits = digits_now(interp);
-    if (interp.numeric->fuzz == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
+    int digits = numeric_digits(interp);
+    if (numeric_fuzz(interp) == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
         return x < y ? -1 : x > y ? 1 : 0;
     DecimalNumber& na = scratch_left(interp);
     DecimalNumber& nb = scratch_right(interp);
@@ -676,12 +674,12 @@ int expr_num_compare(Interpreter& interp, const Value& a, const Value& b) {
 
 Value expr_canonical_number(Interpreter& interp, const Value& v) {
     std::int64_t iv;
-    if (val_small_int(v, digits_now(interp), &iv)) return Value::of_int(iv);
+    if (val_small_int(v, numeric_digits(interp), &iv)) return Value::of_int(iv);
     DecimalNumber x;
     IntText it;
     std::string_view t = val_text(v, it);
     if (num_from_string(interp, t, x) != kNumOk) raise_error(interp, 41, 0);
-    num_round(interp, x, digits_now(interp));
+    num_round(interp, x, numeric_digits(interp));
     return from_decimal(interp, x);
 }
 
@@ -693,7 +691,7 @@ namespace {
                                                     const Value& b) {
     if (a.is_int() && b.is_int() && (n.kind == NK_ADD || n.kind == NK_SUB)) {
         // (the values of two calls, f(a) + f(b)): two whole numbers need no more than this
-        const std::uint64_t limit = int_digit_limit(digits_now(interp));
+        const std::uint64_t limit = int_digit_limit(numeric_digits(interp));
         const std::int64_t x = a.int_value(), y = b.int_value();
         const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
         if (expr_within(x, limit) && expr_within(y, limit) && expr_within(r, limit)) return Value::of_int(r);
@@ -731,7 +729,7 @@ inline bool calls_routine(const ParseNode* c) {
         const ParseNode* r = n.child[1];
         if (!calls_routine(l) && !calls_routine(r)) {
             std::int64_t v;
-            if (int_tree(interp, n, int_digit_limit(digits_now(interp)), &v)) return Value::of_int(v);
+            if (int_tree(interp, n, int_digit_limit(numeric_digits(interp)), &v)) return Value::of_int(v);
         }
     }
     return eval_arith_values(interp, n);
@@ -845,12 +843,12 @@ Value evaluate(Interpreter& interp, const ParseNode* node) {
 }
 
 bool expr_int_value(Interpreter& interp, const ParseNode& e, std::int64_t* out) {
-    return !trace_intermediates_on(interp) && int_tree(interp, e, int_digit_limit(digits_now(interp)), out);
+    return !trace_intermediates_on(interp) && int_tree(interp, e, int_digit_limit(numeric_digits(interp)), out);
 }
 
 bool expr_int_update(Interpreter& interp, const ParseNode& e, const Value& left, std::int64_t* out) {
     if (trace_intermediates_on(interp) || !left.is_int()) return false;
-    const std::uint64_t limit = int_digit_limit(digits_now(interp));
+    const std::uint64_t limit = int_digit_limit(numeric_digits(interp));
     std::int64_t b;
     return int_below_limit(left.int_value(), limit) && int_operand(interp, *e.child[1], limit, &b) &&
            int_apply(e.kind, left.int_value(), b, limit, out);

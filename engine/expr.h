@@ -108,7 +108,7 @@ inline bool expr_within(std::int64_t v, std::uint64_t limit) {
 // DIGITS - FUZZ digits are not rounded, and the sign of their difference,
 // rounded or not, is the sign of the exact one.
 inline std::uint64_t expr_compare_limit(const Interpreter& interp) {
-    return int_digit_limit(interp.numeric->digits - interp.numeric->fuzz);
+    return int_digit_limit(numeric_digits(interp) - numeric_fuzz(interp));
 }
 
 // A comparison of two whole numbers held by variables or literals (k < 2)

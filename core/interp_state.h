@@ -188,7 +188,7 @@ std::unique_ptr<ProgramInfo> interp_program_create(Interpreter& interp, std::str
 // subsystem defines its own in its source and creates its state there (from
 // the pools); core/interp_state.cpp holds empty ones for the subsystems not
 // built yet.
-void front_init(Interpreter& interp);      // parser (the line its errors report)
+void parse_init(Interpreter& interp);      // parser (the line its errors report)
 void os_startup(Interpreter& interp);      // operating-system operations for commands
 void var_init(Interpreter& interp);        // variable pools
 void queue_init(Interpreter& interp);      // data queues

@@ -23,7 +23,7 @@ bool bif_value_whole_text(Interpreter& interp, const Value& v, std::int32_t* out
     if (!c) return false;
     std::int64_t i;
     if (c->numstate == kNumUnknown) val_small_int_slow(v, 18, &i);  // classifies the cell once
-    if (c->numstate != kNumInt) return bif_parse_whole(interp, c->text.view(), out) == kWholeOk;
+    if (c->numstate != kNumInt) return bif_parse_whole(interp, val_cell_text(*c), out) == kWholeOk;
     i = c->ival;
     if (i < -2147483647 || i > 2147483647) return false;
     *out = static_cast<std::int32_t>(i);

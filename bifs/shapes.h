@@ -66,8 +66,9 @@ bool bif_value_whole_text(Interpreter& interp, const Value& v, std::int32_t* out
         *pad = static_cast<unsigned char>('0' + v.int_value());
         return true;
     }
-    if (v.cell()->text->len != 1) return false;
-    *pad = static_cast<unsigned char>(v.cell()->text->value[0]);
+    std::string_view t = val_cell_text(*v.cell());
+    if (t.size() != 1) return false;
+    *pad = static_cast<unsigned char>(t[0]);
     return true;
 }
 

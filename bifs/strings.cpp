@@ -760,7 +760,7 @@ namespace {
 
 // The text of an argument value (`scratch` lays out a direct number).
 inline Bytes fast_text(const Value& v, IntText& scratch) {
-    if (ValueCell* c = v.cell()) return c->text.view();
+    if (ValueCell* c = v.cell()) return val_cell_text(*c);
     return val_text(v, scratch);
 }
 
@@ -990,7 +990,7 @@ bool bif_piece_word(Interpreter& interp, const Value* argv, int argc, std::strin
     BifShaped a;
     if (!bif_fits_shape<kWordN>(interp, argv, argc, &a) || !argv[0].cell()) return false;
     const std::int32_t n = a.num(2);
-    Bytes s = argv[0].cell()->text.view();
+    Bytes s = val_cell_text(*argv[0].cell());
     std::size_t e = 0;
     std::size_t k = word_span(s, n, &e, &argv[0]);
     *piece = k == Bytes::npos ? s.substr(0, 0) : s.substr(k, e - k);
@@ -999,14 +999,14 @@ bool bif_piece_word(Interpreter& interp, const Value* argv, int argc, std::strin
 
 bool bif_piece_subword(Interpreter& interp, const Value* argv, int argc, std::string_view* piece) {
     if (argc < 1 || !argv[0].cell()) return false;
-    return fast_subword_of(interp, argv, argc, argv[0].cell()->text.view(), piece);
+    return fast_subword_of(interp, argv, argc, val_cell_text(*argv[0].cell()), piece);
 }
 
 bool bif_piece_left(Interpreter& interp, const Value* argv, int argc, std::string_view* piece) {
     BifShaped a;
     if (!bif_fits_shape<kFitted>(interp, argv, argc, &a) || !argv[0].cell()) return false;
     const std::int32_t length = a.num(2);
-    Bytes s = argv[0].cell()->text.view();
+    Bytes s = val_cell_text(*argv[0].cell());
     if (static_cast<std::size_t>(length) > s.size()) return false;  // padded: new bytes
     *piece = s.substr(0, static_cast<std::size_t>(length));
     return true;
@@ -1016,7 +1016,7 @@ bool bif_piece_substr(Interpreter& interp, const Value* argv, int argc, std::str
     BifShaped a;
     if (!bif_fits_shape<kSubstr>(interp, argv, argc, &a) || !argv[0].cell()) return false;
     const std::int32_t n = a.num(2);
-    Bytes s = argv[0].cell()->text.view();
+    Bytes s = val_cell_text(*argv[0].cell());
     const std::int64_t len = static_cast<std::int64_t>(s.size());
     const std::int64_t length = a.has(3) ? a.num(3) : (n <= len ? len - n + 1 : 0);
     if (length == 0) {

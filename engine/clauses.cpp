@@ -911,7 +911,8 @@ const ArgumentList& RoutineArguments::text(Interpreter& interp) {
     for (int i = 0; i < count_; ++i) {
         const Value& v = data_[i];
         if (ValueCell* c = v.cell()) {
-            l.push_borrowed(c->text.get());
+            if (c->skip) [[unlikely]] l.push_owned(val_to_str(interp, v));
+            else l.push_borrowed(c->store.get());
         } else if (!v.has_value()) {
             l.push_omitted();
         } else if (const CountedString* small = val_small_int_text(interp, v.int_value())) {

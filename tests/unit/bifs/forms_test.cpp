@@ -1,7 +1,8 @@
 // Every row of the function table that has a fast, piece or text form gives,
 // through that form, the handler's answer or declines: run on one table of
 // argument lists, each argument given both as a string and, where its text
-// is a whole number, as a number held directly.
+// is a whole number, as a number held directly (a handler that runs its
+// fast form reads strings only).
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -37,6 +37,7 @@
 #include "engine/conditions.h"
 #include "engine/tracing.h"
 #include "front/parser.h"
+#include "streams/records.h"
 
 namespace {
 
@@ -535,6 +536,7 @@ bool run_on_large_stack(ThreadStart& start) {
 int main_entry(int argc, char** argv) {
     ThreadStart start{argc, argv, 0, getpid()};
     if (!run_on_large_stack(start)) start.status = run_guarded(argc, argv);
+    stream_flush_at_exit();
     std::fflush(stdout);
     std::fflush(stderr);
     return start.status;

@@ -158,6 +158,9 @@ TEST(FunctionForms, EveryFormGivesTheHandlersAnswerOrDeclines) {
     for (int k = 0; k < bif_table_size(); ++k) {
         const BifEntry& row = bif_table()[k];
         if (!row.fast && !row.piece && !row.text) continue;
+        // the stream functions read and write files: each call changes what
+        // the next one answers (their forms are tested on files of their own)
+        if (row.family == BifFamily::streamfuncs) continue;
         // a form that declines every call would pass the comparison unseen
         EXPECT_GT(check_row(row), 0) << row.name << ": its forms answer none of the calls";
     }

@@ -145,7 +145,7 @@ void Owned<ClauseState>::operator()(ClauseState* p) const { delete p; }
 namespace {
 
 // Internal call levels; deeper calls raise error 11, as does a call when
-// the native stack is nearly used up (check_stack), whichever comes first.
+// the native stack is nearly used up (clause_check_stack), whichever comes first.
 constexpr int kMaxCallDepth = 250000;
 constexpr int kMaxInterpretDepth = 20000;  // nested INTERPRET instructions, likewise
 

@@ -307,7 +307,7 @@ void cond_init(Interpreter& interp) {
     error_hooks().offer_condition = &offer_condition_hook;
     var_set_novalue_hook(interp, &novalue_hook);
     num_set_lostdigits_hook(interp, &lostdigits_hook);
-    num_set_interrupt_hook(interp, &deliver_signal);
+    num_set_interrupt_hook(interp, &cond_deliver_signal);
 }
 
 const ConditionInfo* cond_current(Interpreter& interp) {

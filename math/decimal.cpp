@@ -42,6 +42,7 @@ struct ArithmeticState {
     std::vector<std::uint32_t> la, lb, lq, lr, lt;  // limb buffers
     NumLostDigitsHook lostdigits = nullptr;
     NumErrorHook error_hook = nullptr;
+    NumInterruptHook interrupt = nullptr;
     bool fast_paths = true;                 // the whole-number paths (num_set_fast_paths)
 };
 
@@ -82,13 +83,30 @@ ArithmeticState& ws(Interpreter& interp) {
     return *interp.arithmetic;
 }
 
+// The long loops of multiplication and division count the limb operations
+// they do and look for a noted signal every kPollWork of them (a few
+// milliseconds), so that a product of millions of digits can be halted.
+constexpr u64 kPollWork = u64(1) << 20;
+
+struct Poll {
+    Interpreter& interp;
+    u64 work = 0;
+    void add(u64 n) {
+        work += n;
+        if (work >= kPollWork) [[unlikely]] check();
+    }
+    void check() {
+        work = 0;
+        if (g_noted_signal) [[unlikely]]
+            if (NumInterruptHook h = ws(interp).interrupt) h(interp);
+    }
+};
+
 [[noreturn]] void fail(Interpreter& interp, int n, int s, ErrorInserts inserts = {}) {
     if (interp.arithmetic && interp.arithmetic->error_hook)
         interp.arithmetic->error_hook(interp, n, s, inserts);
     raise_error(interp, n, s, inserts);
 }
-
-int cur_digits(Interpreter& interp) { return interp.numeric ? interp.numeric->digits : 9; }
 
 // Number of decimal digits of v (v >= 0).
 int count_digits(u64 v) {
@@ -347,13 +365,14 @@ constexpr std::size_t kKaratsubaLimbs = 40;
 
 // r[0 .. na + nb) = a * b, r zeroed by the caller. Karatsuba for long
 // operands, so that a product of a million limbs takes seconds, not hours.
-void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r) {
+void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r, Poll& poll) {
     if (na < nb) {
         std::swap(a, b);
         std::swap(na, nb);
     }
     if (nb < kKaratsubaLimbs) {
         mul_school(a, na, b, nb, r);
+        poll.add(static_cast<u64>(na) * nb);
         return;
     }
     if (na >= 2 * nb) {  // unbalanced: the long operand in pieces of nb limbs
@@ -361,21 +380,21 @@ void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r
         for (std::size_t off = 0; off < na; off += nb) {
             std::size_t len = std::min(nb, na - off);
             std::fill(part.begin(), part.end(), 0u);
-            mul_into(a + off, len, b, nb, part.data());
+            mul_into(a + off, len, b, nb, part.data(), poll);
             limbs_add_into(r + off, na + nb - off, part.data(), len + nb);
         }
         return;
     }
     std::size_t m = na / 2;  // nb > m
-    mul_into(a, m, b, m, r);                           // low product in r[0 .. 2m)
-    mul_into(a + m, na - m, b + m, nb - m, r + 2 * m);  // high product in r[2m ..)
+    mul_into(a, m, b, m, r, poll);                           // low product in r[0 .. 2m)
+    mul_into(a + m, na - m, b + m, nb - m, r + 2 * m, poll);  // high product in r[2m ..)
     Limbs sa(a + m, a + na), sb(b + m, b + nb);
     sa.push_back(0);
     sb.resize(std::max(m, nb - m) + 1, 0);
     limbs_add_into(sa.data(), sa.size(), a, m);
     limbs_add_into(sb.data(), sb.size(), b, m);
     Limbs mid(sa.size() + sb.size(), 0);
-    mul_into(sa.data(), sa.size(), sb.data(), sb.size(), mid.data());
+    mul_into(sa.data(), sa.size(), sb.data(), sb.size(), mid.data(), poll);
     limbs_sub_into(mid.data(), mid.size(), r, 2 * m);
     limbs_sub_into(mid.data(), mid.size(), r + 2 * m, na + nb - 2 * m);
     std::size_t used = mid.size();
@@ -384,15 +403,15 @@ void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r
 }
 
 // r = a * b (r must not alias a or b).
-void limbs_mul(const Limbs& a, const Limbs& b, Limbs& r) {
+void limbs_mul(const Limbs& a, const Limbs& b, Limbs& r, Poll& poll) {
     if (a.empty() || b.empty()) { r.clear(); return; }
     r.assign(a.size() + b.size(), 0);
-    mul_into(a.data(), a.size(), b.data(), b.size(), r.data());
+    mul_into(a.data(), a.size(), b.data(), b.size(), r.data(), poll);
     limbs_trim(r);
 }
 
 // q = u / v, rem = u % v; v non-zero. q and rem must not alias u or v.
-void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q, Limbs& rem) {
+void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q, Limbs& rem, Poll& poll) {
     if (limbs_cmp(u, v) < 0) {
         q.clear();
         rem = u;
@@ -441,7 +460,9 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
     std::size_t n = vn.size(), m = u.size() - n;
     q.assign(m + 1, 0);
     u64 vtop = vn[n - 1], vnext = vn[n - 2];
+    const bool long_division = static_cast<u64>(m + 1) * n >= kPollWork;
     for (std::size_t j = m + 1; j-- > 0;) {
+        if (long_division) [[unlikely]] poll.add(n);
         u64 num = static_cast<u64>(un[j + n]) * kBase + un[j + n - 1];
         u64 qhat = num / vtop;
         u64 rhat = num - qhat * vtop;
@@ -567,8 +588,6 @@ Layout prepare_text(Interpreter& interp, DecimalNumber& x, NumericForm form) {
     }
     return plan_layout(interp, x, p, form);
 }
-
-NumericForm cur_form(Interpreter& interp) { return interp.numeric ? interp.numeric->form : kFormScientific; }
 
 // ---- LOSTDIGITS ----
 
@@ -740,7 +759,8 @@ void mul_general(Interpreter& interp, const DecimalNumber& a, const DecimalNumbe
     }
     limbs_from(st.la, sa.d, wa, 0);
     limbs_from(st.lb, sb.d, wb, 0);
-    limbs_mul(st.la, st.lb, st.lq);
+    Poll poll{interp};
+    limbs_mul(st.la, st.lb, st.lq, poll);
     i64 n = limbs_to(st.lq, st.add_buf);
     store_buf(interp, r, st.add_buf.data(), n, scale + n, neg, d, d);
 }
@@ -808,7 +828,8 @@ void div_general(Interpreter& interp, const DecimalNumber& A, const DecimalNumbe
         i64 s = i64(d) + 1 - wa + wb;  // >= 1
         limbs_from(st.la, ta.d, wa, s);
         limbs_from(st.lb, tb.d, wb, 0);
-        limbs_divmod(st, st.la, st.lb, st.lq, st.lr);
+        Poll poll{interp};
+        limbs_divmod(st, st.la, st.lb, st.lq, st.lr, poll);
         bool exact = st.lr.empty();
         i64 n = limbs_to(st.lq, st.add_buf);
         const char* q = st.add_buf.data();
@@ -853,7 +874,8 @@ void div_general(Interpreter& interp, const DecimalNumber& A, const DecimalNumbe
     i64 m = std::min(ea, eb - 1);
     limbs_from(st.la, ta.d, wa, ea - m);
     limbs_from(st.lb, tb.d, wb, eb - m);
-    limbs_divmod(st, st.la, st.lb, st.lq, st.lr);
+    Poll poll{interp};
+    limbs_divmod(st, st.la, st.lb, st.lq, st.lr, poll);
     i64 qn = limbs_to(st.lq, st.add_buf);
     if (qn > d) integer_overflow(interp, A, B, mode, d);
     DecimalNumber& qtmp = st.work[2];
@@ -872,7 +894,7 @@ void div_general(Interpreter& interp, const DecimalNumber& A, const DecimalNumbe
 // ---- Finishing an operator's result ----
 
 void finish(Interpreter& interp, DecimalNumber& r, bool quotient) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     num_normalise(r);
     num_round(r, d);
     if (quotient) strip_fraction_zeros(r);
@@ -996,6 +1018,7 @@ DecimalNumber& num_scratch(Interpreter& interp, int i) { return ws(interp).scrat
 
 void num_set_lostdigits_hook(Interpreter& interp, NumLostDigitsHook hook) { ws(interp).lostdigits = hook; }
 void num_set_error_hook(Interpreter& interp, NumErrorHook hook) { ws(interp).error_hook = hook; }
+void num_set_interrupt_hook(Interpreter& interp, NumInterruptHook hook) { ws(interp).interrupt = hook; }
 void num_set_fast_paths(Interpreter& interp, bool on) { ws(interp).fast_paths = on; }
 
 void num_check_digits(Interpreter& interp, std::int64_t digits) {
@@ -1005,7 +1028,7 @@ void num_check_digits(Interpreter& interp, std::int64_t digits) {
 // ---- Parsing ----
 
 int num_from_string(Interpreter& interp, std::string_view text, DecimalNumber& number) {
-    number.precision = cur_digits(interp);
+    number.precision = numeric_digits(interp);
     const char* p = text.data();
     const char* end = p + text.size();
     auto space = [](char c) { return char_is(kCharSpace, static_cast<unsigned char>(c)); };
@@ -1117,11 +1140,11 @@ void num_to_text(Interpreter& interp, DecimalNumber& x, NumericForm form, std::s
 }
 
 void num_to_text(Interpreter& interp, DecimalNumber& x, std::string& out) {
-    num_to_text(interp, x, cur_form(interp), out);
+    num_to_text(interp, x, numeric_form(interp), out);
 }
 
 StrPtr num_to_string(Interpreter& interp, DecimalNumber& x, StrPtr reuse) {
-    Layout l = prepare_text(interp, x, cur_form(interp));
+    Layout l = prepare_text(interp, x, numeric_form(interp));
     if (!reuse || reuse->max < l.len) reuse.reset(pool_get_string(interp, l.len));
     if (x.is_zero()) reuse->value[0] = '0';
     else write_layout(x, l, reuse->value);
@@ -1211,7 +1234,7 @@ void num_copy(Interpreter&, const DecimalNumber& from, DecimalNumber& to) {
 }
 
 void num_set_int(Interpreter& interp, DecimalNumber& number, std::int64_t value) {
-    store_int(number, value, cur_digits(interp));
+    store_int(number, value, numeric_digits(interp));
 }
 
 void num_free(Interpreter&, NumPtr& number) { number.reset(); }
@@ -1250,7 +1273,7 @@ namespace {
 // The checked addition (subtract: of b with its sign inverted).
 void add_checked(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, bool subtract,
                  DecimalNumber& r, const ParseNode* an, const ParseNode* bn) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     if (add_fast(ws(interp).fast_paths, a, b, subtract, r, d)) return;
     lostdigits_check(interp, a, d, an);
     lostdigits_check(interp, b, d, bn);
@@ -1272,7 +1295,7 @@ void num_subtract(Interpreter& interp, const DecimalNumber& a, const DecimalNumb
 
 void num_multiply(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& r,
                   const ParseNode* an, const ParseNode* bn) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     if (mul_fast(ws(interp).fast_paths, a, b, r, d)) return;
     lostdigits_check(interp, a, d, an);
     lostdigits_check(interp, b, d, bn);
@@ -1282,7 +1305,7 @@ void num_multiply(Interpreter& interp, const DecimalNumber& a, const DecimalNumb
 
 void num_divide(Interpreter& interp, const DecimalNumber& A, const DecimalNumber& B, DecimalNumber& r,
                 NumDivMode mode, const ParseNode* an, const ParseNode* bn) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     if (div_fast(ws(interp).fast_paths, A, B, r, nullptr, mode, d)) return;
     lostdigits_check(interp, A, d, an);
     lostdigits_check(interp, B, d, bn);
@@ -1292,7 +1315,7 @@ void num_divide(Interpreter& interp, const DecimalNumber& A, const DecimalNumber
 
 void num_power(Interpreter& interp, const DecimalNumber& base, const DecimalNumber& exponent,
                DecimalNumber& result, const ParseNode* bn, const ParseNode* en) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     lostdigits_check(interp, base, d, bn);
     lostdigits_check(interp, exponent, d, en);
     std::int32_t n;
@@ -1310,7 +1333,9 @@ void num_power(Interpreter& interp, const DecimalNumber& base, const DecimalNumb
     if (m) {
         int bit = 31;
         while (!(m >> bit & 1u)) --bit;
+        Poll poll{interp};
         for (; bit >= 0; --bit) {
+            poll.check();  // (each product at a high DIGITS may take long)
             if (m >> bit & 1u) num_multiply(interp, acc, x, acc, w);
             if (bit) num_multiply(interp, acc, acc, acc, w);
         }
@@ -1327,7 +1352,7 @@ void num_power(Interpreter& interp, const DecimalNumber& base, const DecimalNumb
 }
 
 void num_plus(Interpreter& interp, const DecimalNumber& a, DecimalNumber& r, const ParseNode* node) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     num_copy(interp, a, r);
     num_normalise(r);
     num_round(interp, r, d, node);
@@ -1349,7 +1374,7 @@ int num_compare(Interpreter& interp, const DecimalNumber& a, const DecimalNumber
     if (x.neg != y.neg) return x.neg ? -1 : 1;
     int sign = x.neg ? -1 : 1;
     if (x.exp != y.exp) return x.exp > y.exp ? sign : -sign;
-    int digits = interp.numeric ? interp.numeric->digits - interp.numeric->fuzz : 9;
+    int digits = numeric_digits(interp) - numeric_fuzz(interp);
     i64 n = std::min<i64>(std::max(x.n, y.n), digits);
     i64 common = std::min({n, x.n, y.n});
     int c = std::memcmp(x.d, y.d, static_cast<std::size_t>(common));
@@ -1365,7 +1390,7 @@ int num_compare(Interpreter& interp, const DecimalNumber& a, const DecimalNumber
 }
 
 DecimalNumber& num_increment(Interpreter& interp, DecimalNumber& x, const ParseNode* source) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     if (x.size == x.exponent && x.size < d && (x.size == 1 || x.digits[0] != '0')) {
         lostdigits_check(interp, x, d, source);
         x.precision = d;
@@ -1420,7 +1445,7 @@ bool num_is_whole(Interpreter& interp, const DecimalNumber& x, bool any_length) 
     for (i64 i = std::max<i64>(s.exp, 0); i < s.n; ++i)
         if (s.d[i] != '0') return false;
     if (s.exp <= 0) return false;
-    return any_length || s.exp <= cur_digits(interp);
+    return any_length || s.exp <= numeric_digits(interp);
 }
 
 bool num_is_whole(Interpreter& interp, std::string_view text, bool any_length, DecimalNumber** parsed) {
@@ -1437,7 +1462,7 @@ namespace {
 // Rounding of the built-in functions' argument under STRICT_ANSI.
 void strict_round(Interpreter& interp, DecimalNumber& x, bool strict) {
     num_normalise(x);
-    if (strict) num_round(interp, x, cur_digits(interp), nullptr);
+    if (strict) num_round(interp, x, numeric_digits(interp), nullptr);
 }
 
 void check_length(Interpreter& interp, i64 n) {
@@ -1449,7 +1474,7 @@ void check_length(Interpreter& interp, i64 n) {
 std::string num_abs(Interpreter& interp, DecimalNumber& x, bool strict) {
     strict_round(interp, x, strict);
     x.negative = 0;
-    x.precision = strict ? cur_digits(interp) : std::max(x.size, 1);
+    x.precision = strict ? numeric_digits(interp) : std::max(x.size, 1);
     return num_to_text(interp, x);
 }
 
@@ -1496,8 +1521,8 @@ std::string num_trunc(Interpreter& interp, DecimalNumber& x, std::int64_t n, boo
 std::string num_format(Interpreter& interp, DecimalNumber& x, const NumFormatArgs& args, bool strict,
                        std::string_view arg_text) {
     strict_round(interp, x, strict);
-    const int D = cur_digits(interp);
-    const bool eng = interp.numeric && interp.numeric->form == kFormEngineering;
+    const int D = numeric_digits(interp);
+    const bool eng = numeric_form(interp) == kFormEngineering;
     i64 B = args.before, A = args.after, P = args.expp, T = args.expt;
     const bool b_given = B >= 0, a_given = A >= 0, p_given = P >= 0;
     if (!b_given && !a_given && !p_given) {

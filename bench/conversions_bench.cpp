@@ -1,6 +1,6 @@
-// Conversion benchmarks: C2D of a 10,000-byte string, X2D of 20,000
-// hexadecimal digits, and D2X and D2C of a 20,000-digit number, each
-// called through the function table as a program calls them.
+// Conversion benchmarks: C2D of 10,000 and 100,000 bytes, X2D of 20,000
+// hexadecimal digits, D2X of 20,000 and 200,000 digits and D2C of 20,000,
+// each called through the function table as a program calls them.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -44,11 +44,11 @@ std::string decimal(std::size_t n) {
     return s;
 }
 
-void BM_C2D_10000Bytes(benchmark::State& state) {
-    const std::string s = bytes(10000);
+void BM_C2D(benchmark::State& state) {
+    const std::string s = bytes(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(call("C2D", s));
 }
-BENCHMARK(BM_C2D_10000Bytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_C2D)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_X2D_20000Digits(benchmark::State& state) {
     const std::string s = call("C2X", bytes(10000));
@@ -56,11 +56,11 @@ void BM_X2D_20000Digits(benchmark::State& state) {
 }
 BENCHMARK(BM_X2D_20000Digits)->Unit(benchmark::kMillisecond);
 
-void BM_D2X_20000Digits(benchmark::State& state) {
-    const std::string s = decimal(20000);
+void BM_D2X(benchmark::State& state) {
+    const std::string s = decimal(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(call("D2X", s));
 }
-BENCHMARK(BM_D2X_20000Digits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_D2X)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_D2C_20000Digits(benchmark::State& state) {
     const std::string s = decimal(20000);

@@ -2,7 +2,9 @@
 // from decimal whole numbers of any length.
 #include "bifs/conversions.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "config/options.h"
@@ -231,6 +233,203 @@ inline void poll_signal(Interpreter& interp) {
 }  // namespace
 
 // ---- Whole numbers through machine words ----
+//
+// A whole number is a vector of 32-bit limbs, least significant first, in
+// base 10^9 (decimal side) or 2^32 (binary side). Short numbers are
+// converted limb by limb (value = value * base + next limb). Long ones are
+// split in halves, converted separately and joined with one multiplication
+// by a power of the other base (Karatsuba beyond a few dozen limbs), which
+// keeps the work well below quadratic.
+
+namespace {
+
+using Limb = std::uint32_t;
+using Limbs = std::vector<Limb>;
+constexpr std::uint64_t kBinaryBase = std::uint64_t{1} << 32;
+constexpr std::size_t kKaratsubaLimbs = 32;   // shorter factors: schoolbook
+constexpr std::size_t kSplitLimbs = 300;      // shorter numbers: limb by limb
+
+void trim(Limbs& v) {
+    while (!v.empty() && v.back() == 0) v.pop_back();
+}
+
+std::size_t used(const Limb* a, std::size_t n) {
+    while (n && a[n - 1] == 0) --n;
+    return n;
+}
+
+// r[shift ..] += a (r long enough for the sum and its carry).
+template <std::uint64_t B>
+void add_at(Limb* r, std::size_t rn, const Limb* a, std::size_t n, std::size_t shift) {
+    std::uint64_t carry = 0;
+    std::size_t k = 0;
+    for (; k < n; ++k) {
+        std::uint64_t t = std::uint64_t{r[shift + k]} + a[k] + carry;
+        carry = t >= B ? 1 : 0;
+        r[shift + k] = static_cast<Limb>(t - carry * B);
+    }
+    for (std::size_t i = shift + k; carry && i < rn; ++i) {
+        std::uint64_t t = std::uint64_t{r[i]} + carry;
+        carry = t >= B ? 1 : 0;
+        r[i] = static_cast<Limb>(t - carry * B);
+    }
+}
+
+// r -= a, where r >= a.
+template <std::uint64_t B>
+void subtract(Limb* r, std::size_t rn, const Limb* a, std::size_t n) {
+    std::int64_t borrow = 0;
+    std::size_t k = 0;
+    for (; k < n; ++k) {
+        std::int64_t t = static_cast<std::int64_t>(r[k]) - a[k] - borrow;
+        borrow = t < 0 ? 1 : 0;
+        r[k] = static_cast<Limb>(t + borrow * static_cast<std::int64_t>(B));
+    }
+    for (; borrow && k < rn; ++k) {
+        std::int64_t t = static_cast<std::int64_t>(r[k]) - borrow;
+        borrow = t < 0 ? 1 : 0;
+        r[k] = static_cast<Limb>(t + borrow * static_cast<std::int64_t>(B));
+    }
+}
+
+// out[0 .. n + m) = a * b (out zeroed by the caller).
+template <std::uint64_t B>
+void multiply_school(const Limb* a, std::size_t n, const Limb* b, std::size_t m, Limb* out) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] == 0) continue;
+        std::uint64_t carry = 0;
+        const std::uint64_t x = a[i];
+        for (std::size_t j = 0; j < m; ++j) {
+            std::uint64_t t = out[i + j] + x * b[j] + carry;
+            carry = t / B;
+            out[i + j] = static_cast<Limb>(t - carry * B);
+        }
+        for (std::size_t k = i + m; carry; ++k) {
+            std::uint64_t t = out[k] + carry;
+            carry = t / B;
+            out[k] = static_cast<Limb>(t - carry * B);
+        }
+    }
+}
+
+// out[0 .. n + m) = a * b (out zeroed by the caller).
+template <std::uint64_t B>
+void multiply(const Limb* a, std::size_t n, const Limb* b, std::size_t m, Limb* out) {
+    n = used(a, n);
+    m = used(b, m);
+    if (n < m) {
+        std::swap(a, b);
+        std::swap(n, m);
+    }
+    if (m == 0) return;
+    if (m < kKaratsubaLimbs) {
+        multiply_school<B>(a, n, b, m, out);
+        return;
+    }
+    const std::size_t total = n + m;
+    if (n >= 2 * m) {  // a long factor times a short one: in pieces of the short one's length
+        Limbs part(2 * m);
+        for (std::size_t off = 0; off < n; off += m) {
+            const std::size_t len = n - off < m ? n - off : m;
+            std::fill(part.begin(), part.end(), 0);
+            multiply<B>(a + off, len, b, m, part.data());
+            add_at<B>(out, total, part.data(), len + m, off);
+        }
+        return;
+    }
+    // a = a1 B^h + a0, b = b1 B^h + b0 (m > h):
+    // a b = z2 B^2h + ((a0 + a1)(b0 + b1) - z0 - z2) B^h + z0
+    const std::size_t h = n / 2;
+    Limbs z0(2 * h), z2(n + m - 2 * h);
+    multiply<B>(a, h, b, h, z0.data());
+    multiply<B>(a + h, n - h, b + h, m - h, z2.data());
+    Limbs sa(n - h + 1), sb(n - h + 1);
+    std::copy(a + h, a + n, sa.begin());
+    add_at<B>(sa.data(), sa.size(), a, h, 0);
+    std::copy(b + h, b + m, sb.begin());
+    add_at<B>(sb.data(), sb.size(), b, h, 0);
+    Limbs z1(sa.size() + sb.size());
+    multiply<B>(sa.data(), sa.size(), sb.data(), sb.size(), z1.data());
+    subtract<B>(z1.data(), z1.size(), z0.data(), z0.size());
+    subtract<B>(z1.data(), z1.size(), z2.data(), z2.size());
+    add_at<B>(out, total, z0.data(), used(z0.data(), z0.size()), 0);
+    add_at<B>(out, total, z1.data(), used(z1.data(), z1.size()), h);
+    add_at<B>(out, total, z2.data(), used(z2.data(), z2.size()), 2 * h);
+}
+
+template <std::uint64_t B>
+Limbs product(const Limbs& a, const Limbs& b) {
+    Limbs r(a.size() + b.size());
+    multiply<B>(a.data(), a.size(), b.data(), b.size(), r.data());
+    trim(r);
+    return r;
+}
+
+// Limb by limb: the limbs `from` (base F, least significant first) as a
+// number in base T.
+template <std::uint64_t F, std::uint64_t T>
+Limbs convert_short(Interpreter& interp, const Limb* from, std::size_t n) {
+    Limbs out;
+    out.reserve(n + 2);
+    for (std::size_t k = n; k-- > 0;) {
+        if ((k & 0x7F) == 0) poll_signal(interp);
+        std::uint64_t carry = from[k];
+        Limb* l = out.data();
+        const std::size_t count = out.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t t = std::uint64_t{l[i]} * F + carry;
+            carry = t / T;
+            l[i] = static_cast<Limb>(t - carry * T);
+        }
+        while (carry) {
+            out.push_back(static_cast<Limb>(carry % T));
+            carry /= T;
+        }
+    }
+    return out;
+}
+
+// F^(2^j) in base T for j = 0, 1, ... as far as needed.
+template <std::uint64_t F, std::uint64_t T>
+class Powers {
+public:
+    explicit Powers(Interpreter& interp) : interp_(interp) {}
+    const Limbs& at(std::size_t j) {
+        if (p_.empty()) {
+            Limb one_limb[2] = {0, 1};  // F in base F
+            p_.push_back(convert_short<F, T>(interp_, one_limb, 2));
+        }
+        while (p_.size() <= j) {
+            poll_signal(interp_);
+            p_.push_back(product<T>(p_.back(), p_.back()));
+        }
+        return p_[j];
+    }
+
+private:
+    Interpreter& interp_;
+    std::vector<Limbs> p_;
+};
+
+// The limbs `from` (base F) in base T: halves joined by a power of F.
+template <std::uint64_t F, std::uint64_t T>
+Limbs convert(Interpreter& interp, const Limb* from, std::size_t n, Powers<F, T>& powers) {
+    n = used(from, n);
+    if (n <= kSplitLimbs) return convert_short<F, T>(interp, from, n);
+    std::size_t j = 0;
+    while ((std::size_t{2} << j) < n) ++j;  // 2^j < n <= 2^(j+1)
+    const std::size_t half = std::size_t{1} << j;
+    Limbs low = convert<F, T>(interp, from, half, powers);
+    Limbs high = convert<F, T>(interp, from + half, n - half, powers);
+    Limbs r = product<T>(high, powers.at(j));
+    if (r.size() < low.size()) r.resize(low.size(), 0);
+    r.push_back(0);
+    add_at<T>(r.data(), r.size(), low.data(), low.size(), 0);
+    trim(r);
+    return r;
+}
+
+}  // namespace
 
 std::string conv_bytes_to_decimal(Interpreter& interp, const unsigned char* p, std::size_t n) {
     while (n && *p == 0) {
@@ -238,58 +437,14 @@ std::string conv_bytes_to_decimal(Interpreter& interp, const unsigned char* p, s
         --n;
     }
     if (!n) return "0";
-    // limbs of nine decimal digits, least significant first
-    std::vector<std::uint32_t> limbs;
-    limbs.reserve(n * 2409 / 9000 + 2);
-    std::size_t head = n % 4 ? n % 4 : 4;
-    std::uint64_t w = 0;
-    for (std::size_t k = 0; k < head; ++k) w = (w << 8) | p[k];
-    while (w) {
-        limbs.push_back(static_cast<std::uint32_t>(w % kLimbBase));
-        w /= kLimbBase;
+    // 32-bit words, least significant first
+    Limbs words((n + 3) / 4);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t bit = (n - 1 - k) * 8;
+        words[bit / 32] |= Limb{p[k]} << (bit % 32);
     }
-    auto word_at = [p](std::size_t k) {
-        return (std::uint64_t{p[k]} << 24) | (std::uint64_t{p[k + 1]} << 16) | (std::uint64_t{p[k + 2]} << 8) |
-               std::uint64_t{p[k + 3]};
-    };
-    // then each further 32-bit word: value = value * 2^32 + word. Two words
-    // go in one pass over the limbs: the second multiplication takes each
-    // limb as soon as the first has finished it, and the two carry chains
-    // overlap.
-    std::size_t k = head;
-    for (unsigned pass = 1; k + 8 <= n; k += 8) {
-        if ((++pass & 0x7F) == 0) poll_signal(interp);
-        std::uint64_t c1 = word_at(k), c2 = word_at(k + 4);
-        std::uint32_t* l = limbs.data();
-        const std::size_t count = limbs.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t t1 = (std::uint64_t{l[i]} << 32) + c1;
-            c1 = t1 / kLimbBase;
-            const std::uint64_t t2 = ((t1 - c1 * kLimbBase) << 32) + c2;
-            c2 = t2 / kLimbBase;
-            l[i] = static_cast<std::uint32_t>(t2 - c2 * kLimbBase);
-        }
-        while (c1 || c2) {
-            const std::uint64_t t2 = ((c1 % kLimbBase) << 32) + c2;
-            c1 /= kLimbBase;
-            c2 = t2 / kLimbBase;
-            limbs.push_back(static_cast<std::uint32_t>(t2 - c2 * kLimbBase));
-        }
-    }
-    for (; k < n; k += 4) {
-        std::uint64_t carry = word_at(k);
-        std::uint32_t* l = limbs.data();
-        const std::size_t count = limbs.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t t = (std::uint64_t{l[i]} << 32) + carry;
-            carry = t / kLimbBase;
-            l[i] = static_cast<std::uint32_t>(t - carry * kLimbBase);
-        }
-        while (carry) {
-            limbs.push_back(static_cast<std::uint32_t>(carry % kLimbBase));
-            carry /= kLimbBase;
-        }
-    }
+    Powers<kBinaryBase, kLimbBase> powers(interp);
+    const Limbs limbs = convert<kBinaryBase, kLimbBase>(interp, words.data(), words.size(), powers);
     std::string out;
     out.reserve(limbs.size() * 9);
     char buf[10];
@@ -316,30 +471,17 @@ std::string conv_decimal_to_bytes(Interpreter& interp, std::string_view d) {
     while (start < d.size() && d[start] == '0') ++start;
     d.remove_prefix(start);
     if (d.empty()) return std::string();
-    // 32-bit words, least significant first: value = value * 10^9 + chunk
-    std::vector<std::uint32_t> words;
-    words.reserve(d.size() / 9 + 2);
-    std::size_t head = d.size() % 9 ? d.size() % 9 : 9;
-    unsigned pass = 0;
-    for (std::size_t pos = 0; pos < d.size();) {
-        if ((++pass & 0x3FF) == 0) poll_signal(interp);
-        std::size_t take = pos == 0 ? head : 9;
-        std::uint64_t chunk = 0;
-        for (std::size_t k = 0; k < take; ++k) chunk = chunk * 10 + static_cast<unsigned>(d[pos + k] - '0');
-        pos += take;
-        std::uint64_t carry = chunk;
-        std::uint32_t* w = words.data();
-        const std::size_t count = words.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t t = std::uint64_t{w[i]} * kLimbBase + carry;
-            w[i] = static_cast<std::uint32_t>(t);
-            carry = t >> 32;
-        }
-        while (carry) {
-            words.push_back(static_cast<std::uint32_t>(carry));
-            carry >>= 32;
-        }
+    // limbs of nine digits, least significant first
+    Limbs chunks((d.size() + 8) / 9);
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        const std::size_t end = d.size() - 9 * i;
+        const std::size_t begin = end >= 9 ? end - 9 : 0;
+        Limb v = 0;
+        for (std::size_t k = begin; k < end; ++k) v = v * 10 + static_cast<Limb>(d[k] - '0');
+        chunks[i] = v;
     }
+    Powers<kLimbBase, kBinaryBase> powers(interp);
+    const Limbs words = convert<kLimbBase, kBinaryBase>(interp, chunks.data(), chunks.size(), powers);
     std::string out;
     out.reserve(words.size() * 4);
     for (std::size_t i = words.size(); i-- > 0;)

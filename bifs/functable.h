@@ -28,7 +28,8 @@ using BifHandler = StrPtr (*)(Interpreter& interp, const ArgumentList& args);
 // it handles (an argument it would reject, a pad to check, a result too
 // long) it returns false having changed nothing: the engine then runs the
 // handler on the same arguments, which raises the errors. A fast form never
-// raises an error.
+// raises an error. The handler and the fast form of a function check their
+// arguments against one shape (bifs/shapes.h).
 class Value;
 using BifValueHandler = bool (*)(Interpreter& interp, const Value* argv, int argc, Value& out);
 // Most arguments a fast form takes.

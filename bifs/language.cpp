@@ -16,6 +16,7 @@
 #include "engine/tracing.h"
 #include "engine/variables.h"
 #include "front/tree.h"
+#include "host/environments.h"
 #include "math/decimal.h"
 
 namespace {
@@ -230,16 +231,14 @@ StrPtr bif_value(Interpreter& interp, const ArgumentList& args) {
 StrPtr bif_address(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 0, 1);
     char option = bif_option_or(interp, args, 1, "EINO", "", 'N');
-    if (option == 'N') {
-        // A level without a name of its own uses its nearest caller's.
-        for (CallFrame* f = interp.frame; f; f = f->caller)
-            if (f->environment) return str_dup(interp, *f->environment);
-        if (interp.program && interp.program->environment) return str_dup(interp, *interp.program->environment);
-        return str_make(interp, "SYSTEM");
-    }
-    // No environment has redirections until ADDRESS ... WITH is available:
-    // every part is the normal one.
-    return str_make(interp, option == 'I' ? "INPUT NORMAL" : "REPLACE NORMAL");
+    // A level without a name of its own uses its nearest caller's.
+    std::string_view name = "SYSTEM";
+    bool found = false;
+    for (CallFrame* f = interp.frame; f && !found; f = f->caller)
+        if (f->environment) { name = f->environment.view(); found = true; }
+    if (!found && interp.program && interp.program->environment) name = interp.program->environment.view();
+    if (option == 'N') return str_make(interp, name);
+    return env_describe(interp, option, name);
 }
 
 StrPtr bif_condition(Interpreter& interp, const ArgumentList& args) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bifs/shapes.h"
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "engine/variables.h"
@@ -16,6 +17,16 @@ namespace {
 using Bytes = std::string_view;
 
 unsigned char byte_at(Bytes s, std::size_t k) { return static_cast<unsigned char>(s[k]); }
+
+// The shapes of the functions that have a fast form: the handler and the
+// fast form of each check their arguments against the same one.
+constexpr BifShape kOneString{1, 1, {BifArg::text}};                                  // LENGTH WORDS REVERSE
+constexpr BifShape kFitted{2, 3, {BifArg::text, BifArg::nonnegative, BifArg::pad}};  // LEFT RIGHT
+constexpr BifShape kSubstr{2, 4, {BifArg::text, BifArg::positive, BifArg::nonnegative, BifArg::pad}};
+constexpr BifShape kPos{2, 3, {BifArg::text, BifArg::text, BifArg::positive}};
+constexpr BifShape kTranslate{1, 4, {BifArg::text, BifArg::text, BifArg::text, BifArg::pad}};
+constexpr BifShape kWordN{2, 2, {BifArg::text, BifArg::positive}};  // WORD WORDINDEX WORDLENGTH
+constexpr BifShape kWords{2, 3, {BifArg::text, BifArg::positive, BifArg::nonnegative}};  // SUBWORD DELWORD
 
 
 // Writes into a result string: bytes and runs of a pad character.
@@ -213,9 +224,9 @@ std::int64_t count_occurrences(Bytes hay, Bytes needle) {
 
 // POS(needle, haystack, start), with errors naming args.name.
 StrPtr pos_of(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 3);
+    BifShaped a = bif_check_shape(interp, args, kPos);
     Bytes needle = args.view(1), hay = args.view(2);
-    std::int32_t start = bif_positive_or(interp, args, 3, 1);
+    std::int32_t start = a.has(3) ? a.num(3) : 1;
     if (needle.empty() || hay.empty() || static_cast<std::size_t>(start) > hay.size()) return bif_int_string(interp, 0);
     std::size_t k = find_forward(hay, needle, static_cast<std::size_t>(start) - 1);
     return bif_int_string(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
@@ -441,21 +452,20 @@ StrPtr bif_overlay(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_left(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 3);
+    BifShaped a = bif_check_shape(interp, args, kFitted);
     Bytes s = args.view(1);
-    std::int64_t length = bif_nonnegative(interp, args, 2);
-    unsigned char pad = bif_char_or(interp, args, 3, ' ');
+    std::int64_t length = a.num(2);
     StrPtr r = bif_new_result(interp, length);
     Writer w(*r);
-    put_fitted(w, s, length, pad);
+    put_fitted(w, s, length, a.pad);
     return r;
 }
 
 StrPtr bif_right(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 3);
+    BifShaped a = bif_check_shape(interp, args, kFitted);
     Bytes s = args.view(1);
-    std::int64_t length = bif_nonnegative(interp, args, 2);
-    unsigned char pad = bif_char_or(interp, args, 3, ' ');
+    std::int64_t length = a.num(2);
+    unsigned char pad = a.pad;
     std::int64_t len = static_cast<std::int64_t>(s.size());
     StrPtr r = bif_new_result(interp, length);
     Writer w(*r);
@@ -469,25 +479,24 @@ StrPtr bif_right(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_substr(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 4);
+    BifShaped a = bif_check_shape(interp, args, kSubstr);
     Bytes s = args.view(1);
-    std::int64_t n = bif_positive(interp, args, 2);
+    std::int64_t n = a.num(2);
     std::int64_t len = static_cast<std::int64_t>(s.size());
-    std::int64_t length = bif_nonnegative_or(interp, args, 3, static_cast<std::int32_t>(n <= len ? len - n + 1 : 0));
-    unsigned char pad = bif_char_or(interp, args, 4, ' ');
+    std::int64_t length = a.has(3) ? a.num(3) : (n <= len ? len - n + 1 : 0);
     StrPtr r = bif_new_result(interp, length);
     Writer w(*r);
-    put_fitted(w, n <= len ? s.substr(static_cast<std::size_t>(n - 1)) : Bytes(), length, pad);
+    put_fitted(w, n <= len ? s.substr(static_cast<std::size_t>(n - 1)) : Bytes(), length, a.pad);
     return r;
 }
 
 StrPtr bif_length(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 1);
+    bif_check_shape(interp, args, kOneString);
     return bif_int_string(interp, static_cast<std::int64_t>(args.view(1).size()));
 }
 
 StrPtr bif_reverse(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 1);
+    bif_check_shape(interp, args, kOneString);
     Bytes s = args.view(1);
     StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
     for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = s[s.size() - 1 - k];
@@ -518,21 +527,20 @@ StrPtr bif_xrange(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_translate(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 4);
+    BifShaped a = bif_check_shape(interp, args, kTranslate);  // the pad is checked also where it is not used
     Bytes s = args.view(1);
     StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
-    if (!args.has(2) && !args.has(3)) {
-        if (args.has(4)) bif_char(interp, args, 4);  // the pad is still checked
+    if (!a.has(2) && !a.has(3)) {
         for (std::size_t k = 0; k < s.size(); ++k)
             r->value[k] = static_cast<char>(char_upper(byte_at(s, k)));
         return r;
     }
     Bytes out = args.view(2), in = args.view(3);
-    char pad = static_cast<char>(bif_char_or(interp, args, 4, ' '));
+    char pad = static_cast<char>(a.pad);
     char map[256];
     for (int c = 0; c < 256; ++c) map[c] = static_cast<char>(c);
     auto target = [&](std::size_t k) { return k < out.size() ? out[k] : pad; };
-    if (args.has(3)) {
+    if (a.has(3)) {
         // Walk the input table from its end so that a byte's first position wins.
         for (std::size_t k = in.size(); k-- > 0;) map[byte_at(in, k)] = target(k);
     } else {
@@ -589,7 +597,7 @@ StrPtr bif_changestr(Interpreter& interp, const ArgumentList& args) {
 // ---- Words ----
 
 StrPtr bif_words(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 1, 1);
+    bif_check_shape(interp, args, kOneString);
     Bytes s = args.view(1);
     std::int64_t n = 0;
     for (std::size_t k = skip_white(s, 0); k < s.size(); k = skip_white(s, skip_word(s, k))) ++n;
@@ -597,23 +605,23 @@ StrPtr bif_words(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_word(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 2);
+    BifShaped a = bif_check_shape(interp, args, kWordN);
     Bytes s = args.view(1);
-    std::size_t k = word_start(s, bif_positive(interp, args, 2));
+    std::size_t k = word_start(s, a.num(2));
     if (k == Bytes::npos) return str_make(interp, "");
     return str_make(interp, s.substr(k, skip_word(s, k) - k));
 }
 
 StrPtr bif_wordindex(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 2);
-    std::size_t k = word_start(args.view(1), bif_positive(interp, args, 2));
+    BifShaped a = bif_check_shape(interp, args, kWordN);
+    std::size_t k = word_start(args.view(1), a.num(2));
     return bif_int_string(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
 }
 
 StrPtr bif_wordlength(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 2);
+    BifShaped a = bif_check_shape(interp, args, kWordN);
     Bytes s = args.view(1);
-    std::size_t k = word_start(s, bif_positive(interp, args, 2));
+    std::size_t k = word_start(s, a.num(2));
     return bif_int_string(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(skip_word(s, k) - k));
 }
 
@@ -625,11 +633,11 @@ StrPtr bif_find_word(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_subword(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 3);
+    BifShaped a = bif_check_shape(interp, args, kWords);
     Bytes s = args.view(1);
-    std::int64_t n = bif_positive(interp, args, 2);
-    bool all = !args.has(3);
-    std::int64_t length = all ? 0 : bif_nonnegative(interp, args, 3);
+    std::int64_t n = a.num(2);
+    bool all = !a.has(3);
+    std::int64_t length = a.num(3);
     std::size_t k = word_start(s, n);
     if (k == Bytes::npos || (!all && length == 0)) return str_make(interp, "");
     std::size_t end = k;
@@ -643,11 +651,11 @@ StrPtr bif_subword(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_delword(Interpreter& interp, const ArgumentList& args) {
-    bif_check_count(interp, args, 2, 3);
+    BifShaped a = bif_check_shape(interp, args, kWords);
     Bytes s = args.view(1);
-    std::int64_t n = bif_positive(interp, args, 2);
-    bool all = !args.has(3);
-    std::int64_t length = all ? 0 : bif_nonnegative(interp, args, 3);
+    std::int64_t n = a.num(2);
+    bool all = !a.has(3);
+    std::int64_t length = a.num(3);
     std::size_t p = word_start(s, n);
     if (p == Bytes::npos) return str_make(interp, s);
     if (all) return str_make(interp, s.substr(0, p));
@@ -750,52 +758,6 @@ StrPtr bif_justify(Interpreter& interp, const ArgumentList& args) {
 
 namespace {
 
-// A whole-number argument, accepted exactly as bif_parse_whole accepts its text.
-bool fast_whole_text(Interpreter& interp, const Value& v, std::int32_t* out);
-inline bool fast_whole(Interpreter& interp, const Value& v, std::int32_t* out) {
-    if (v.is_int()) [[likely]] {
-        std::int64_t i = v.int_value();
-        if (i < -2147483647 || i > 2147483647) return false;
-        *out = static_cast<std::int32_t>(i);
-        return true;
-    }
-    return fast_whole_text(interp, v, out);
-}
-bool fast_whole_text(Interpreter& interp, const Value& v, std::int32_t* out) {
-    std::int64_t i;
-    if (ValueCell* c = v.cell()) {
-        if (c->numstate == kNumUnknown) val_small_int_slow(v, 18, &i);  // classifies the cell once
-        if (c->numstate != kNumInt) return bif_parse_whole(interp, c->text.view(), out) == kWholeOk;
-        i = c->ival;
-    } else {
-        return false;
-    }
-    if (i < -2147483647 || i > 2147483647) return false;
-    *out = static_cast<std::int32_t>(i);
-    return true;
-}
-[[gnu::always_inline]] inline bool fast_positive(Interpreter& interp, const Value& v, std::int32_t* out) {
-    return fast_whole(interp, v, out) && *out >= 1;
-}
-bool fast_nonnegative(Interpreter& interp, const Value& v, std::int32_t* out) {
-    return fast_whole(interp, v, out) && *out >= 0;
-}
-// The pad of argument i (0-based), blank when omitted; false when it is not
-// a single character.
-inline bool fast_pad(const Value* argv, int argc, int i, unsigned char* pad) {
-    *pad = ' ';
-    if (i >= argc || !argv[i].has_value()) return true;
-    const Value& v = argv[i];
-    if (v.is_int()) {
-        if (v.int_value() < 0 || v.int_value() > 9) return false;
-        *pad = static_cast<unsigned char>('0' + v.int_value());
-        return true;
-    }
-    if (v.cell()->text->len != 1) return false;
-    *pad = static_cast<unsigned char>(v.cell()->text->value[0]);
-    return true;
-}
-
 // The text of an argument value (`scratch` lays out a direct number).
 inline Bytes fast_text(const Value& v, IntText& scratch) {
     if (ValueCell* c = v.cell()) return c->text.view();
@@ -815,10 +777,10 @@ inline Bytes fast_text(const Value& v, IntText& scratch) {
 // plain; otherwise the words it gives, without trailing blanks (empty when
 // there are none).
 bool fast_subword_of(Interpreter& interp, const Value* argv, int argc, Bytes s, Bytes* piece) {
-    std::int32_t n, length = 0;
-    if (argc < 2 || argc > 3 || !fast_positive(interp, argv[1], &n)) return false;
-    const bool all = argc < 3 || !argv[2].has_value();
-    if (!all && !fast_nonnegative(interp, argv[2], &length)) return false;
+    BifShaped a;
+    if (!bif_fits_shape<kWords>(interp, argv, argc, &a)) return false;
+    const std::int32_t n = a.num(2), length = a.num(3);
+    const bool all = !a.has(3);
     const std::size_t k = word_span(s, n, nullptr, &argv[0]);
     if (k == Bytes::npos || (!all && length == 0)) {
         *piece = s.substr(0, 0);
@@ -861,15 +823,17 @@ bool fast_subword_of(Interpreter& interp, const Value* argv, int argc, Bytes s, 
 
 }  // namespace
 
-bool bif_fast_length(Interpreter&, const Value* argv, int argc, Value& out) {
-    if (argc != 1 || !argv[0].has_value()) return false;
+bool bif_fast_length(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    BifShaped a;
+    if (!bif_fits_shape<kOneString>(interp, argv, argc, &a)) return false;
     IntText it;
     out = Value::of_int(static_cast<std::int64_t>(fast_text(argv[0], it).size()));
     return true;
 }
 
-bool bif_fast_words(Interpreter&, const Value* argv, int argc, Value& out) {
-    if (argc != 1 || !argv[0].has_value()) return false;
+bool bif_fast_words(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    BifShaped a;
+    if (!bif_fits_shape<kOneString>(interp, argv, argc, &a)) return false;
     IntText it;
     Bytes s = fast_text(argv[0], it);
     // a word starts at each byte that is no white space after one that is
@@ -885,8 +849,9 @@ bool bif_fast_words(Interpreter&, const Value* argv, int argc, Value& out) {
 }
 
 bool bif_fast_word(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    std::int32_t n;
-    if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
+    BifShaped a;
+    if (!bif_fits_shape<kWordN>(interp, argv, argc, &a)) return false;
+    const std::int32_t n = a.num(2);
     IntText it;
     Bytes s = fast_text(argv[0], it);
     std::size_t e = 0;
@@ -896,8 +861,9 @@ bool bif_fast_word(Interpreter& interp, const Value* argv, int argc, Value& out)
 }
 
 bool bif_fast_wordindex(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    std::int32_t n;
-    if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
+    BifShaped a;
+    if (!bif_fits_shape<kWordN>(interp, argv, argc, &a)) return false;
+    const std::int32_t n = a.num(2);
     IntText it;
     std::size_t k = word_span(fast_text(argv[0], it), n, nullptr, &argv[0]);
     out = Value::of_int(k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
@@ -905,8 +871,9 @@ bool bif_fast_wordindex(Interpreter& interp, const Value* argv, int argc, Value&
 }
 
 bool bif_fast_wordlength(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    std::int32_t n;
-    if (argc != 2 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
+    BifShaped a;
+    if (!bif_fits_shape<kWordN>(interp, argv, argc, &a)) return false;
+    const std::int32_t n = a.num(2);
     IntText it;
     Bytes s = fast_text(argv[0], it);
     std::size_t e = 0;
@@ -916,7 +883,7 @@ bool bif_fast_wordlength(Interpreter& interp, const Value* argv, int argc, Value
 }
 
 bool bif_fast_subword(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    if (argc < 1 || !argv[0].has_value()) return false;
+    if (argc < 1 || !argv[0].has_value()) return false;  // (the rest by fast_subword_of)
     IntText it;
     Bytes s = fast_text(argv[0], it);
     Bytes piece;
@@ -928,14 +895,11 @@ bool bif_fast_subword(Interpreter& interp, const Value* argv, int argc, Value& o
 namespace {
 // LEFT and RIGHT: (string, length [, pad]).
 bool fast_left_right(Interpreter& interp, const Value* argv, int argc, bool right, Value& out) {
-    std::int32_t length;
-    unsigned char pad;
-    if (argc < 2 || argc > 3 || !argv[0].has_value() || !fast_nonnegative(interp, argv[1], &length) ||
-        !fast_pad(argv, argc, 2, &pad))
-        return false;
+    BifShaped a;
+    if (!bif_fits_shape<kFitted>(interp, argv, argc, &a)) return false;
     IntText it;
     Bytes s = fast_text(argv[0], it);
-    return fast_fitted(interp, argv[0], s, s, length, pad, right, out);
+    return fast_fitted(interp, argv[0], s, s, a.num(2), a.pad, right, out);
 }
 }  // namespace
 
@@ -948,24 +912,21 @@ bool bif_fast_right(Interpreter& interp, const Value* argv, int argc, Value& out
 }
 
 bool bif_fast_substr(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    std::int32_t n, length = 0;
-    unsigned char pad;
-    if (argc < 2 || argc > 4 || !argv[0].has_value() || !fast_positive(interp, argv[1], &n)) return false;
-    const bool given = argc >= 3 && argv[2].has_value();
-    if (given && !fast_nonnegative(interp, argv[2], &length)) return false;
-    if (!fast_pad(argv, argc, 3, &pad)) return false;
+    BifShaped a;
+    if (!bif_fits_shape<kSubstr>(interp, argv, argc, &a)) return false;
+    const std::int32_t n = a.num(2);
     IntText it;
     Bytes s = fast_text(argv[0], it);
     std::int64_t len = static_cast<std::int64_t>(s.size());
-    if (!given) length = static_cast<std::int32_t>(n <= len ? len - n + 1 : 0);
+    const std::int64_t length = a.has(3) ? a.num(3) : (n <= len ? len - n + 1 : 0);
     return fast_fitted(interp, argv[0], s, n <= len ? s.substr(static_cast<std::size_t>(n - 1)) : Bytes(), length,
-                       pad, false, out);
+                       a.pad, false, out);
 }
 
 bool bif_fast_pos(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    std::int32_t start = 1;
-    if (argc < 2 || argc > 3 || !argv[0].has_value() || !argv[1].has_value()) return false;
-    if (argc == 3 && argv[2].has_value() && !fast_positive(interp, argv[2], &start)) return false;
+    BifShaped a;
+    if (!bif_fits_shape<kPos>(interp, argv, argc, &a)) return false;
+    const std::int32_t start = a.has(3) ? a.num(3) : 1;
     IntText in, ih;
     Bytes needle = fast_text(argv[0], in), hay = fast_text(argv[1], ih);
     std::size_t k = Bytes::npos;
@@ -976,7 +937,8 @@ bool bif_fast_pos(Interpreter& interp, const Value* argv, int argc, Value& out) 
 }
 
 bool bif_fast_reverse(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    if (argc != 1 || !argv[0].has_value()) return false;
+    BifShaped a;
+    if (!bif_fits_shape<kOneString>(interp, argv, argc, &a)) return false;
     IntText it;
     Bytes s = fast_text(argv[0], it);
     StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
@@ -986,11 +948,12 @@ bool bif_fast_reverse(Interpreter& interp, const Value* argv, int argc, Value& o
 }
 
 bool bif_fast_translate(Interpreter& interp, const Value* argv, int argc, Value& out) {
-    unsigned char pad;
-    if (argc < 1 || !argv[0].has_value() || !fast_pad(argv, argc, 3, &pad)) return false;
+    BifShaped a;
+    if (!bif_fits_shape<kTranslate>(interp, argv, argc, &a)) return false;
+    const unsigned char pad = a.pad;
     IntText is, io, ii;
     Bytes s = fast_text(argv[0], is);
-    const bool has_out = argc >= 2 && argv[1].has_value(), has_in = argc >= 3 && argv[2].has_value();
+    const bool has_out = a.has(2), has_in = a.has(3);
     StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
     if (!has_out && !has_in) {
         for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = static_cast<char>(char_upper(byte_at(s, k)));
@@ -1031,8 +994,9 @@ bool bif_fast_translate(Interpreter& interp, const Value* argv, int argc, Value&
 // ---- Piece forms and text forms ----
 
 bool bif_piece_word(Interpreter& interp, const Value* argv, int argc, std::string_view* piece) {
-    std::int32_t n;
-    if (argc != 2 || !argv[0].cell() || !fast_positive(interp, argv[1], &n)) return false;
+    BifShaped a;
+    if (!bif_fits_shape<kWordN>(interp, argv, argc, &a) || !argv[0].cell()) return false;
+    const std::int32_t n = a.num(2);
     Bytes s = argv[0].cell()->text.view();
     std::size_t e = 0;
     std::size_t k = word_span(s, n, &e, &argv[0]);
@@ -1046,11 +1010,9 @@ bool bif_piece_subword(Interpreter& interp, const Value* argv, int argc, std::st
 }
 
 bool bif_piece_left(Interpreter& interp, const Value* argv, int argc, std::string_view* piece) {
-    std::int32_t length;
-    unsigned char pad;
-    if (argc < 2 || argc > 3 || !argv[0].cell() || !fast_nonnegative(interp, argv[1], &length) ||
-        !fast_pad(argv, argc, 2, &pad))
-        return false;
+    BifShaped a;
+    if (!bif_fits_shape<kFitted>(interp, argv, argc, &a) || !argv[0].cell()) return false;
+    const std::int32_t length = a.num(2);
     Bytes s = argv[0].cell()->text.view();
     if (static_cast<std::size_t>(length) > s.size()) return false;  // padded: new bytes
     *piece = s.substr(0, static_cast<std::size_t>(length));
@@ -1058,15 +1020,12 @@ bool bif_piece_left(Interpreter& interp, const Value* argv, int argc, std::strin
 }
 
 bool bif_piece_substr(Interpreter& interp, const Value* argv, int argc, std::string_view* piece) {
-    std::int32_t n, length = 0;
-    unsigned char pad;
-    if (argc < 2 || argc > 4 || !argv[0].cell() || !fast_positive(interp, argv[1], &n)) return false;
-    const bool given = argc >= 3 && argv[2].has_value();
-    if (given && !fast_nonnegative(interp, argv[2], &length)) return false;
-    if (!fast_pad(argv, argc, 3, &pad)) return false;
+    BifShaped a;
+    if (!bif_fits_shape<kSubstr>(interp, argv, argc, &a) || !argv[0].cell()) return false;
+    const std::int32_t n = a.num(2);
     Bytes s = argv[0].cell()->text.view();
     const std::int64_t len = static_cast<std::int64_t>(s.size());
-    if (!given) length = static_cast<std::int32_t>(n <= len ? len - n + 1 : 0);
+    const std::int64_t length = a.has(3) ? a.num(3) : (n <= len ? len - n + 1 : 0);
     if (length == 0) {
         *piece = s.substr(0, 0);
         return true;

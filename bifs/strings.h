@@ -1,7 +1,9 @@
 // The string and word functions. Each handler takes the call's arguments,
 // checks them with the converters of bifs/functable.h and returns a new
 // string; the fast, piece and text forms (see bifs/functable.h) serve the
-// calls programs make in their inner loops.
+// calls programs make in their inner loops. A function that has a fast form
+// states its arguments once, as a shape (bifs/shapes.h) that both its
+// handler and its fast form check.
 #pragma once
 
 #include "bifs/functable.h"

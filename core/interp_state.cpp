@@ -18,13 +18,8 @@ Interpreter* g_interp = nullptr;
 // subsystem that is built defines its own `xxx_init` and Owned<> deleter in
 // its source and deletes its lines here in the same commit (a definition
 // left here as well no longer links).
-void os_startup(Interpreter&) {}   // host/: operating-system operations for commands
 void stream_init(Interpreter&) {}  // streams/
-void shell_init(Interpreter&) {}   // host/: commands
-void env_init(Interpreter&) {}     // host/: ADDRESS environments
 template <> void Owned<StreamsState>::operator()(StreamsState*) const {}
-template <> void Owned<ShellState>::operator()(ShellState*) const {}
-template <> void Owned<EnvironmentsState>::operator()(EnvironmentsState*) const {}
 // ---- end of the subsystems not built yet ----
 
 Interpreter& interp_startup() {

@@ -40,12 +40,14 @@
 #include "core/interp_state.h"
 #include "core/main.h"
 #include "engine/expr.h"
+#include "engine/quicken.h"
 #include "engine/templates.h"
 #include "engine/conditions.h"
 #include "engine/tracing.h"
 #include "engine/variables.h"
 #include "front/parser.h"
 #include "math/decimal.h"
+#include "host/environments.h"
 #include "queues/queues.h"
 
 namespace {
@@ -128,6 +130,7 @@ struct ClauseState {
     int spare_count = 0;
     std::vector<std::unique_ptr<CallFrame>> top_frames;  // first frames of programs
     int interpret_depth = 0;   // INTERPRET instructions running
+    bool quicken = true;       // trees are quickened (TOLMAR_NO_QUICKEN unset at start-up)
     ClauseState() = default;
     ClauseState(const ClauseState&) = delete;
     ClauseState& operator=(const ClauseState&) = delete;
@@ -379,7 +382,7 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
         std::string_view name = src->name_view();
         // (a slot cache is made for simple names only)
         if (src->runtime_cache || simple_upper_name(name)) {
-            Value& slot = var_slot_cached(interp, name, const_cast<ParseNode*>(src)->runtime_cache);
+            Value& slot = var_slot_cached(interp, name, src->runtime_cache);
             if (slot.has_value()) keep = slot;
         }
         if (!keep.has_value()) keep = var_get_by_name(interp, name);
@@ -417,29 +420,26 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
     set_trace(interp, setting);
 }
 
-// Host commands until the command module exists: the system's command
-// interpreter runs the text and RC receives its exit status.
-void exec_command(Interpreter& interp, const ParseNode& n) {
-    if (interp.restricted) raise_error(interp, 95, 5);
+// The current environment name: the nearest level's that has one.
+std::string current_environment(Interpreter& interp) {
+    for (CallFrame* p = interp.frame; p; p = p->caller)
+        if (p->environment) return std::string(p->environment.view());
+    return interp.program && interp.program->environment ? std::string(interp.program->environment.view())
+                                                         : std::string("SYSTEM");
+}
+
+// A command clause, or ADDRESS name command [WITH ...].
+[[gnu::noinline]] void exec_command(Interpreter& interp, const ParseNode& n) {
     Value v = evaluate(interp, n.child[0]);
     IntText it;
     std::string cmd(text_of(v, it));
-    std::fflush(stdout);
-    int rc = std::system(cmd.c_str());
-    if (rc != -1 && WIFEXITED(rc)) rc = WEXITSTATUS(rc);
-    else if (rc != -1 && WIFSIGNALED(rc)) rc = 128 + WTERMSIG(rc);
-    set_special_number(interp, kSpecialRC, rc);
-    cond_command_completed(interp, cmd, rc, &n);
+    if (n.kind == NK_ADDRESS) perform_command(interp, cmd, n.name_view(), &n, n.child[1]);
+    else perform_command(interp, cmd, current_environment(interp), &n, nullptr);
 }
 
 void exec_address(Interpreter& interp, const ParseNode& n) {
     CallFrame& f = *interp.frame;
-    auto current = [&]() -> std::string {
-        for (CallFrame* p = &f; p; p = p->caller)
-            if (p->environment) return std::string(p->environment.view());
-        return interp.program && interp.program->environment ? std::string(interp.program->environment.view())
-                                                             : std::string("SYSTEM");
-    };
+    auto current = [&]() -> std::string { return current_environment(interp); };
     auto previous = [&]() -> std::string {
         for (CallFrame* p = &f; p; p = p->caller)
             if (p->previous_environment) return std::string(p->previous_environment.view());
@@ -450,6 +450,7 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
     // previous environment has an environment of its own)
     case NK_ADDRESS: {
         if (n.child[0]) { exec_command(interp, n); return; }
+        if (n.child[1]) env_set_with(interp, n.name_view(), n.child[1]);
         StrPtr prev = str_make(interp, current());
         f.environment = str_make(interp, n.name_view());
         f.previous_environment = std::move(prev);
@@ -459,8 +460,10 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
         if (n.extra.bits == 1 && strict_ansi(interp)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
         Value v = evaluate(interp, n.child[0]);
         IntText it;
+        std::string_view name = text_of(v, it);
+        if (n.child[1]) env_set_with(interp, name, n.child[1]);
         StrPtr prev = str_make(interp, current());
-        f.environment = str_make(interp, text_of(v, it));
+        f.environment = str_make(interp, name);
         f.previous_environment = std::move(prev);
         break;
     }
@@ -527,7 +530,7 @@ ControlCache& control_cache(const ParseNode* rep) {
     if (!c) {
         c = new ControlCache;
         c->simple = rep->name_view().find('.') == std::string_view::npos;
-        const_cast<ParseNode*>(rep)->runtime_cache = c;
+        rep->runtime_cache = c;
     }
     return *c;
 }
@@ -834,10 +837,13 @@ void clause_init(Interpreter& interp) {
     var_init(interp);
     if (!interp.clauses) {
         interp.clauses.reset(new ClauseState);
+        interp.clauses->quicken = std::getenv("TOLMAR_NO_QUICKEN") == nullptr;
         error_hooks().set_mn = &set_mn_hook;
     }
     g_stack_limit = stack_floor();
 }
+
+bool quicken_enabled(Interpreter& interp) { return !interp.clauses || interp.clauses->quicken; }
 
 int clause_loop_depth(Interpreter& interp) { return interp.clauses ? static_cast<int>(cs(interp).loops.size()) : 0; }
 
@@ -1023,7 +1029,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
         }
     }
     e->start = c;
-    const_cast<ParseNode*>(label)->runtime_cache = e;
+    label->runtime_cache = e;
     return *e;
 }
 
@@ -1179,69 +1185,38 @@ namespace {
     return true;
 }
 
-// The shape of an argument of an internal call, settled at its first
-// evaluation and kept in its entry's extra word (which the parse leaves 0).
-// kArgStep keeps the constant c of `v + c` (or -c of `v - c`) above the
-// form's two bits.
-enum : std::uintptr_t {
-    kArgGeneral = 1,  // evaluated as an operand
-    kArgArith = 2,    // arithmetic: whole numbers computed in place when they can be
-    kArgStep = 3,     // a simple variable plus or minus a literal of one digit
-};
-
-[[gnu::noinline]] std::uintptr_t settle_argument(const ParseNode& entry) {
-    const ParseNode* e = entry.child[0];
-    std::uintptr_t form = kArgGeneral;
-    if (e && expr_is_arith(e->kind)) {
-        form = kArgArith;
-        const ParseNode* c = e->child[1];
-        std::int64_t y;
-        // (a literal of one digit fits every NUMERIC DIGITS setting)
-        if ((e->kind == NK_ADD || e->kind == NK_SUB) && e->child[0] && e->child[0]->kind == NK_SYMBOL && c &&
-            (c->kind == NK_CONSTANT || c->kind == NK_CONSTANT_NUM) && text_small_int(c->name_view(), 1, &y)) {
-            const std::int64_t step = e->kind == NK_ADD ? y : -y;
-            form = kArgStep | (static_cast<std::uintptr_t>(step) << 2);
-        }
-    }
-    const_cast<ParseNode&>(entry).extra.bits = form;
-    return form;
-}
-
 }  // namespace
 
-Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
+namespace {
+[[gnu::always_inline]] inline Value call_label(Interpreter& interp, const ParseNode& n, const ParseNode* label,
+                                               bool as_function) {
     if (strict_ansi(interp) && !n.name_view().empty() && n.name_view().back() == '.')
         raise_error(interp, 51, 1, {n.name_view()});
     const ParseNode* cur = interp.current_node;
     var_set_sigl(interp, cur ? cur->line : 0);
     RoutineArguments args;
     for (const ParseNode* p = n.child[0]; p; p = p->child[1]) {
-        if (p->kind == NK_EXPR_LIST) [[likely]] {
-            const std::uintptr_t form = p->extra.bits ? p->extra.bits : settle_argument(*p);
-            // whole-number arithmetic (fib(n - 1)) straight to its number
-            if ((form & 3) == kArgStep) {
-                const Value* a = var_cached_slot(*p->child[0]->child[0]);
-                if (a && a->is_int() && !trace_intermediates_on(interp)) {
-                    const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
-                    const std::int64_t x = a->int_value();
-                    const std::int64_t r = x + (static_cast<std::int64_t>(form) >> 2);
-                    if (expr_within(x, limit) && expr_within(r, limit)) {
-                        args.push(Value::of_int(r));
-                        continue;
-                    }
-                }
-            }
-            std::int64_t iv;
-            if (form != kArgGeneral && (leaf_sum(interp, *p->child[0], &iv) || expr_int_value(interp, *p->child[0], &iv))) {
-                args.push(Value::of_int(iv));
-                continue;
-            }
+        // whole-number arithmetic (f(k - 1)) straight to its number
+        std::int64_t iv;
+        if (p->kind == NK_EXPR_LIST && p->child[0] && expr_is_arith(p->child[0]->kind) &&
+            (leaf_sum(interp, *p->child[0], &iv) || expr_int_value(interp, *p->child[0], &iv))) {
+            args.push(Value::of_int(iv));
+            continue;
         }
         args.push(expr_argument_value(interp, *p));
     }
-    Value r = enter_routine(interp, n.extra.node, cur, &args);
+    Value r = enter_routine(interp, label, cur, &args);
     if (as_function && !r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {n.name_view()});
     return r;
+}
+}  // namespace
+
+Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
+    return call_label(interp, n, n.extra.node, as_function);
+}
+
+Value call_routine_to(Interpreter& interp, const ParseNode& n, const ParseNode* label, bool as_function) {
+    return call_label(interp, n, label, as_function);
 }
 
 void jump_to_exit(Interpreter& interp, const Value& result) {
@@ -1271,7 +1246,9 @@ Value interpret_string(Interpreter& interp, std::string_view text) {
         for (std::uint32_t i = 0; i < b->used; ++i) {
             ParseNode& n = b->nodes[i];
             if (n.line >= 0) { n.line = line; n.column = column; }
+            if (n.kind == NK_NO_OTHERWISE) n.extra.bits = static_cast<std::uintptr_t>(line);
         }
+    quicken_tree(interp, *tree);
     struct RestoreClause {
         Interpreter& interp;
         const ParseNode* cur;
@@ -1286,59 +1263,22 @@ Value interpret_tree(Interpreter& interp, const ParseNode* first) { return run_t
 
 namespace {
 
-// The shape of an assignment, settled at its first run and kept in the
-// clause's extra word (which the parse leaves 0).
-enum : std::uintptr_t {
-    kAssignGeneral = 1,   // evaluate, then store
-    kAssignArith,         // a simple variable = arithmetic: whole numbers in place
-    kAssignAppend,        // v = v || e (or with a blank): append in place
-    kAssignLeaf,          // a simple variable = a variable or a literal
-    kAssignCompound,      // a compound variable with an expression
-    kAssignCompoundUpdate,  // c.t = c.t op e, the same compound variable
-};
-
-// Whether two compound nodes name the same variable whatever the values of
-// their tail symbols: the same stem and the same tail parts.
-bool same_compound(const ParseNode& a, const ParseNode& b) {
-    if (a.kind != NK_COMPOUND || b.kind != NK_COMPOUND || a.name_view() != b.name_view()) return false;
-    const ParseNode* x = a.child[0];
-    const ParseNode* y = b.child[0];
-    for (; x && y; x = x->child[0], y = y->child[0])
-        if (x->kind != y->kind || x->name_view() != y->name_view()) return false;
-    return !x && !y;
-}
-
-std::uintptr_t settle_assignment(const ParseNode& n) {
-    const ParseNode& target = *n.child[0];
-    const ParseNode* e = n.child[1];
-    std::uintptr_t form = kAssignGeneral;
-    if (!e) {
-        form = kAssignGeneral;
-    } else if (target.kind == NK_COMPOUND) {
-        form = kAssignCompound;
-        if (expr_is_arith(e->kind) && e->kind != NK_NEGATE && e->kind != NK_PLUS && e->child[0] &&
-            same_compound(target, *e->child[0]))
-            form = kAssignCompoundUpdate;
-    } else if (target.kind == NK_SYMBOL) {
-        // (an operand that is a function call never lets the whole-number tree through)
-        auto is_call = [](const ParseNode* c) {
-            return c && (c->kind == NK_FUNCTION || c->kind == NK_CALL_RESOLVED_1 || c->kind == NK_CALL_RESOLVED_2 ||
-                         c->kind == NK_CALL_RESOLVED_3);
-        };
-        if (expr_is_arith(e->kind) && !is_call(e->child[0]) && !is_call(e->child[1])) form = kAssignArith;
-        else if (e->kind == NK_SYMBOL || e->kind == NK_CONSTANT || e->kind == NK_CONSTANT_NUM || e->kind == NK_COMPOUND)
-            form = kAssignLeaf;
-        else if ((e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) && e->child[0] &&
-                 e->child[0]->kind == NK_SYMBOL && e->child[0]->name_view() == target.name_view())
-            form = kAssignAppend;
+// The operators evaluate gives to expr_arith.
+inline bool dyadic_arith(int kind) {
+    switch (kind) {
+    case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
+        return true;
+    default:
+        return false;
     }
-    const_cast<ParseNode&>(n).extra.bits = form;
-    return form;
 }
+
+// ---- Clauses by kind (each quickened kind falls back to the general path) ----
 
 // An assignment evaluated the general way.
-[[gnu::noinline]] void assign_general(Interpreter& interp, const ParseNode& target, const ParseNode* e) {
-    Value v = e ? evaluate(interp, e) : val_make(interp, "");
+[[gnu::noinline]] void assign_general(Interpreter& interp, const ParseNode& n) {
+    const ParseNode& target = *n.child[0];
+    Value v = n.child[1] ? evaluate(interp, n.child[1]) : val_make(interp, "");
     if (trace_intermediates_on(interp)) [[unlikely]] trace_target(interp, target);
     if (target.kind == NK_SYMBOL) {
         if (Value* slot = var_cached_slot(target)) {
@@ -1349,83 +1289,81 @@ std::uintptr_t settle_assignment(const ParseNode& n) {
     var_set(interp, target, std::move(v));
 }
 
-// The shape of an IF condition, settled at its first run and kept in the
-// clause's extra word (which the parse leaves 0): which quick reading of it
-// to try before the general evaluation. kCondDigit keeps the comparison's
-// mask (kCompareMasks) in bits 3 to 5 and the literal above them.
-enum : std::uintptr_t {
-    kCondOther = 1,         // the general evaluation only
-    kCondSymbolFlag = 2,    // a simple variable that may hold 0 or 1
-    kCondCompoundFlag = 3,  // a compound variable that may hold 0 or 1
-    kCondLeaves = 4,        // a comparison of two variables or literals
-    kCondDigit = 5,         // a simple variable compared with a literal of one digit
-};
-
-bool is_leaf_kind(const ParseNode* p) {
-    return p && (p->kind == NK_SYMBOL || p->kind == NK_CONSTANT || p->kind == NK_CONSTANT_NUM);
+// NK_ASSIGN_ARITH: whole numbers computed in place.
+[[gnu::always_inline]] inline void assign_arith(Interpreter& interp, const ParseNode& n) {
+    std::int64_t r;
+    if (Value* slot = var_cached_slot(*n.child[0]); slot && expr_int_value(interp, *n.child[1], &r))
+        *slot = Value::of_int(r);
+    else
+        assign_general(interp, n);
 }
 
-[[gnu::noinline]] void settle_condition(const ParseNode& n) {
-    const ParseNode* c = n.child[0];
-    std::uintptr_t form = kCondOther;
-    if (!c) {
-        form = kCondOther;
-    } else if (c->kind == NK_SYMBOL) {
-        form = kCondSymbolFlag;
-    } else if (c->kind == NK_COMPOUND) {
-        form = kCondCompoundFlag;
-    } else if (const unsigned mask = expr_compare_mask(c->kind); mask && is_leaf_kind(c->child[0]) &&
-                                                                 is_leaf_kind(c->child[1])) {
-        form = kCondLeaves;
-        const ParseNode* r = c->child[1];
-        std::int64_t y;
-        // (a literal of one digit fits every NUMERIC DIGITS setting)
-        if (c->child[0]->kind == NK_SYMBOL && r->kind != NK_SYMBOL && text_small_int(r->name_view(), 1, &y))
-            form = kCondDigit | (mask << 3) | (static_cast<std::uintptr_t>(y) << 6);
+// NK_ASSIGN_LEAF: the value copied from where it is (TRACE I shows the operand).
+[[gnu::always_inline]] inline void assign_leaf(Interpreter& interp, const ParseNode& n) {
+    const ParseNode& e = *n.child[1];
+    if (!trace_intermediates_on(interp)) {
+        const Value* lv = e.kind == NK_COMPOUND ? var_dense_peek(e) : expr_leaf_value(e);
+        if (Value* slot = var_cached_slot(*n.child[0]); slot && lv) {
+            *slot = *lv;
+            return;
+        }
     }
-    const_cast<ParseNode&>(n).extra.bits = form;
+    assign_general(interp, n);
 }
 
-// A kCondDigit condition read at once: 1 true, 0 false, -1 when the variable
-// holds no whole number below expr_compare_limit (or TRACE I is on).
-[[gnu::always_inline]] inline int digit_compare(const Interpreter& interp, const ParseNode& c, std::uintptr_t form) {
-    const Value* a = var_cached_slot(*c.child[0]);
+// NK_ASSIGN_COMPOUND, and NK_ASSIGN_UPDATE, whose variable's own slot is
+// read and written once.
+[[gnu::noinline]] void assign_compound(Interpreter& interp, const ParseNode& n) {
+    const ParseNode& target = *n.child[0];
+    const ParseNode* e = n.child[1];
+    if (n.kind == NK_ASSIGN_UPDATE) {
+        std::int64_t r;
+        if (Value* slot = var_compound_own_slot(interp, target); slot && expr_int_update(interp, *e, *slot, &r)) {
+            *slot = Value::of_int(r);
+            return;
+        }
+    }
+    const Value* lv = trace_intermediates_on(interp) ? nullptr : expr_leaf_value(*e);
+    Value v = lv ? *lv : evaluate(interp, e);
+    if (!lv) [[unlikely]] trace_target(interp, target);
+    if (!var_dense_store(target, v)) var_set(interp, target, std::move(v));
+}
+
+// NK_IF_LITERAL read at once: 1 true, 0 false, -1 when the variable holds
+// no whole number below expr_compare_limit, the literal is not below it
+// either, or TRACE I is on.
+[[gnu::always_inline]] inline int literal_compare(const Interpreter& interp, const ParseNode& n) {
+    const Value* a = var_cached_slot(*n.child[0]->child[0]);
     if (!a || !a->is_int() || trace_intermediates_on(interp)) return -1;
-    const std::int64_t x = a->int_value(), y = static_cast<std::int64_t>(form) >> 6;
-    if (!expr_within(x, expr_compare_limit(interp))) return -1;
-    return static_cast<int>(((form >> 3) >> ((x > y) - (x < y) + 1)) & 1);
+    const std::int64_t x = a->int_value(), y = static_cast<std::int64_t>(n.extra.bits) >> 3;
+    const std::uint64_t limit = expr_compare_limit(interp);
+    if (!expr_within(x, limit) || !expr_within(y, limit)) return -1;
+    return static_cast<int>(((n.extra.bits & 7) >> ((x > y) - (x < y) + 1)) & 1);
 }
 
-// The shape of a RETURN's expression, settled at its first run and kept in
-// the clause's extra word (which the parse leaves 0).
-enum : std::uintptr_t {
-    kReturnOther = 1,
-    kReturnCalls = 2,   // a sum or difference of two internal function calls
-    kReturnSymbol = 3,  // a simple variable
-};
-
-[[gnu::noinline]] void settle_return(const ParseNode& n) {
-    const ParseNode* e = n.child[0];
-    std::uintptr_t form = kReturnOther;
-    if (e && e->kind == NK_SYMBOL) {
-        form = kReturnSymbol;
-    } else if (e && (e->kind == NK_ADD || e->kind == NK_SUB) && e->child[0] && e->child[1]) {
-        const int a = e->child[0]->kind, b = e->child[1]->kind;
-        if (a == NK_CALL_RESOLVED_1 && b == NK_CALL_RESOLVED_1) form = kReturnCalls;
-        // (a call not resolved yet may be an internal one: settled once it is)
-        else if (a == NK_FUNCTION || b == NK_FUNCTION) form = 0;
-    }
-    const_cast<ParseNode&>(n).extra.bits = form;
+// The truth of an IF's condition.
+[[gnu::always_inline]] inline bool if_condition(Interpreter& interp, const ParseNode& n) {
+    int flag = -1;
+    if (n.kind == NK_IF_LITERAL) flag = literal_compare(interp, n);
+    else if (n.kind == NK_IF_FLAG) flag = expr_flag_value(interp, *n.child[0]);
+    if (flag >= 0) return flag;
+    return evaluate_logical(interp, n.child[0], 1);
 }
 
-// The operators evaluate gives to expr_arith.
-inline bool dyadic_arith(int kind) {
-    switch (kind) {
-    case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
-        return true;
-    default:
-        return false;
+// RETURN's value (unset: none).
+[[gnu::always_inline]] inline Value return_value(Interpreter& interp, const ParseNode* e) {
+    if (!e) return Value();
+    if (!trace_intermediates_on(interp)) {
+        if (const Value* leaf = expr_leaf_value(*e)) return *leaf;
+        if (dyadic_arith(e->kind)) return expr_arith(interp, *e);
     }
+    return evaluate(interp, e);
+}
+
+// Whether a CALL instruction runs an internal routine (which pauses for
+// interactive tracing itself).
+bool calls_internal(Interpreter& interp, const ParseNode& n) {
+    return n.kind == NK_CALL_RESOLVED_1 || (n.kind == NK_CALL && find_label(interp, n.name_view()));
 }
 
 Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont_base, std::size_t loop_base) {
@@ -1450,44 +1388,22 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_LABEL:
             break;
         case NK_ASSIGN:
-        case NK_ASSIGN_NUMERIC: {
-            const ParseNode& target = *n.child[0];
-            const ParseNode* e = n.child[1];
-            const std::uintptr_t form = n.extra.bits ? n.extra.bits : settle_assignment(n);
-            if (form == kAssignArith) {
-                std::int64_t r;
-                if (Value* slot = var_cached_slot(target); slot && expr_int_value(interp, *e, &r)) {
-                    *slot = Value::of_int(r);
-                    break;
-                }
-            } else if (form == kAssignAppend) {
-                if (expr_assign_append(interp, target, *e)) break;
-            } else if (form >= kAssignCompound) {
-                std::int64_t r;
-                if (form == kAssignCompoundUpdate) {
-                    // c.t = c.t op e: the variable's own slot is read and written once
-                    if (Value* slot = var_compound_own_slot(interp, target);
-                        slot && expr_int_update(interp, *e, *slot, &r)) {
-                        *slot = Value::of_int(r);
-                        break;
-                    }
-                }
-                const Value* lv = trace_intermediates_on(interp) ? nullptr : expr_leaf_value(*e);
-                Value v = lv ? *lv : evaluate(interp, e);
-                if (!lv) [[unlikely]] trace_target(interp, target);
-                if (!var_dense_store(target, v)) var_set(interp, target, std::move(v));
-                break;
-            }
-            if (form == kAssignLeaf && !trace_intermediates_on(interp)) {  // (TRACE I shows the operand)
-                const Value* lv = e->kind == NK_COMPOUND ? var_dense_peek(*e) : expr_leaf_value(*e);
-                if (Value* slot = var_cached_slot(target); slot && lv) {
-                    *slot = *lv;
-                    break;
-                }
-            }
-            assign_general(interp, target, e);
+        case NK_ASSIGN_NUMERIC:
+            assign_general(interp, n);
             break;
-        }
+        case NK_ASSIGN_ARITH:
+            assign_arith(interp, n);
+            break;
+        case NK_ASSIGN_APPEND:
+            if (!expr_assign_append(interp, *n.child[0], *n.child[1])) assign_general(interp, n);
+            break;
+        case NK_ASSIGN_LEAF:
+            assign_leaf(interp, n);
+            break;
+        case NK_ASSIGN_COMPOUND:
+        case NK_ASSIGN_UPDATE:
+            assign_compound(interp, n);
+            break;
         case NK_SAY:
             if (n.child[0]) {
                 Value v = evaluate(interp, n.child[0]);
@@ -1497,35 +1413,10 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
                 say(interp, std::string_view());
             }
             break;
-        case NK_IF: {
-            const ParseNode* cond = n.child[0];
-            const std::uintptr_t form = n.extra.bits;
-            bool c;
-            if (form == kCondCompoundFlag) {
-                if (const int flag = expr_flag_of(interp, var_dense_peek(*cond)); flag >= 0) {
-                    c = flag;
-                    goto decided;
-                }
-            } else if ((form & 7) == kCondDigit) {
-                if (const int flag = digit_compare(interp, *cond, form); flag >= 0) {
-                    c = flag;
-                    goto decided;
-                }
-            } else if (form == kCondLeaves) {
-                if (const int flag = expr_compare_ints(interp, cond); flag >= 0) {
-                    c = flag;
-                    goto decided;
-                }
-            } else if (form == kCondSymbolFlag) {
-                if (const int flag = expr_flag_of(interp, var_cached_slot(*cond)); flag >= 0) {
-                    c = flag;
-                    goto decided;
-                }
-            } else if (!form) [[unlikely]] {
-                settle_condition(n);  // (and this first time the general way)
-            }
-            c = expr_logical_general(interp, cond, 1);
-        decided:
+        case NK_IF:
+        case NK_IF_FLAG:
+        case NK_IF_LITERAL: {
+            const bool c = if_condition(interp, n);
             if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
             if (interp.frame->interactive_trace && interactive_pause(interp)) [[unlikely]]
                 continue;  // "=": the IF again
@@ -1540,7 +1431,6 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         }
         case NK_SELECT:
             cont.push_back(n.next);
-            if (n.child[1]) const_cast<ParseNode*>(n.child[1])->extra.bits = static_cast<std::uintptr_t>(n.line);
             cont.push_back(n.child[1]);
             clause = n.child[0];
             continue;
@@ -1677,28 +1567,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             set_trap(interp, n);
             break;
         case NK_RETURN: {
-            const ParseNode* e = n.child[0];
-            const std::uintptr_t form = n.extra.bits;
-            if (form == kReturnCalls && !trace_intermediates_on(interp)) {
-                Value r = expr_call_pair(interp, *e);
-                trim_to(s, cont_base, loop_base);
-                return r;
-            }
-            if (form == kReturnSymbol) {
-                if (const Value* v = var_cached_slot(*e); v && v->has_value() && !trace_intermediates_on(interp)) {
-                    Value r = *v;
-                    trim_to(s, cont_base, loop_base);
-                    return r;
-                }
-            } else if (!form) [[unlikely]] {
-                settle_return(n);
-            }
-            const bool plain = e && !trace_intermediates_on(interp);
-            const Value* leaf = plain ? expr_leaf_value(*e) : nullptr;
-            Value r = leaf                                              ? *leaf
-                      : plain && dyadic_arith(e->kind)                    ? expr_arith(interp, *e)
-                      : e                                                 ? evaluate(interp, e)
-                                                                          : Value();
+            Value r = return_value(interp, n.child[0]);
             trim_to(s, cont_base, loop_base);
             return r;
         }
@@ -1766,8 +1635,8 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         default:
             internal_fault(interp, "");
         }
-        if (interp.frame->interactive_trace && n.kind != NK_CALL_RESOLVED_1) [[unlikely]]
-            if (interactive_pause(interp)) continue;  // "=": the clause again
+        if (interp.frame->interactive_trace) [[unlikely]]
+            if (!calls_internal(interp, n) && interactive_pause(interp)) continue;  // "=": the clause again
         clause = n.next;
     }
 }
@@ -1797,6 +1666,7 @@ StrPtr engine_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& 
     f->trace_setting = program.trace_letter;
     f->options = interp.default_options;
     interp.exiting = false;
+    if (program.tree) quicken_tree(interp, *program.tree);
     Value r = interpret_tree(interp, program.tree ? program.tree->root : nullptr);
     std::fflush(stdout);
     return r.has_value() ? val_to_str(interp, r) : StrPtr();

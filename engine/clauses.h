@@ -127,6 +127,8 @@ Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* 
 // extra.node): sets SIGL, evaluates the arguments as values and runs the
 // routine. `as_function` raises 44.1 when it returns no value.
 Value call_routine(Interpreter& interp, const ParseNode& node, bool as_function);
+// The same for a call node not resolved yet whose routine starts at `label`.
+Value call_routine_to(Interpreter& interp, const ParseNode& node, const ParseNode* label, bool as_function);
 
 // The first label of that name in the current program, or null.
 const ParseNode* find_label(Interpreter& interp, std::string_view name);

@@ -29,7 +29,7 @@ const Value& constant_value(Interpreter& interp, const ParseNode& node) {
     if (!c) {
         c = new ConstCache;
         c->v = val_from_text(interp, node.name_view());
-        const_cast<ParseNode&>(node).extra.cache = c;
+        node.extra.cache = c;
     }
     return c->v;
 }
@@ -39,7 +39,7 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
     if (!c) {
         c = new ConstCache;
         c->v = node.extra.value ? val_from_text(interp, node.extra.value->view()) : val_make(interp, "");
-        const_cast<ParseNode&>(node).runtime_cache = c;
+        node.runtime_cache = c;
     }
     return c->v;
 }
@@ -670,13 +670,12 @@ Value expr_canonical_number(Interpreter& interp, const Value& v) {
 
 namespace {
 
-// The operator applied to its operands' values (no whole-number tree first:
-// eval_arith has tried that for the whole tree).
-// The operator of `n` applied to the values of its operands.
+// The operator of `n` applied to the values of its operands (no whole-number
+// tree first: arith_node has tried that for the whole tree).
 [[gnu::always_inline]] inline Value arith_of_values(Interpreter& interp, const ParseNode& n, const Value& a,
                                                     const Value& b) {
     if (a.is_int() && b.is_int() && (n.kind == NK_ADD || n.kind == NK_SUB)) {
-        // (fib(k - 1) + fib(k - 2)): two whole numbers need no more than this
+        // (the values of two calls, f(a) + f(b)): two whole numbers need no more than this
         const std::uint64_t limit = int_digit_limit(digits_now(interp));
         const std::int64_t x = a.int_value(), y = b.int_value();
         const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
@@ -688,7 +687,7 @@ namespace {
 Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     auto part = [&](const ParseNode* c) {
         if (c && !trace_intermediates_on(interp)) {
-            if (c->kind == NK_CALL_RESOLVED_1) return call_routine(interp, *c, true);  // fib(k - 1)
+            if (c->kind == NK_CALL_RESOLVED_1) return call_routine(interp, *c, true);  // an internal function
             switch (c->kind) {
             case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
                 return eval_arith_values(interp, *c);
@@ -713,12 +712,6 @@ inline bool calls_routine(const ParseNode* c) {
     if (!trace_intermediates_on(interp)) {
         const ParseNode* l = n.child[0];
         const ParseNode* r = n.child[1];
-        if (l && r && l->kind == NK_CALL_RESOLVED_1 && r->kind == NK_CALL_RESOLVED_1) {
-            // two internal function calls (fib(k - 1) + fib(k - 2)), in order
-            Value a = call_routine(interp, *l, true);
-            Value b = call_routine(interp, *r, true);
-            return arith_of_values(interp, n, a, b);
-        }
         if (!calls_routine(l) && !calls_routine(r)) {
             std::int64_t v;
             if (int_tree(interp, n, int_digit_limit(digits_now(interp)), &v)) return Value::of_int(v);
@@ -798,29 +791,6 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
 // The dispatcher stays small: the common leaves (variables with a valid
 // cache, literals made before) return at once, the rest goes to helpers.
 Value expr_arith(Interpreter& interp, const ParseNode& n) { return arith_node(interp, n); }
-
-namespace {
-[[gnu::noinline]] Value arith_values_general(Interpreter& interp, const ParseNode& n, const Value& a,
-                                             const Value& b) {
-    return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
-}
-}  // namespace
-
-Value expr_call_pair(Interpreter& interp, const ParseNode& n) {
-    Value a = call_routine(interp, *n.child[0], true);
-    Value b = call_routine(interp, *n.child[1], true);
-    if (a.is_int() && b.is_int()) {
-        const std::uint64_t limit = int_digit_limit(digits_now(interp));
-        const std::int64_t x = a.int_value(), y = b.int_value();
-        const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
-        if (expr_within(x, limit) && expr_within(y, limit) && expr_within(r, limit)) {
-            a.replace_plain(Value());  // (two whole numbers: nothing to release)
-            b.replace_plain(Value());
-            return Value::of_int(r);
-        }
-    }
-    return arith_values_general(interp, n, a, b);
-}
 
 Value evaluate(Interpreter& interp, const ParseNode* node) {
     if (!node) [[unlikely]] return val_make(interp, "");
@@ -1076,41 +1046,44 @@ Value expr_argument_value(Interpreter& interp, const ParseNode& entry) {
     return entry.child[0] ? operand(interp, entry.child[0]) : Value();
 }
 
-Value expr_call(Interpreter& interp, const ParseNode& node, bool as_function) {
-    auto& n = const_cast<ParseNode&>(node);
+namespace {
+// A built-in remembered for a call that quicken_tree left unresolved (its
+// option was on and CACHEEXT asked to keep it).
+struct RememberedBuiltin : NodeCache {
+    const BifEntry* entry = nullptr;
+};
+
+// The built-in function a call that is not resolved yet names, when one is
+// available (an internal label takes precedence and has been looked for).
+const BifEntry* unresolved_builtin(Interpreter& interp, const ParseNode& n, std::uint32_t options) {
+    if (n.runtime_cache) return static_cast<const RememberedBuiltin*>(n.runtime_cache)->entry;
+    bool remember = false;
+    const BifEntry* entry = bif_resolve(interp, n.name_view(), options, &remember);
+    if (entry && remember && entry->option != kBifAlways) {
+        auto* r = new RememberedBuiltin;
+        r->entry = entry;
+        n.runtime_cache = r;
+    }
+    return entry;
+}
+}  // namespace
+
+Value expr_call(Interpreter& interp, const ParseNode& n, bool as_function) {
     if (n.kind == NK_CALL_RESOLVED_1) return call_routine(interp, n, as_function);
     check_stack(interp);
-    if ((n.kind == NK_FUNCTION || n.kind == NK_CALL_RESOLVED_1) && strict_ansi(interp) &&
+    if ((n.kind == NK_FUNCTION || n.kind == NK_CALL_RESOLVED_3) && strict_ansi(interp) &&
         !n.name_view().empty() && n.name_view().back() == '.')
         raise_error(interp, 51, 1, {n.name_view()});
     if (n.kind == NK_FUNCTION || n.kind == NK_CALL) {
-        const ParseNode* label = find_label(interp, n.name_view());
-        if (label) {
+        if (const ParseNode* label = find_label(interp, n.name_view())) {
             if (label->extra.bits) raise_error(interp, 16, 3, {n.name_view()});
-            n.kind = NK_CALL_RESOLVED_1;
-            n.extra.node = const_cast<ParseNode*>(label);
+            return call_routine_to(interp, n, label, as_function);
         }
     }
-    if (n.kind == NK_CALL_RESOLVED_1) return call_routine(interp, n, as_function);
     std::uint32_t options = interp.frame ? interp.frame->options : 0;
     const BifEntry* entry = nullptr;
-    if (n.kind == NK_CALL_RESOLVED_2) {
-        entry = static_cast<const BifEntry*>(n.extra.ptr);
-    } else if (n.kind != NK_CALL_RESOLVED_3) {
-        bool remember = false;
-        entry = bif_resolve(interp, n.name_view(), options, &remember);
-        if (entry && remember) {
-            n.kind = NK_CALL_RESOLVED_2;
-            n.extra.ptr = const_cast<BifEntry*>(entry);
-        } else if (!entry && !bif_find(n.name_view())) {
-            // Only a name no built-in has is settled for good; one whose
-            // option is off is looked up again, since OPTIONS may turn it on.
-            // (the site remembers whether a symbol or a string named it)
-            ExternalSite* site = external_site(interp, n.name_view(), n.kind != NK_CALL_STRING);
-            n.kind = NK_CALL_RESOLVED_3;
-            n.extra.ptr = site;
-        }
-    }
+    if (n.kind == NK_CALL_RESOLVED_2) entry = static_cast<const BifEntry*>(n.extra.ptr);
+    else if (n.kind != NK_CALL_RESOLVED_3) entry = unresolved_builtin(interp, n, options);
     if (entry) {
         if (entry->fast) return call_fast_builtin(interp, n, *entry, options, as_function);
         ArgsLease lease;

@@ -52,10 +52,6 @@ inline bool expr_is_arith(int kind) {
     }
 }
 
-// The same for a sum or difference of two internal function calls
-// (fib(k - 1) + fib(k - 2)): the calls in order, then the operator.
-Value expr_call_pair(Interpreter& interp, const ParseNode& n);
-
 // The value of such an arithmetic expression computed in 64 bits, when
 // every operand is a whole number within NUMERIC DIGITS held by a variable
 // or a literal and every result fits them (and TRACE I is off). Returns

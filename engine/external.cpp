@@ -36,9 +36,11 @@
 #include "core/main.h"
 #include "engine/clauses.h"
 #include "engine/conditions.h"
+#include "engine/quicken.h"
 #include "engine/tracing.h"
 #include "engine/variables.h"
 #include "front/parser.h"
+#include "host/environments.h"
 #include "front/tokenised.h"
 
 namespace {
@@ -276,6 +278,7 @@ StrPtr run_prepared(Interpreter& interp, RunGuard& g, int* status, ExternalSite*
             tree = keep->tree.get();
         }
         program.tree.reset(tree);
+        if (tree) quicken_tree(interp, *tree);  // (a loaded block holds the tree as parsed)
         Value r = interpret_tree(interp, tree ? tree->root : nullptr);
         return r.has_value() ? val_to_str(interp, r) : StrPtr();
     } catch (const ExitJump& jump) {
@@ -392,12 +395,23 @@ StrPtr run_program_block(Interpreter& interp, std::string_view file, const Argum
 }
 
 StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_function, const ArgumentList* args) {
-    ExternalSite* site = node.kind == NK_CALL_RESOLVED_3 ? static_cast<ExternalSite*>(node.extra.ptr) : nullptr;
+    ExternalSite* site = node.kind == NK_CALL_RESOLVED_3 ? node.extra.site : nullptr;
     if (!site) site = external_site(interp, node.name_view(), node.kind != NK_CALL_STRING);
     const ParseNode* clause = interp.current_node;
     int status = 0;
     StrPtr r = call_external(interp, *site, args, &status, as_function ? kInvokeFunction : kInvokeSubroutine, clause);
-    if (status == kExternalNotFound) raise_error(interp, 43, 1, {node.name_view()});
+    if (status == kExternalNotFound) {
+        // A routine found nowhere may be a program: its output is the value.
+        if (caller_option(interp, OPT_EXT_COMMANDS_AS_FUNCS) && !caller_option(interp, OPT_STRICT_ANSI)) {
+            std::vector<std::string> words;
+            if (args)
+                for (int i = 1; i <= args->count(); ++i)
+                    if (args->has(i)) words.emplace_back(args->view(i));
+            StrPtr value;
+            if (command_as_function(interp, node.name_view(), words, &value)) return value;
+        }
+        raise_error(interp, 43, 1, {node.name_view()});
+    }
     if (status != 0) {
         set_special_number(interp, kSpecialRC, -status);
         cond_command_completed(interp, node.name_view(), -status, clause);

@@ -488,7 +488,7 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
 inline VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
     auto* cache = static_cast<SymCache*>(node.extra.cache);
     if (cache && cache->epoch == g_var_epoch) [[likely]] return cache->rec;
-    return slot_lookup(interp, node.name_view(), const_cast<ParseNode&>(node).extra.cache);
+    return slot_lookup(interp, node.name_view(), node.extra.cache);
 }
 
 // The hash of a value used as a tail, kept in a cell that holds no number

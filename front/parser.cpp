@@ -781,7 +781,10 @@ private:
             if (is_kw(KW_ELSE)) error(8, 2);
             error(7, 0);
         }
-        if (!n->child[1]) n->child[1] = make_here(NK_NO_OTHERWISE);
+        if (!n->child[1]) {
+            n->child[1] = make_here(NK_NO_OTHERWISE);
+            n->child[1]->extra.bits = static_cast<std::uintptr_t>(n->line);
+        }
         advance();  // END
         skip_blank();
         if (tok_.type == T_VARIABLE_SYMBOL || tok_.type == T_CONSTANT_SYMBOL) error(10, 0);

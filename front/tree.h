@@ -113,7 +113,7 @@
     X(NK_COND_FAILURE, 96)                                                     \
     X(NK_END, 97)              /* name the symbol after END or null */         \
     X(NK_CALL_TRAP, 98)        /* c0 ON/OFF, c1 condition, name NAME target */ \
-    X(NK_NO_OTHERWISE, 99)                                                     \
+    X(NK_NO_OTHERWISE, 99)     /* extra the line of its SELECT */              \
     X(NK_NAME_INDIRECT, 100)   /* name symbol, c0 next entry */                \
     X(NK_CALL_RESOLVED_1, 101) /* engine: internal label; extra the label */   \
     X(NK_CALL_RESOLVED_2, 102) /* engine: built-in function */                 \
@@ -150,7 +150,18 @@
     X(NK_STRICT_LE, 133)                                                       \
     X(NK_REDIRECT, 134)        /* WITH: c0 input c1 output c2 error; resource: name, extra bits */ \
     X(NK_COND_LOSTDIGITS, 135)                                                 \
-    X(NK_DO_COUNT, 136)        /* c0 expression */
+    X(NK_DO_COUNT, 136)        /* c0 expression */                             \
+    /* Shapes the engine's quicken_tree gives clauses before a tree runs,   */ \
+    /* each with its parts as in the kind it replaces; each falls back to   */ \
+    /* that kind's general path whenever its quick reading does not apply.  */ \
+    X(NK_ASSIGN_ARITH, 137)    /* simple variable = arithmetic without calls */ \
+    X(NK_ASSIGN_APPEND, 138)   /* v = v || e, or v = v e: appended in place */ \
+    X(NK_ASSIGN_LEAF, 139)     /* simple variable = a variable or a literal */ \
+    X(NK_ASSIGN_COMPOUND, 140) /* compound variable = expression */            \
+    X(NK_ASSIGN_UPDATE, 141)   /* c.t = c.t op e: one slot read and written */  \
+    X(NK_IF_FLAG, 142)         /* IF a variable that may hold 0 or 1 */         \
+    X(NK_IF_LITERAL, 143)      /* IF var op whole-number literal; extra.bits  */ \
+                               /* the comparison mask and the literal        */
 
 enum NodeKind : std::uint8_t {
 #define TOLMAR_NK_ENUM(name, value) name = value,
@@ -187,7 +198,10 @@ enum RedirectNameKind : std::uint32_t { kResNameLiteral = 1, kResNameVariable = 
 
 // Base of whatever the engine hangs on a node at run time (runtime_cache,
 // and extra.cache of constants and symbols). The tree deletes it with the
-// node; an owner may also delete and clear it earlier.
+// node; an owner may also delete and clear it earlier. Caches are the only
+// part of a tree that changes while it runs: they are `mutable`, and the
+// engine fills them in through const nodes. Kinds and `extra` words are
+// settled by the parser, and by quicken_tree once before the tree runs.
 struct NodeCache {
     virtual ~NodeCache() = default;
 };
@@ -197,15 +211,19 @@ struct NodeCache {
 //  - NK_CONSTANT, NK_CONSTANT_NUM, NK_SYMBOL, NK_TAIL_CONST, NK_TAIL_VAR,
 //    NK_COMPOUND, NK_STEM: `cache` is an engine-owned cache (or null),
 //    deleted with the tree;
-//  - NK_CALL_RESOLVED_1: `node` the label (not owned); 2 and 3: `ptr`, not owned;
+//  - NK_CALL_RESOLVED_1: `node` the label; NK_CALL_RESOLVED_2: `ptr` the
+//    built-in's row; NK_CALL_RESOLVED_3: `site` the external routine's
+//    search record (none of them owned);
 //  - every other kind: `bits` (flags, option set, operand flags), 0 unless
 //    the kind table says otherwise.
+struct ExternalSite;
 union NodeExtra {
     std::uintptr_t bits;
     CountedString* value;
-    NodeCache* cache;
-    ParseNode* node;
-    void* ptr;
+    mutable NodeCache* cache;
+    const ParseNode* node;
+    const void* ptr;
+    ExternalSite* site;
 };
 
 // One node of the parse tree. Nodes live in the tree's node blocks and are
@@ -215,7 +233,7 @@ struct ParseNode {
     std::int32_t column;           // column of the token that started it, or -1
     std::int32_t line;             // line of that token, or -1
     CountedString* name;           // symbol, label, literal, routine or environment name; owned by the tree
-    NodeCache* runtime_cache;      // null after parsing; the engine's, deleted with the tree
+    mutable NodeCache* runtime_cache;  // null after parsing; the engine's, deleted with the tree
     ParseNode* child[4];           // sub-trees, meaning per kind
     NodeExtra extra;               // kind-dependent word (see NodeExtra)
     ParseNode* next;               // next node of a statement, argument, name or template chain
@@ -259,6 +277,7 @@ struct ParseResult {
     std::vector<ParseNode*> labels;    // every label clause, in source order
     NodeCache* label_index = nullptr;  // built by the engine on the first label lookup; deleted with the tree
 
+    bool quickened = false;            // quicken_tree has run over it
     int status = 0;                    // 0 success; 1 uncaught syntax error; 2 parser nesting exhausted
     ParseNode* root = nullptr;         // the program's statement list (may be null: empty program)
     NodeBlock* first_block = nullptr;  // node blocks, oldest first

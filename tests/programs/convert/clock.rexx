@@ -11,10 +11,10 @@ say datatype(date('B'), 'W') datatype(date('C'), 'W') datatype(date('D'), 'W') (
     (wordpos(date('M'), 'January February March April May June July August September October November December') > 0)
 /* one clause, one instant: the layouts describe the same moment */
 say (date() == date('N')) (time('L') == time('L'))
-s = date('S'); b = date('B'); d = date('D'); n = date('N'); e = date('E'); w = date('W')
+parse value date('S') date('B') date('D') date('E') date('W') date('N') with s b d e w n  /* one instant */
 say (date('B', s, 'S') == b) (date('S', b, 'B') == s) (date('D', s, 'S') == d) (date('N', s, 'S') == n),
     (date('E', s, 'S') == e) (date('W', s, 'S') == w) (date('S', n) == s) (date('S', d, 'D') == s)
-tn = time('N'); ts = time('S'); tm = time('M'); th = time('H'); tc = time('C')
+parse value time('N') time('S') time('M') time('H') time('C') with tn ts tm th tc
 say (time('S', tn) == ts) (time('M', tn) == tm) (time('H', tn) == th) (time('C', tn) == tc) (time('N', ts, 'S') == tn)
 say (time('O') == time('O', '12:00:00')) (abs(time('T') - date('T')) <= 1) ((time('T') - date('T', date('S'), 'S') - time('S')) // 3600 = 0)
 /* a recursive call running the same clause keeps the outer instant */

@@ -1,4 +1,4 @@
-/* IF comparing a variable with a one-digit literal, or with another
+/* IF comparing a variable with a whole-number literal, or with another
    variable, agrees with the same comparison made the general way, whatever
    the variable holds and under small NUMERIC DIGITS and FUZZ; a flag
    variable is read as the general way reads it */
@@ -22,6 +22,9 @@ say 'unset' r
 f = 1; g.3 = 0; k = 3
 interpret 'do 2; if f then r = 1; else r = 0; if g.k then s = 1; else s = 0; end'
 say 'flags' r s
+call wide ''
+call wide 'numeric digits 2'
+call wide 'numeric digits 5; numeric fuzz 2'
 signal on syntax
 f = 2
 interpret 'do 2; if f then nop; end'
@@ -50,4 +53,30 @@ check: procedure expose ops values
     out = out' '
   end
   say title out
+  return
+
+/* literals of several digits, beside the whole numbers that small NUMERIC
+   DIGITS still compare exactly */
+wide: procedure expose ops
+  parse arg setting
+  lits = '10 99 100 12345 123456 99999999999'
+  vals = '9 10 99 100 101 12345 12346 123456 123457 99999999999 100000000000'
+  bad = 0
+  do i = 1 to words(vals)
+    a = word(vals, i)
+    do k = 1 to words(lits)
+      lit = word(lits, k)
+      do j = 1 to words(ops)
+        op = word(ops, j)
+        interpret setting'; do 2; if a' op lit 'then r = 1; else r = 0; end'
+        interpret setting'; if a""' op lit'"" then s = 1; else s = 0'
+        numeric digits 9; numeric fuzz 0
+        if r \= s then do
+          say 'differs:' setting a op lit
+          bad = bad + 1
+        end
+      end
+    end
+  end
+  say 'several digits' setting':' bad 'differ'
   return

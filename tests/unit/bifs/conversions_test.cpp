@@ -3,8 +3,10 @@
 // trips of C2D/D2C and X2D/D2X through the function table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bif_test_support.h"
 #include "bifs/conversions.h"
@@ -13,21 +15,27 @@ using bif_test::call;
 
 namespace {
 
-// The value of the bytes by doubling a decimal digit string once per bit.
+// The value of the bytes by doubling a decimal number once per bit (held
+// in limbs of nine digits, least significant first).
 std::string model_decimal(const std::string& bytes) {
-    std::string d = "0";  // least significant digit first
+    std::vector<std::uint32_t> d{0};
     for (unsigned char b : bytes)
         for (int bit = 7; bit >= 0; --bit) {
-            int carry = (b >> bit) & 1;
-            for (char& c : d) {
-                int v = (c - '0') * 2 + carry;
-                c = static_cast<char>('0' + v % 10);
-                carry = v / 10;
+            std::uint32_t carry = (b >> bit) & 1;
+            for (std::uint32_t& limb : d) {
+                std::uint32_t v = limb * 2 + carry;
+                carry = v >= 1000000000u ? 1 : 0;
+                limb = v - carry * 1000000000u;
             }
-            if (carry) d.push_back(static_cast<char>('0' + carry));
+            if (carry) d.push_back(carry);
         }
-    while (d.size() > 1 && d.back() == '0') d.pop_back();
-    return std::string(d.rbegin(), d.rend());
+    std::string out = std::to_string(d.back());
+    char part[16];
+    for (std::size_t k = d.size() - 1; k-- > 0;) {
+        std::snprintf(part, sizeof part, "%09u", static_cast<unsigned>(d[k]));
+        out += part;
+    }
+    return out;
 }
 
 std::string random_bytes(std::mt19937& gen, std::size_t n) {
@@ -55,6 +63,38 @@ TEST(Conversions, WordsAgreeWithBits) {
     std::string ones(100, '\xFF');
     EXPECT_EQ(conv_bytes_to_decimal(bif_test::interp(), reinterpret_cast<const unsigned char*>(ones.data()), ones.size()),
               model_decimal(ones));
+}
+
+// Long numbers are converted in halves joined by multiplications: their
+// digits agree with the bit-by-bit model, and the two directions invert
+// each other.
+TEST(Conversions, LongNumbersSplitAndJoin) {
+    Interpreter& in = bif_test::interp();
+    std::mt19937 gen(4102444800u);
+    for (std::size_t n : {1300u, 2600u}) {
+        std::string s = random_bytes(gen, n);
+        s[0] = '\x01';
+        s.replace(n / 2, 40, std::string(40, '\xFF'));
+        const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+        const std::string d = conv_bytes_to_decimal(in, p, n);
+        ASSERT_EQ(d, model_decimal(s)) << n;
+        ASSERT_EQ(conv_decimal_to_bytes(in, d), s) << n;
+    }
+    for (std::size_t n : {30000u}) {
+        std::string s = random_bytes(gen, n);
+        s[0] = '\x7F';
+        s.replace(n / 3, 600, std::string(600, '\0'));  // a run of zero limbs inside
+        const std::string d = conv_bytes_to_decimal(in, reinterpret_cast<const unsigned char*>(s.data()), n);
+        ASSERT_EQ(conv_decimal_to_bytes(in, d), s) << n;
+    }
+    // powers of ten and of two, whose digits are known
+    std::string ten = "1" + std::string(30000, '0');
+    std::string bytes = conv_decimal_to_bytes(in, ten);
+    EXPECT_EQ(conv_bytes_to_decimal(in, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), ten);
+    std::string two(5001, '\0');
+    two[0] = '\x01';  // 2^40000
+    EXPECT_EQ(conv_bytes_to_decimal(in, reinterpret_cast<const unsigned char*>(two.data()), two.size()),
+              model_decimal(two));
 }
 
 // C2D and D2C invert each other, unsigned and as n-byte signed numbers.

@@ -202,7 +202,7 @@ TEST(ParseInstruction, IfSelect) {
         {"do\nif a then nop\nl1:\nend", "DO(-,-,[IF(A,NOP); LABEL\"L1\"{1}],END)"},
         {"if a then do; nop; end; else nop", "IF(A,DO(-,-,NOP,END),NOP)"},
         {"say then", "SAY(THEN)"},
-        {"select; when 1 then nop; end", "SELECT(WHEN('1',NOP),NO_OTHERWISE)"},
+        {"select; when 1 then nop; end", "SELECT(WHEN('1',NOP),NO_OTHERWISE{1})"},
         {"select\n when a then say 1\n when b then nop\n otherwise say 3; say 4\nend",
          "SELECT([WHEN(A,SAY('1')); WHEN(B,NOP)],OTHERWISE([SAY('3'); SAY('4')]))"},
         {"select; otherwise; end", "error 7"},

@@ -1,0 +1,113 @@
+// Quickening: the shapes of clauses settled once per tree.
+#include "engine/quicken.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "bifs/functable.h"
+#include "core/interp_state.h"
+#include "engine/clauses.h"
+#include "engine/external.h"
+#include "engine/expr.h"
+#include "engine/value.h"
+#include "front/tree.h"
+
+namespace {
+
+bool is_call(const ParseNode* c) {
+    return c && (c->kind == NK_FUNCTION || c->kind == NK_CALL_STRING || c->kind == NK_CALL_RESOLVED_1 ||
+                 c->kind == NK_CALL_RESOLVED_2 || c->kind == NK_CALL_RESOLVED_3);
+}
+
+bool is_literal(const ParseNode* c) { return c && (c->kind == NK_CONSTANT || c->kind == NK_CONSTANT_NUM); }
+
+// Whether two compound nodes name the same variable whatever the values of
+// their tail symbols: the same stem and the same tail parts.
+bool same_compound(const ParseNode& a, const ParseNode& b) {
+    if (a.kind != NK_COMPOUND || b.kind != NK_COMPOUND || a.name_view() != b.name_view()) return false;
+    const ParseNode* x = a.child[0];
+    const ParseNode* y = b.child[0];
+    for (; x && y; x = x->child[0], y = y->child[0])
+        if (x->kind != y->kind || x->name_view() != y->name_view()) return false;
+    return !x && !y;
+}
+
+NodeKind assignment_kind(const ParseNode& n) {
+    const ParseNode& target = *n.child[0];
+    const ParseNode* e = n.child[1];
+    if (!e) return n.kind;
+    if (target.kind == NK_COMPOUND) {
+        const bool update = expr_is_arith(e->kind) && e->kind != NK_NEGATE && e->kind != NK_PLUS && e->child[0] &&
+                            same_compound(target, *e->child[0]);
+        return update ? NK_ASSIGN_UPDATE : NK_ASSIGN_COMPOUND;
+    }
+    if (target.kind != NK_SYMBOL) return n.kind;
+    // (an operand that is a function call never lets the whole-number tree through)
+    if (expr_is_arith(e->kind) && !is_call(e->child[0]) && !is_call(e->child[1])) return NK_ASSIGN_ARITH;
+    if (e->kind == NK_SYMBOL || e->kind == NK_COMPOUND || is_literal(e)) return NK_ASSIGN_LEAF;
+    if ((e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) && e->child[0] && e->child[0]->kind == NK_SYMBOL &&
+        e->child[0]->name_view() == target.name_view())
+        return NK_ASSIGN_APPEND;
+    return n.kind;
+}
+
+// Literals an IF compares a variable with in place: whole numbers well
+// inside 64 bits once shifted into the clause's extra word.
+constexpr std::int64_t kLiteralLimit = 100000000000000000;  // 10**17
+
+void quicken_if(ParseNode& n) {
+    const ParseNode* c = n.child[0];
+    if (!c) return;
+    if (c->kind == NK_SYMBOL || c->kind == NK_COMPOUND) {
+        n.kind = NK_IF_FLAG;
+        return;
+    }
+    const unsigned mask = expr_compare_mask(c->kind);
+    std::int64_t y;
+    if (mask && c->child[0] && c->child[0]->kind == NK_SYMBOL && is_literal(c->child[1]) &&
+        text_small_int(c->child[1]->name_view(), 18, &y) && y < kLiteralLimit && y > -kLiteralLimit) {
+        n.kind = NK_IF_LITERAL;
+        n.extra.bits = mask | static_cast<std::uintptr_t>(y) << 3;
+    }
+}
+
+void quicken_call(Interpreter& interp, ParseNode& n) {
+    const std::string_view name = n.name_view();
+    if (n.kind != NK_CALL_STRING) {
+        if (const ParseNode* label = find_label(interp, name)) {
+            if (label->extra.bits) return;  // inside a construct: error 16.3 when it runs
+            n.kind = NK_CALL_RESOLVED_1;
+            n.extra.node = label;
+            return;
+        }
+    }
+    const BifEntry* row = bif_find(name);
+    if (row && row->option == kBifAlways) {
+        n.kind = NK_CALL_RESOLVED_2;
+        n.extra.ptr = row;
+    } else if (!row && n.kind == NK_FUNCTION) {
+        n.kind = NK_CALL_RESOLVED_3;
+        n.extra.site = external_site(interp, name, true);
+    }
+}
+
+}  // namespace
+
+void quicken_tree(Interpreter& interp, ParseResult& tree) {
+    if (tree.quickened || !quicken_enabled(interp)) return;
+    tree.quickened = true;
+    for (NodeBlock* b = tree.first_block; b; b = b->next) {
+        for (std::uint32_t i = 0; i < b->used; ++i) {
+            ParseNode& n = b->nodes[i];
+            switch (n.kind) {
+            case NK_ASSIGN:
+            case NK_ASSIGN_NUMERIC: n.kind = assignment_kind(n); break;
+            case NK_IF: quicken_if(n); break;
+            case NK_FUNCTION:
+            case NK_CALL:
+            case NK_CALL_STRING: quicken_call(interp, n); break;
+            default: break;
+            }
+        }
+    }
+}

@@ -1,0 +1,507 @@
+// One host command with its redirections, through pipes and one poll loop.
+#include "host/commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "config/options.h"
+#include "core/error.h"
+#include "core/interp_state.h"
+#include "engine/clauses.h"
+#include "engine/variables.h"
+#include "queues/queues.h"
+
+namespace {
+
+constexpr std::size_t kChunk = 65536;  // bytes fed or read at once
+
+// How a channel moves its data.
+enum Transfer {
+    kNone,       // the interpreter's own standard handle
+    kQueueIn,    // input: lines of a queue's top buffer (or of the private queue)
+    kQueueOut,   // output: lines pushed or queued onto a queue
+    kStemIn,     // input: elements 1 to count (or the private queue)
+    kStemOut,    // output: elements next, next + 1, ...
+    kFile,       // a file handed to the command itself
+    kBytes,      // input: bytes read in advance
+    kCapture,    // output: lines queued onto the caller's queue
+    kSink,       // output: lines handed to the caller's function
+};
+
+struct Channel {
+    Transfer how = kNone;
+    bool fifo = true;
+    bool append = false;
+    QueueRecord* queue = nullptr;   // a queue it reads or fills (not owned)
+    QueueRecord* priv = nullptr;    // input taken in advance (owned)
+    std::string name;               // the stream, stem or queue name, resolved
+    std::string element;            // stem name with room for the tail
+    std::size_t stem_len = 0;
+    std::int64_t next = 1, count = 0;
+    int file = -1;                  // kFile: the open file
+    int ours = -1;                  // our end of the pipe
+    int theirs = -1;                // the command's end of the pipe
+    std::string buf;                // input waiting to be written, or output not yet cut into lines
+    std::size_t off = 0;
+    bool input_done = false;
+};
+
+std::string upper(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = static_cast<char>(char_upper(static_cast<unsigned char>(c)));
+    return r;
+}
+
+// Everything one run holds; the destructor gives it all back, so an error
+// raised at any point leaves no descriptor, child or queue behind.
+struct Run {
+    Interpreter& interp;
+    const OsOperations& os;
+    Channel in, out, err;
+    bool err_shares_out = false;
+    pid_t pid = -1;
+    const CommandSetup& setup;
+
+    Run(Interpreter& i, const CommandSetup& s) : interp(i), os(*i.os_ops), setup(s) {}
+    ~Run() {
+        for (Channel* c : {&in, &out, &err}) {
+            if (c->ours >= 0) os.close(c->ours);
+            if (c->theirs >= 0) os.close(c->theirs);
+            if (c->file >= 0) os.close(c->file);
+            queue_release_temp(interp, c->priv);
+        }
+        if (pid > 0) os.abandon(pid);
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    // ---- Preparation ----
+
+    std::string resolved_name(const RedirectionPart& p) {
+        std::string_view written = p.name.view();
+        if (p.target() == kTargetStem) return upper(written);
+        if (p.name_form() == kNameSymbol && !written.empty()) {
+            Value v = var_get_by_name(interp, written);
+            IntText it;
+            return std::string(val_text(v, it));
+        }
+        return std::string(written);
+    }
+
+    std::int64_t stem_count(Channel& c) {
+        c.element.resize(c.stem_len);
+        c.element.push_back('0');
+        Value v = var_get_by_name(interp, c.element);
+        IntText it;
+        std::string_view text = val_text(v, it);
+        std::int64_t n = 0;
+        if (!text_small_int(text, 18, &n) || n < 0) raise_error(interp, 54, 1, {c.element, text});
+        return n;
+    }
+
+    void set_stem(Channel& c, std::int64_t index, Value v) {
+        c.element.resize(c.stem_len);
+        char digits[24];
+        auto r = std::to_chars(digits, digits + sizeof digits, index);
+        c.element.append(digits, r.ptr);
+        var_set_by_name(interp, c.element, std::move(v));
+    }
+
+    static bool is_standard_stream(std::string_view name, int fd) {
+        static const char* const kNames[3][2] = {{"STDIN", "<STDIN>"}, {"STDOUT", "<STDOUT>"}, {"STDERR", "<STDERR>"}};
+        std::string u = upper(name);
+        return u == kNames[fd][0] || u == kNames[fd][1];
+    }
+
+    // A file for STREAM: the command reads or writes it itself. The
+    // standard stream names stand for the interpreter's own handles.
+    int open_stream(Channel& c, bool input, bool is_error) {
+        int own = input ? 0 : is_error ? 2 : 1;
+        if (c.name.empty() || is_standard_stream(c.name, own)) return -1;
+        for (int fd = 0; fd <= 2; ++fd)
+            if (is_standard_stream(c.name, fd)) return ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        if (c.name.find('\0') != std::string::npos) return -EINVAL;
+        int flags = input ? O_RDONLY : O_WRONLY | O_CREAT | (c.append ? O_APPEND : O_TRUNC);
+        int fd = ::open(c.name.c_str(), flags | O_CLOEXEC, 0666);
+        return fd >= 0 ? fd : -errno;
+    }
+
+    // Opens one part. Returns 0, or minus an error number when its stream
+    // cannot be opened.
+    int open_part(Channel& c, const RedirectionPart* p, bool input, bool is_error, unsigned override_kind,
+                  bool force_replace = false) {
+        PartTarget target = p ? p->target() : kTargetNormal;
+        c.append = p && p->append() && !force_replace;
+        if (override_kind) {
+            // A queue marker: the current queue, lines added to what is there.
+            c.queue = queue_current(interp);
+            c.fifo = override_kind == kTargetFifo;
+            c.how = input ? kQueueIn : kQueueOut;
+            c.append = true;
+            return 0;
+        }
+        if (target != kTargetNormal) c.name = resolved_name(*p);
+        switch (target) {
+        case kTargetNormal: return 0;
+        case kTargetStem:
+            c.element = c.name;
+            c.stem_len = c.name.size();
+            if (input) {
+                c.how = kStemIn;
+                c.count = stem_count(c);
+                c.next = 1;
+            } else {
+                c.how = kStemOut;
+                if (c.append) {
+                    c.count = stem_count(c);
+                    c.next = c.count + 1;
+                } else {
+                    c.count = 0;
+                    c.next = 1;
+                    set_stem(c, 0, Value::of_int(0));
+                }
+            }
+            return 0;
+        case kTargetStream: {
+            int fd = open_stream(c, input, is_error);
+            if (fd == -1) return 0;  // the interpreter's own handle
+            if (fd < 0) return fd;
+            c.how = kFile;
+            c.file = fd;
+            return 0;
+        }
+        case kTargetLifo:
+        case kTargetFifo: {
+            c.fifo = target == kTargetFifo;
+            c.queue = queue_open_redirect(interp, c.name, input ? 'r' : c.append ? 'A' : 'R');
+            if (!c.queue) raise_error(interp, 94, 109, {c.name});
+            c.how = input ? kQueueIn : kQueueOut;
+            return 0;
+        }
+        }
+        return 0;
+    }
+
+    // Reads a whole file into the input's buffer (input and output are the
+    // same file: the command reads the old contents).
+    int read_file_in_advance(Channel& c) {
+        std::string data;
+        char chunk[kChunk];
+        for (;;) {
+            long n = os.read(c.file, chunk, sizeof chunk);
+            if (n == 0) break;
+            if (n < 0) return static_cast<int>(n);
+            data.append(chunk, static_cast<std::size_t>(n));
+        }
+        os.close(c.file);
+        c.file = -1;
+        c.how = kBytes;
+        c.buf = std::move(data);
+        return 0;
+    }
+
+    int prepare() {
+        const unsigned m = setup.marks;
+        // Output first when it is a file that the input names too: the
+        // input must be read before the output replaces it.
+        bool same_file = in_out_same_file();
+        int rc = open_part(in, setup.input, true, false, (m & kMarkInputQueue) ? kTargetFifo : 0);
+        if (rc) return rc;
+        if (same_file && in.how == kFile && (rc = read_file_in_advance(in))) return rc;
+        if (setup.sink) {
+            out.how = kSink;
+        } else if (m & kMarkCapture) {
+            out.how = kCapture;
+            out.queue = setup.capture;
+        } else {
+            unsigned over = (m & kMarkOutputLifo) ? kTargetLifo : (m & kMarkOutputFifo) ? kTargetFifo : 0;
+            // The error part writing to the output's file: one open file for both,
+            // so their lines keep the order the command wrote them in.
+            const RedirectionPart* po = setup.output;
+            const RedirectionPart* pe = setup.error;
+            bool replace = false;
+            if (!over && po && pe && po->target() == kTargetStream && pe->target() == kTargetStream) {
+                std::string name = resolved_name(*po);
+                if (!name.empty() && name == resolved_name(*pe)) {
+                    err_shares_out = true;
+                    replace = !pe->append();
+                }
+            }
+            if ((rc = open_part(out, po, false, false, over, replace))) return rc;
+        }
+        if (!err_shares_out) {
+            if ((rc = open_part(err, setup.error, false, true, 0))) return rc;
+        }
+        return finish_sharing();
+    }
+
+    bool in_out_same_file() {
+        const RedirectionPart* pi = setup.input;
+        if (!pi || pi->target() != kTargetStream || (setup.marks & kMarkInputQueue)) return false;
+        std::string name = resolved_name(*pi);
+        if (name.empty()) return false;
+        for (const RedirectionPart* p : {setup.output, setup.error}) {
+            if (p && p->target() == kTargetStream && resolved_name(*p) == name) return true;
+        }
+        return false;
+    }
+
+    int finish_sharing() {
+        // Stems: output and error the same stem.
+        if (!err_shares_out && out.how == kStemOut && err.how == kStemOut && out.name == err.name) {
+            err_shares_out = true;
+            if (!err.append) {
+                out.count = 0;
+                out.next = 1;
+            }
+            err = Channel();
+        }
+        // Queues: output and error the same queue.
+        if (!err_shares_out && out.how == kQueueOut && err.how == kQueueOut && queue_same(out.queue, err.queue)) {
+            err_shares_out = true;
+            if (!err.append) out.append = false;
+            err = Channel();
+        }
+        // Input read from the stem or queue that the output or error fills:
+        // taken in advance.
+        if (in.how == kStemIn && ((out.how == kStemOut && out.name == in.name) ||
+                                  (err.how == kStemOut && err.name == in.name))) {
+            in.priv = queue_temp(interp);
+            for (std::int64_t i = 1; i <= in.count; ++i) {
+                in.element.resize(in.stem_len);
+                char digits[24];
+                auto r = std::to_chars(digits, digits + sizeof digits, i);
+                in.element.append(digits, r.ptr);
+                Value v = var_get_by_name(interp, in.element);
+                queue_put(interp, *in.priv, val_to_str(interp, v), true);
+            }
+        }
+        std::uint32_t options = interp.frame ? interp.frame->options : 0;
+        if (in.how == kQueueIn && !opt_is_set(options, OPT_FLUSHSTACK) &&
+            ((out.how == kQueueOut && queue_same(out.queue, in.queue)) ||
+             (err.how == kQueueOut && queue_same(err.queue, in.queue))))
+            in.priv = queue_take_top(interp, *in.queue);
+        if (out.how == kQueueOut && !out.append) queue_clear_top(interp, *out.queue);
+        if (err.how == kQueueOut && !err.append) queue_clear_top(interp, *err.queue);
+        if (err_shares_out && out.how == kStemOut) {
+            // (REPLACE: element 0 is 0 before the command runs)
+            if (out.next == 1) set_stem(out, 0, Value::of_int(0));
+        }
+        return 0;
+    }
+
+    // ---- Channels ----
+
+    void make_pipe(Channel& c, bool input, const char* which) {
+        int fds[2];
+        int rc = os.make_pipe(fds);
+        if (rc < 0) raise_error(interp, 48, 920, {"creating redirection", which, std::strerror(-rc)});
+        c.ours = input ? fds[1] : fds[0];
+        c.theirs = input ? fds[0] : fds[1];
+        os.set_nonblocking(c.ours);
+    }
+
+    ChildChannels channels() {
+        ChildChannels ch;
+        if (in.how == kFile) ch.in = in.file;
+        else if (in.how != kNone) { make_pipe(in, true, "for input"); ch.in = in.theirs; }
+        if (out.how == kFile) ch.out = out.file;
+        else if (out.how != kNone) { make_pipe(out, false, "for output"); ch.out = out.theirs; }
+        if (err_shares_out) ch.err = ch.out >= 0 ? ch.out : 1;
+        else if (err.how == kFile) ch.err = err.file;
+        else if (err.how != kNone) { make_pipe(err, false, "for error"); ch.err = err.theirs; }
+        return ch;
+    }
+
+    // ---- Feeding ----
+
+    // Refills the input buffer with the next lines; false when there are none.
+    bool fill_input() {
+        in.buf.clear();
+        in.off = 0;
+        if (in.input_done) return false;
+        if (in.how == kBytes) {
+            in.input_done = true;
+            return false;
+        }
+        while (in.buf.size() < kChunk) {
+            StrPtr line;
+            if (in.priv) {
+                line = queue_get(interp, *in.priv);
+            } else if (in.how == kQueueIn) {
+                line = queue_get(interp, *in.queue);
+            } else if (in.next <= in.count) {
+                in.element.resize(in.stem_len);
+                char digits[24];
+                auto r = std::to_chars(digits, digits + sizeof digits, in.next++);
+                in.element.append(digits, r.ptr);
+                Value v = var_get_by_name(interp, in.element);
+                IntText it;
+                in.buf.append(val_text(v, it));
+                in.buf.push_back('\n');
+                continue;
+            }
+            if (!line) {
+                in.input_done = true;
+                break;
+            }
+            in.buf.append(line.view());
+            in.buf.push_back('\n');
+        }
+        return !in.buf.empty();
+    }
+
+    // Writes what it can; false when the input is finished (or the command
+    // stopped reading). Registers the descriptor when the pipe is full.
+    bool feed(WaitItem* items, int& k) {
+        for (;;) {
+            if (in.off == in.buf.size() && !fill_input()) return false;
+            long w = os.write(in.ours, in.buf.data() + in.off, in.buf.size() - in.off);
+            if (w > 0) {
+                in.off += static_cast<std::size_t>(w);
+                continue;
+            }
+            if (w == -EAGAIN) {
+                items[k++] = {in.ours, true};
+                return true;
+            }
+            return false;  // broken pipe: the command reads no more
+        }
+    }
+
+    // ---- Collecting ----
+
+    void deliver(Channel& c, std::string_view line) {
+        switch (c.how) {
+        case kQueueOut: queue_put(interp, *c.queue, str_make(interp, line), c.fifo); break;
+        case kCapture: queue_put(interp, *c.queue, str_make(interp, line), true); break;
+        case kSink: setup.sink(interp, setup.context, line); break;
+        case kStemOut: {
+            std::int64_t n = c.next++;
+            set_stem(c, n, val_make(interp, line));
+            set_stem(c, 0, Value::of_int(n));
+            break;
+        }
+        default: break;
+        }
+    }
+
+    // Cuts the collected bytes into lines: a line ends at LF, CR, CR LF or
+    // LF CR; an end byte at the very end waits for its partner unless final.
+    void crop(Channel& c, bool final) {
+        const char* p = c.buf.data();
+        std::size_t n = c.buf.size(), pos = 0;
+        while (pos < n) {
+            const char* s = p + pos;
+            std::size_t left = n - pos;
+            const char* lf = static_cast<const char*>(std::memchr(s, '\n', left));
+            const char* cr = static_cast<const char*>(std::memchr(s, '\r', lf ? static_cast<std::size_t>(lf - s) : left));
+            const char* end = cr ? cr : lf;
+            if (!end) {
+                if (final) {
+                    deliver(c, std::string_view(s, left));
+                    pos = n;
+                }
+                break;
+            }
+            std::size_t len = static_cast<std::size_t>(end - s);
+            std::size_t term = 1;
+            if (len + 1 < left) {
+                char other = *end == '\r' ? '\n' : '\r';
+                if (s[len + 1] == other) term = 2;
+            } else if (!final) {
+                break;
+            }
+            deliver(c, std::string_view(s, len));
+            pos += len + term;
+        }
+        c.buf.erase(0, pos);
+    }
+
+    // Reads what is there; false at the end of the data.
+    bool drain(Channel& c, WaitItem* items, int& k) {
+        char chunk[kChunk];
+        for (int rounds = 0; rounds < 16; ++rounds) {
+            long r = os.read(c.ours, chunk, sizeof chunk);
+            if (r > 0) {
+                c.buf.append(chunk, static_cast<std::size_t>(r));
+                crop(c, false);
+                continue;
+            }
+            if (r == -EAGAIN) {
+                items[k++] = {c.ours, false};
+                return true;
+            }
+            return false;
+        }
+        return true;  // (more may be there: the next pass reads on)
+    }
+
+    int execute(std::string_view command) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        int rc = prepare();
+        if (rc) return rc;
+        ChildChannels ch = channels();
+        CommandSignals signals;
+        pid = os.start(interp, setup.start, command, setup.argv, ch);
+        if (pid < 0) {
+            int e = pid;
+            pid = -1;
+            return e;
+        }
+        for (Channel* c : {&in, &out, &err}) {
+            if (c->theirs >= 0) os.close(c->theirs);
+            c->theirs = -1;
+        }
+        bool pending_more = false;
+        while (in.ours >= 0 || out.ours >= 0 || err.ours >= 0) {
+            WaitItem items[3];
+            int k = 0;
+            pending_more = false;
+            if (in.ours >= 0 && !feed(items, k)) {
+                os.close(in.ours);
+                in.ours = -1;
+            }
+            for (Channel* c : {&out, &err}) {
+                if (c->ours < 0) continue;
+                int before = k;
+                if (!drain(*c, items, k)) {
+                    os.close(c->ours);
+                    c->ours = -1;
+                } else if (k == before) {
+                    pending_more = true;
+                }
+            }
+            if (k > 0 && !pending_more) os.poll(interp, items, k, pid);
+        }
+        for (Channel* c : {&out, &err})
+            if (!c->buf.empty()) crop(*c, true);
+        // What the command did not read of a queue stays unread no longer.
+        if (in.how == kQueueIn && !in.priv) queue_clear_top(interp, *in.queue);
+        int status = os.wait(interp, pid);
+        pid = -1;
+        return status;
+    }
+};
+
+}  // namespace
+
+int run_command(Interpreter& interp, std::string_view command, const CommandSetup& setup) {
+    if (!interp.os_ops) os_startup(interp);
+    Run run(interp, setup);
+    return run.execute(command);
+}
+
+// The command runner keeps nothing from one command to the next: every run
+// holds its own channels.
+struct ShellState {};
+template <>
+void Owned<ShellState>::operator()(ShellState* p) const { delete p; }
+void shell_init(Interpreter&) {}

@@ -1,0 +1,3 @@
+/* Interrupt signals sent to the interpreter while a command runs (see
+   signals.sh) */
+'bash signals.sh $PPID'

@@ -227,9 +227,10 @@ bool is_expression_kind(int k) {
 }
 
 // Kinds a block may hold at all: every kind the parser makes, and none the
-// interpreter writes while running (101 to 103) or that has no meaning.
+// interpreter gives a tree before or while it runs (101 to 103 and the
+// quickened kinds after NK_DO_COUNT) or that has no meaning (2, 3, 44).
 bool is_known_kind(std::uint32_t k) {
-    if (k > 255) return false;
+    if (k > NK_DO_COUNT) return false;
     if (k == NK_CALL_RESOLVED_1 || k == NK_CALL_RESOLVED_2 || k == NK_CALL_RESOLVED_3) return false;
     return std::strcmp(node_kind_name(static_cast<int>(k)), "NK_?") != 0;
 }
@@ -556,11 +557,11 @@ bool check_tree(const BlockView& v, std::vector<std::uint8_t>& seen) {
     return true;
 }
 
-bool check_all(const char* block, std::size_t size, BlockView& v) {
+// `seen` marks the nodes the tree reaches.
+bool check_all(const char* block, std::size_t size, BlockView& v, std::vector<std::uint8_t>& seen) {
     if (!check_frame(block, size, v)) return false;
     std::vector<bool> starts;
     if (!check_strings(v, starts) || !check_records(v, starts)) return false;
-    std::vector<std::uint8_t> seen;
     return check_tree(v, seen);
 }
 
@@ -568,8 +569,9 @@ bool check_all(const char* block, std::size_t size, BlockView& v) {
 
 bool check_tokenised(const char* block, std::size_t size) {
     BlockView v{};
+    std::vector<std::uint8_t> seen;
     try {
-        return check_all(block, size, v);
+        return check_all(block, size, v, seen);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -580,7 +582,8 @@ bool check_tokenised(const char* block, std::size_t size) {
 Handle<ParseResult> load_tokenised(Interpreter& interp, const char* block, std::size_t size, const char* source,
                                    std::size_t source_length) {
     BlockView v{};
-    if (!check_all(block, size, v)) return {};
+    std::vector<std::uint8_t> seen;
+    if (!check_all(block, size, v, seen)) return {};
     Handle<ParseResult> r(new ParseResult());
     r->interp = &interp;
     r->token_line = -1;
@@ -611,6 +614,13 @@ Handle<ParseResult> load_tokenised(Interpreter& interp, const char* block, std::
         ParseNode& n = *nodes[i];
         n.column = static_cast<std::int32_t>(v.word(i, kWColumn));
         n.line = static_cast<std::int32_t>(v.word(i, kWLine));
+        // a node the tree does not reach (one the parser set aside) is
+        // carried as an empty NOP: nothing refers to it, and whatever walks
+        // the node blocks finds no shape there that the check has not seen
+        if (!seen[i]) {
+            n.kind = NK_NOP;
+            continue;
+        }
         const std::uint32_t name = v.word(i, kWName);
         if (name != 0) n.name = string_at(name);
         if (n.kind == NK_LABEL) r->labels.push_back(&n);
@@ -620,6 +630,11 @@ Handle<ParseResult> load_tokenised(Interpreter& interp, const char* block, std::
         for (int c = 0; c < 4; ++c) n.child[c] = node_at(v.word(i, kWChild0 + c));
         n.next = node_at(v.word(i, kWNext));
     }
+    // what the parser derives from the tree and the block does not hold:
+    // the line of its SELECT in a missing OTHERWISE
+    for (ParseNode* n : nodes)
+        if (n->kind == NK_SELECT && n->child[1]->kind == NK_NO_OTHERWISE)
+            n->child[1]->extra.bits = static_cast<std::uintptr_t>(n->line);
     r->root = node_at(v.root);
     return r;
 }

@@ -7,7 +7,8 @@
 # With "tokenised" the program is first tokenised (rexx -c, with the case's
 # environment) and the case then runs from its tokenised form (rexx -e)
 # against the same expected files; the tokenised file has the program's
-# name and is shown as {dir} too. A program that cannot be tokenised (a
+# name, lies in a folder that links to the rest of the case's folder, and
+# that folder is shown as {dir} too. A program that cannot be tokenised (a
 # syntax error) is compared as -c reports it. Cases given by a .cmd file
 # do not run this way.
 #
@@ -81,6 +82,11 @@ if [ "$mode" = tokenised ]; then
     tokdir=$tmp/tok
     mkdir "$tokdir"
     program=$tokdir/$name.rexx
+    # the rest of the case's folder is reachable beside the tokenised file,
+    # for programs that find their helpers from their own name
+    for entry in "$dir"/* "$dir"/.[!.]*; do
+        [ -e "$entry" ] && [ "$entry" != "$dir/$name.rexx" ] && ln -s "$entry" "$tokdir/"
+    done
 fi
 [ $at -ge 0 ] && words[$at]=$program
 if [ -z "$tokdir" ]; then

@@ -123,7 +123,7 @@ BENCHMARK(BM_ConcatChain);
 // whole number and RETURN, from an expression of the main program.
 void BM_InternalCall(benchmark::State& state) {
     Interpreter& interp = interp_startup();
-    static std::unique_ptr<ProgramInfo> program = program_create(interp, "bench", "SYSTEM");
+    static std::unique_ptr<ProgramInfo> program = interp_program_create(interp, "bench", "SYSTEM");
     program->tree = parse_string(interp, "x = f(7)\nexit\nf: procedure\n  parse arg k\n  return k + 1\n");
     engine_create_first_frame(interp, *program);
     interp.program = program.get();

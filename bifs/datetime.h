@@ -16,7 +16,7 @@ StrPtr bif_time(Interpreter& interp, const ArgumentList& args);
 bool dt_leap_year(std::int64_t year);
 // Days from 1 January 0001 to 1 January of `year`.
 std::int64_t dt_base_days(std::int64_t year);
-// A date from its base-day count (0 = 1 January 0001, a Monday).
+// A date from its base-day count (0 = 1 January 0001, a Monday; days >= 0).
 struct DtDate {
     std::int64_t year;
     int month;  // 1-12

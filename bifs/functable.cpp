@@ -26,12 +26,6 @@
 #include "core/interp_state.h"
 #include "core/memory.h"
 
-// The built-in functions' state: the call in progress.
-struct BifState {
-    const char* name_in_progress = nullptr;  // name of the running built-in, or null
-    std::uint32_t random_state = 0;          // the generator RANDOM draws from
-};
-
 template <>
 void Owned<BifState>::operator()(BifState* p) const { delete p; }
 
@@ -213,10 +207,6 @@ constexpr int first_row_out_of_order() {
 }
 static_assert(first_row_out_of_order() == -1, "TOLMAR_FUNCTION_ROWS is not in byte order of the names");
 
-BifState& state(Interpreter& interp) {
-    if (!interp.bifs) bif_init(interp);
-    return *interp.bifs;
-}
 
 // Unsigned byte order over explicit lengths: a name holding a NUL byte
 // matches no row.
@@ -279,7 +269,7 @@ const BifEntry* bif_resolve(Interpreter& interp, std::string_view name, std::uin
     const BifEntry* row = bif_find(name);
     if (!row) return nullptr;
     if (row->option != kBifAlways) {
-        if (opt_is_set(options, OPT_STRICT_ANSI)) raise_error(interp, 90, 1, {row->name});
+        if (opt_strict_ansi(options)) raise_error(interp, 90, 1, {row->name});
         if (!opt_is_set(options, row->option)) return nullptr;
         if (remember) *remember = opt_is_set(options, OPT_CACHEEXT);
     } else if (remember) {
@@ -291,7 +281,7 @@ const BifEntry* bif_resolve(Interpreter& interp, std::string_view name, std::uin
 StrPtr bif_call(Interpreter& interp, const BifEntry& entry, ArgumentList& args, std::uint32_t options) {
     args.name = entry.name;
     args.options = options;
-    InProgress guard(state(interp), entry.name);
+    InProgress guard(bif_functions_state(interp), entry.name);
     return entry.handler(interp, args);
 }
 
@@ -301,12 +291,17 @@ const char* bif_name_in_progress(Interpreter& interp) {
 }
 
 int bif_random_draw(Interpreter& interp) {
-    std::uint32_t& s = state(interp).random_state;
+    std::uint32_t& s = bif_functions_state(interp).random_state;
     s = s * 69069u + 5u;
     return static_cast<int>((s >> 16) & 0x7FFFu);
 }
 
-void bif_random_seed(Interpreter& interp, std::uint32_t seed) { state(interp).random_state = seed; }
+void bif_random_seed(Interpreter& interp, std::uint32_t seed) { bif_functions_state(interp).random_state = seed; }
+
+BifState& bif_functions_state(Interpreter& interp) {
+    if (!interp.bifs) [[unlikely]] bif_init(interp);
+    return *interp.bifs;
+}
 
 void bif_init(Interpreter& interp) {
     if (interp.bifs) return;
@@ -456,7 +451,7 @@ char bif_option(Interpreter& interp, const ArgumentList& args, int i, const char
     if (v.empty()) raise_error(interp, 40, 21, {args.name, i});
     char c = static_cast<char>(char_upper(static_cast<unsigned char>(v[0])));
     if (c != '\0' && std::strchr(standard, c)) return c;
-    bool strict = opt_is_set(args.options, OPT_STRICT_ANSI);
+    bool strict = opt_strict_ansi(args.options);
     if (c != '\0' && *extension && std::strchr(extension, c)) {
         if (strict) raise_error(interp, 90, 3, {args.name, i, standard, v});
         return c;
@@ -499,7 +494,7 @@ StrPtr bif_bool_string(Interpreter& interp, bool b) { return str_make(interp, b 
 
 StrPtr bif_new_result(Interpreter& interp, std::int64_t len) {
     if (len < 0 || len > kMaxStringLength) raise_error(interp, 5, 0);
-    StrPtr s(get_string(interp, len));
+    StrPtr s(pool_get_string(interp, len));
     s->len = static_cast<std::int32_t>(len);
     return s;
 }

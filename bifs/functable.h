@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -103,9 +104,27 @@ const char* bif_name_in_progress(Interpreter& interp);
 // error 43.1 with the function's name, as for a routine that is not found.
 StrPtr bif_unavailable(Interpreter& interp, const ArgumentList& args);
 
+// The translation table of TRANSLATE's last call with tables (bifs/strings),
+// made again only when its tables change.
+struct BifTranslateTable {
+    std::string out, in;
+    bool has_out = false, has_in = false, made = false;
+    unsigned char pad = 0;
+    char map[256];
+};
+
+// The built-in functions' state, under the Interpreter (interp.bifs).
+struct BifState {
+    const char* name_in_progress = nullptr;  // name of the running built-in, or null
+    std::uint32_t random_state = 0;          // the generator RANDOM draws from
+    BifTranslateTable translate;
+};
+
 // Creates the built-in functions' state at start-up (nothing when it exists
 // already) and seeds the random-number generator.
 void bif_init(Interpreter& interp);
+// The state (created when it does not exist yet).
+BifState& bif_functions_state(Interpreter& interp);
 
 // The process's pseudo-random generator (RANDOM): a 32-bit linear
 // congruential generator; a draw gives 0 to 32767.

@@ -96,7 +96,7 @@ SymbolKind bif_symbol_kind(std::string_view name) {
     if (!constant) return kSymbolVariable;
     static constexpr std::string_view kSpecial[] = {".RC", ".RESULT", ".SIGL", ".RS", ".MN", ".LINE", ".ENDOFLINE"};
     for (std::string_view sp : kSpecial) {
-        if (name.size() == sp.size() && mem_cmp_ci(name.data(), sp.data(), sp.size()) == 0) return kSymbolVariable;
+        if (name.size() == sp.size() && str_mem_cmp_ci(name.data(), sp.data(), sp.size()) == 0) return kSymbolVariable;
     }
     return kSymbolConstant;
 }
@@ -117,9 +117,9 @@ StrPtr bif_errortext(Interpreter& interp, const ArgumentList& args) {
     };
     std::int32_t n = part(dot == Bytes::npos ? text : text.substr(0, dot));
     std::int32_t s = dot == Bytes::npos ? 0 : part(text.substr(dot + 1));
-    if (opt_is_set(args.options, OPT_STRICT_ANSI) && (n > 90 || s > 900))
+    if (opt_strict_ansi(args.options) && (n > 90 || s > 900))
         raise_error(interp, 40, 17, {args.name, text});
-    return message_text(interp, n, s, standard, true);
+    return error_message_text(interp, n, s, standard, true);
 }
 
 StrPtr bif_sourceline(Interpreter& interp, const ArgumentList& args) {

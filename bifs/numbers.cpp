@@ -26,8 +26,6 @@ StrPtr bif_form(Interpreter& interp, const ArgumentList& args) {
 
 namespace {
 
-bool strict_ansi(const ArgumentList& args) { return opt_is_set(args.options, OPT_STRICT_ANSI); }
-
 // Argument 1 parsed as a number (40.11, 40.9 naming the function).
 void parse_number_arg(Interpreter& interp, const ArgumentList& args, int i, DecimalNumber& x) {
     num_from_string_checked(interp, args.name, i, args.view(i), x);
@@ -64,7 +62,7 @@ StrPtr extreme(Interpreter& interp, const ArgumentList& args, bool want_max) {
         if (!args.has(i)) raise_error(interp, 40, 3, {args.name, n});
         DecimalNumber& x = i == 1 ? best : next;
         parse_number_arg(interp, args, i, x);
-        if (strict_ansi(args)) num_round(interp, x, interp.numeric->digits);
+        if (opt_strict_ansi(args.options)) num_round(interp, x, interp.numeric->digits);
         if (i == 1) continue;
         int c;
         {
@@ -85,14 +83,14 @@ StrPtr bif_abs(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 1, 1);
     DecimalNumber x;
     parse_number_arg(interp, args, 1, x);
-    return str_make(interp, num_abs(interp, x, strict_ansi(args)));
+    return str_make(interp, num_abs(interp, x, opt_strict_ansi(args.options)));
 }
 
 StrPtr bif_sign(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 1, 1);
     DecimalNumber x;
     parse_number_arg(interp, args, 1, x);
-    return bif_int_string(interp, num_signum(interp, x, strict_ansi(args)));
+    return bif_int_string(interp, num_signum(interp, x, opt_strict_ansi(args.options)));
 }
 
 StrPtr bif_trunc(Interpreter& interp, const ArgumentList& args) {
@@ -100,7 +98,7 @@ StrPtr bif_trunc(Interpreter& interp, const ArgumentList& args) {
     DecimalNumber x;
     parse_number_arg(interp, args, 1, x);
     std::int32_t n = bif_nonnegative_or(interp, args, 2, 0);
-    return str_make(interp, num_trunc(interp, x, n, strict_ansi(args)));
+    return str_make(interp, num_trunc(interp, x, n, opt_strict_ansi(args.options)));
 }
 
 StrPtr bif_format(Interpreter& interp, const ArgumentList& args) {
@@ -112,7 +110,7 @@ StrPtr bif_format(Interpreter& interp, const ArgumentList& args) {
     f.after = bif_nonnegative_or(interp, args, 3, -1);
     f.expp = bif_nonnegative_or(interp, args, 4, -1);
     f.expt = bif_nonnegative_or(interp, args, 5, -1);
-    return str_make(interp, num_format(interp, x, f, strict_ansi(args), args.view(1)));
+    return str_make(interp, num_format(interp, x, f, opt_strict_ansi(args.options), args.view(1)));
 }
 
 StrPtr bif_max(Interpreter& interp, const ArgumentList& args) { return extreme(interp, args, true); }

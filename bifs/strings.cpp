@@ -91,7 +91,7 @@ struct WordMemos {
     WordMemo m[2];
     int last = 0;  // the one used last
 };
-WordMemos& g_word_memos = *new WordMemos;  // lives as long as the process
+WordMemos& g_word_memos = *new WordMemos;  // lives as long as the process (see core/interp_state.h)
 inline WordMemos& word_memos() { return g_word_memos; }
 
 // The memo of `s` (the text of `owner` when given), made anew in place of
@@ -960,14 +960,7 @@ bool bif_fast_translate(Interpreter& interp, const Value* argv, int argc, Value&
         out = val_adopt_text(interp, std::move(r));
         return true;
     }
-    // The table of the last call, made again only when its tables change.
-    struct Map {
-        std::string out, in;
-        bool has_out = false, has_in = false, made = false;
-        unsigned char pad = 0;
-        char map[256];
-    };
-    static Map& m = *new Map;
+    BifTranslateTable& m = (interp.bifs ? *interp.bifs : bif_functions_state(interp)).translate;
     Bytes tout = has_out ? fast_text(argv[1], io) : Bytes(), tin = has_in ? fast_text(argv[2], ii) : Bytes();
     if (!m.made || m.has_out != has_out || m.has_in != has_in || m.pad != pad || Bytes(m.out) != tout ||
         Bytes(m.in) != tin) {

@@ -6,6 +6,7 @@
 
 #include "core/interp_state.h"
 #include "core/strings.h"
+#include "engine/clauses.h"
 
 namespace {
 
@@ -125,3 +126,5 @@ const char* opt_name(int number) {
         if (row.number == number) return row.keyword;
     return nullptr;
 }
+
+std::uint32_t opt_frame_word(Interpreter& interp) { return interp.frame ? interp.frame->options : 0; }

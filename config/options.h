@@ -49,6 +49,21 @@ constexpr void opt_set(std::uint32_t& word, int number, bool on) {
     word = on ? (word | opt_bit(number)) : (word & ~opt_bit(number));
 }
 
+// ---- The options in force ----
+// The option word of the current procedure level; 0 while no level exists
+// (start-up, before the program's first level).
+std::uint32_t opt_frame_word(Interpreter& interp);
+// True when option `number` is set at the current procedure level (false
+// while no level exists).
+inline bool opt_frame_is_set(Interpreter& interp, int number) {
+    return opt_is_set(opt_frame_word(interp), number);
+}
+// STRICT_ANSI at the current procedure level, and in an option word (a
+// built-in function reads its call's word, ArgumentList::options; the clause
+// loop, which has the level at hand, its level's word).
+inline bool opt_strict_ansi(Interpreter& interp) { return opt_frame_is_set(interp, OPT_STRICT_ANSI); }
+constexpr bool opt_strict_ansi(std::uint32_t word) { return opt_is_set(word, OPT_STRICT_ANSI); }
+
 // The word every interpreter starts from before TOLMAR_OPTIONS: LINEOUTTRUNC,
 // MAKEBUF_BIF, DROPBUF_BIF, DESBUF_BIF, BUFTYPE_BIF, PRUNE_TRACE,
 // EXT_COMMANDS_AS_FUNCS, FAST_LINES_BIF_DEFAULT and TOLMAR_BIFS.

@@ -3,7 +3,7 @@
 //
 // A message template is the text of a table row up to its first "|"; the
 // rest names the inserts. Templates use %s %d %c %x (and %% for a literal
-// percent sign). They are only ever filled by err_substitute, which turns
+// percent sign). They are only ever filled by error_substitute, which turns
 // every insert into text first: a template from a message file is outside
 // data and must never reach printf.
 #include "core/error.h"
@@ -512,7 +512,7 @@ std::uint32_t read_le32(const unsigned char* p) {
 }
 
 std::string fixed_text(int language, FixedText which, std::string_view insert) {
-    return err_substitute(kFixedTexts[which][language], {insert});
+    return error_substitute(kFixedTexts[which][language], {insert});
 }
 
 void close_message_file(ErrorState& st) {
@@ -545,8 +545,8 @@ bool templates_are_sound(std::FILE* f, const IndexEntry* index) {
         text.resize(static_cast<std::size_t>(e.length));
         if (std::fseek(f, e.offset, SEEK_SET) != 0 || std::fread(text.data(), 1, text.size(), f) != text.size())
             return false;
-        std::string_view english = template_part(english_text(e.number, e.subnumber));
-        if (err_conversions(template_part(text)) != err_conversions(english)) return false;
+        std::string_view english = template_part(error_english_text(e.number, e.subnumber));
+        if (error_conversions(template_part(text)) != error_conversions(english)) return false;
     }
     return true;
 }
@@ -597,15 +597,15 @@ std::string load_messages(ErrorState& st) {
     if (lang == nullptr || *lang == '\0') return {};
     std::string_view code(lang);
     code = code.substr(0, code.find(','));
-    int index = err_language_index(code);
-    if (index < 0) return err_substitute("Unsupported native language \"%s\"", {code});
+    int index = error_language_index(code);
+    if (index < 0) return error_substitute("Unsupported native language \"%s\"", {code});
     st.language = index;
     if (index == 0) return {};
     const char* dir = std::getenv("TOLMAR_LANG_DIR");
     if (dir == nullptr || *dir == '\0')
         return "Unable to determine where Tolmar language files (*.mtb) are located. Set TOLMAR_LANG_DIR.";
     if (std::strlen(dir) > kMaxLangDir)
-        return err_substitute("Length of \"%s\" exceeds the path's maximum", {dir});
+        return error_substitute("Length of \"%s\" exceeds the path's maximum", {dir});
     return open_message_file(st, dir);
 }
 
@@ -627,7 +627,7 @@ std::string read_file_text(ErrorState& st, int n, int s, std::string* text) {
         std::fread(text->data(), 1, text->size(), st.message_file) != text->size())
         return fixed_text(st.language, kCorrupt, code);
     // Checked when the file was loaded; checked again in case it changed since.
-    if (err_conversions(template_part(*text)) != err_conversions(template_part(english_text(n, s))))
+    if (error_conversions(template_part(*text)) != error_conversions(template_part(error_english_text(n, s))))
         return fixed_text(st.language, kCorrupt, code);
     return {};
 }
@@ -655,7 +655,7 @@ Message lookup(Interpreter& interp, int n, int s, bool standard) {
         if (problem.empty()) return m;
         m.prefix = "(" + problem + ") ";
     }
-    m.text = std::string(english_text(n, s));
+    m.text = std::string(error_english_text(n, s));
     if (m.text.empty()) m.prefix.clear();  // no such message: no text at all, in any language
     return m;
 }
@@ -665,7 +665,7 @@ std::string with_insert_names(std::string_view text) {
     std::size_t bar = text.find('|');
     if (bar == std::string_view::npos) return std::string(text);
     std::string_view tmpl = text.substr(0, bar);
-    std::size_t count = err_conversions(tmpl).size();
+    std::size_t count = error_conversions(tmpl).size();
     if (count < 1 || count > 5) return std::string(tmpl);
     std::vector<ErrorInsert> names;
     std::string_view rest = text.substr(bar + 1);
@@ -675,7 +675,7 @@ std::string with_insert_names(std::string_view text) {
         if (comma == std::string_view::npos) break;
         rest = rest.substr(comma + 1);
     }
-    return err_substitute(tmpl, names);
+    return error_substitute(tmpl, names);
 }
 
 int language_of(Interpreter& interp) {
@@ -742,13 +742,13 @@ void format_texts(Interpreter& interp, int n, int s, std::span<const ErrorInsert
                   std::string* general, std::string* detail) {
     if (n <= 100 && s != 0) {
         Message m = lookup(interp, n, s, false);
-        std::string body = m.prefix + err_substitute(template_part(m.text), ins);
-        *detail = err_substitute(kFixedTexts[kDetailLine][language_of(interp)], {n, s, body});
+        std::string body = m.prefix + error_substitute(template_part(m.text), ins);
+        *detail = error_substitute(kFixedTexts[kDetailLine][language_of(interp)], {n, s, body});
     }
     Message g = lookup(interp, n, 0, false);
     *general = g.prefix;
     // A general message with conversions (52) takes the inserts when it is raised alone.
-    if (s == 0 && !ins.empty()) *general += err_substitute(template_part(g.text), ins);
+    if (s == 0 && !ins.empty()) *general += error_substitute(template_part(g.text), ins);
     else *general += template_part(g.text);
 }
 
@@ -768,9 +768,9 @@ std::string format_header(Interpreter& interp, int n, int line, std::string_view
     std::string_view program = "<name>";
     if (interp.program && interp.program->input_file) program = interp.program->input_file.view();
     int lang = language_of(interp);
-    if (line <= 0) return err_substitute(kFixedTexts[kHeaderNoLine][lang], {n, program, general});
+    if (line <= 0) return error_substitute(kFixedTexts[kHeaderNoLine][lang], {n, program, general});
     if (error_hooks().traceback) error_hooks().traceback(interp, out);
-    return err_substitute(kFixedTexts[kHeaderWithLine][lang], {n, program, line, general});
+    return error_substitute(kFixedTexts[kHeaderWithLine][lang], {n, program, line, general});
 }
 
 // Emergency: no state yet, or memory exhausted while reporting. Needs no memory.
@@ -778,7 +778,7 @@ std::string format_header(Interpreter& interp, int n, int line, std::string_view
     if (n > 100) {
         std::fputs(std::strerror(n - 100), out);
     } else {
-        std::string_view t = template_part(english_text(n, 0));
+        std::string_view t = template_part(error_english_text(n, 0));
         std::fwrite(t.data(), 1, t.size(), out);
     }
     std::fputc('\n', out);
@@ -799,7 +799,7 @@ bool report_error(Interpreter& interp, int n, int s, std::span<const ErrorInsert
     {
         Nesting nesting(*st);
         // Exhaustion here recurses with a deeper nesting and so ends on the emergency path.
-        if (!st->exit_text) st->exit_text.reset(get_string(interp, kExitTextSize));
+        if (!st->exit_text) st->exit_text.reset(pool_get_string(interp, kExitTextSize));
         format_texts(interp, n, s, inserts, &general, &detail);
         if (!halt) set_mn(interp, n, s);
     }
@@ -827,27 +827,27 @@ bool report_error(Interpreter& interp, int n, int s, std::span<const ErrorInsert
 
 // ---- Public operations ----
 
-std::string_view english_text(int n, int s) {
+std::string_view error_english_text(int n, int s) {
     const MessageRow* row = find_row(n, s);
     return row ? std::string_view(row->text) : std::string_view();
 }
 
-int english_count() { return kMessageCount; }
+int error_english_count() { return kMessageCount; }
 
-void english_row(int i, int* n, int* s, std::string_view* text) {
+void error_english_row(int i, int* n, int* s, std::string_view* text) {
     const MessageRow& r = kMessageTable[std::clamp(i, 0, kMessageCount - 1)];
     *n = r.number;
     *s = r.subnumber;
     *text = r.text;
 }
 
-int err_language_index(std::string_view code) {
+int error_language_index(std::string_view code) {
     for (int i = 0; i < kLanguageCount; ++i)
         if (code == kLanguageCodes[i]) return i;
     return -1;
 }
 
-std::string err_substitute(std::string_view tmpl, std::span<const ErrorInsert> inserts) {
+std::string error_substitute(std::string_view tmpl, std::span<const ErrorInsert> inserts) {
     std::string out;
     out.reserve(tmpl.size() + 32);
     std::size_t next = 0;
@@ -870,7 +870,7 @@ std::string err_substitute(std::string_view tmpl, std::span<const ErrorInsert> i
     return out;
 }
 
-std::string err_conversions(std::string_view tmpl) {
+std::string error_conversions(std::string_view tmpl) {
     std::string seq;
     for (std::size_t i = 0; i < tmpl.size();) {
         if (tmpl[i] != '%') { ++i; continue; }
@@ -882,13 +882,13 @@ std::string err_conversions(std::string_view tmpl) {
     return seq;
 }
 
-std::string message_string(Interpreter& interp, int n, int s, bool standard, bool substitute) {
+std::string error_message_string(Interpreter& interp, int n, int s, bool standard, bool substitute) {
     Message m = lookup(interp, n, s, standard);
     return m.prefix + (substitute ? with_insert_names(m.text) : std::string(template_part(m.text)));
 }
 
-StrPtr message_text(Interpreter& interp, int n, int s, bool standard, bool substitute) {
-    return str_make(interp, message_string(interp, n, s, standard, substitute));
+StrPtr error_message_text(Interpreter& interp, int n, int s, bool standard, bool substitute) {
+    return str_make(interp, error_message_string(interp, n, s, standard, substitute));
 }
 
 void raise_error(Interpreter& interp, int n, int s, ErrorInserts inserts) {
@@ -922,7 +922,7 @@ void error_report_internal(const char* module, unsigned line) {
 void error_init(Interpreter& interp) {
     if (interp.errors) return;
     interp.errors.reset(new ErrorState());
-    interp.errors->exit_text.reset(get_string(interp, kExitTextSize));
+    interp.errors->exit_text.reset(pool_get_string(interp, kExitTextSize));
 }
 
 int error_nesting(Interpreter& interp) {

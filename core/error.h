@@ -76,33 +76,33 @@ void error_report_internal(const char* module, unsigned line);
 // must be a number; found "<value>"" for 40.11). A problem with the message
 // file is shown in parentheses before the English text. Numbers above 100
 // give the system's text for error code n - 100. The string is the caller's.
-StrPtr message_text(Interpreter& interp, int n, int s, bool standard, bool substitute);
+StrPtr error_message_text(Interpreter& interp, int n, int s, bool standard, bool substitute);
 // The same text as a std::string.
-std::string message_string(Interpreter& interp, int n, int s, bool standard, bool substitute);
+std::string error_message_string(Interpreter& interp, int n, int s, bool standard, bool substitute);
 
 // The row of the built-in English table with its "|" part, or "" when there
 // is no such row.
-std::string_view english_text(int n, int s);
+std::string_view error_english_text(int n, int s);
 
 // Number of rows of the built-in table, and row i of it (for tools).
-int english_count();
-void english_row(int i, int* n, int* s, std::string_view* text);
+int error_english_count();
+void error_english_row(int i, int* n, int* s, std::string_view* text);
 
 // Fills the conversions of `tmpl` in order with `inserts`: %s %d %c %x and
 // %.*s each take the next insert (a missing one gives ""; extra ones are
 // ignored), %% is a literal "%", and any other "%" sequence is copied as it
 // is. Never interprets the template as printf would.
-std::string err_substitute(std::string_view tmpl, std::span<const ErrorInsert> inserts);
-inline std::string err_substitute(std::string_view tmpl, ErrorInserts inserts) {
-    return err_substitute(tmpl, std::span<const ErrorInsert>(inserts.begin(), inserts.size()));
+std::string error_substitute(std::string_view tmpl, std::span<const ErrorInsert> inserts);
+inline std::string error_substitute(std::string_view tmpl, ErrorInserts inserts) {
+    return error_substitute(tmpl, std::span<const ErrorInsert>(inserts.begin(), inserts.size()));
 }
 // The conversion sequence of a template: one letter per conversion ("s", "d",
 // "c", "x", "*" for %.*s) and "?" for every other "%" sequence; "%%" is none.
-std::string err_conversions(std::string_view tmpl);
+std::string error_conversions(std::string_view tmpl);
 
 // Index of a language code ("en" 0, "de", "es", "no", "pt", "pl", "sv", "tr"
 // 7), compared exactly; -1 when unknown.
-int err_language_index(std::string_view code);
+int error_language_index(std::string_view code);
 
 // ---- State ----
 

@@ -51,9 +51,9 @@ Interpreter& interp_startup() {
 
 Interpreter& interp_current() { return g_interp ? *g_interp : interp_startup(); }
 
-void process_exit(Interpreter&, int code) { throw ProcessExit{code}; }
+void interp_process_exit(Interpreter&, int code) { throw ProcessExit{code}; }
 
-std::unique_ptr<ProgramInfo> program_create(Interpreter& interp, std::string_view file, std::string_view environment) {
+std::unique_ptr<ProgramInfo> interp_program_create(Interpreter& interp, std::string_view file, std::string_view environment) {
     auto program = std::make_unique<ProgramInfo>();
     program->input_file = str_make(interp, file);
     program->environment = str_make(interp, environment);

@@ -21,10 +21,12 @@ struct OsOperations;
 // Subsystem states. Each subsystem defines its record and its Owned<>
 // deleter in its own source; the Interpreter only holds them.
 struct MemoryPools;
+struct FrontState;
 struct VariablesState;
 struct QueuesState;
 struct StreamsState;
 struct ClauseState;
+struct ExprState;
 struct TraceState;
 struct ErrorState;
 struct BifState;
@@ -44,11 +46,13 @@ using Handle = std::unique_ptr<T, Owned<T>>;
 // The deleters of the subsystem states. Each owning module defines its own
 // (core/interp_state.cpp holds empty ones for the subsystems not built yet).
 template <> void Owned<MemoryPools>::operator()(MemoryPools* p) const;
+template <> void Owned<FrontState>::operator()(FrontState* p) const;
 template <> void Owned<VariablesState>::operator()(VariablesState* p) const;
 template <> void Owned<QueuesState>::operator()(QueuesState* p) const;
 template <> void Owned<StreamsState>::operator()(StreamsState* p) const;
 template <> void Owned<ArithmeticState>::operator()(ArithmeticState* p) const;
 template <> void Owned<ClauseState>::operator()(ClauseState* p) const;
+template <> void Owned<ExprState>::operator()(ExprState* p) const;
 template <> void Owned<TraceState>::operator()(TraceState* p) const;
 template <> void Owned<BifState>::operator()(BifState* p) const;
 template <> void Owned<RegistryState>::operator()(RegistryState* p) const;
@@ -103,7 +107,7 @@ struct SignalJump {
     CallFrame* frame;
 };
 
-// The interpreter itself ends the process with `code` (process_exit).
+// The interpreter itself ends the process with `code` (interp_process_exit).
 struct ProcessExit {
     int code;
 };
@@ -112,11 +116,13 @@ struct ProcessExit {
 struct Interpreter {
     // Subsystem states, created in start-up order.
     Handle<MemoryPools> pools;
+    Handle<FrontState> front;
     Handle<VariablesState> variables;
     Handle<QueuesState> queues;
     Handle<StreamsState> streams;
     Handle<ArithmeticState> arithmetic;
     Handle<ClauseState> clauses;
+    Handle<ExprState> expressions;
     Handle<TraceState> tracing;
     Handle<BifState> bifs;
     Handle<RegistryState> registry;
@@ -166,11 +172,11 @@ Interpreter& interp_current();
 
 // Ends the interpreter with an exit status: throws ProcessExit, which the
 // process entry turns into the status. Never returns.
-[[noreturn]] void process_exit(Interpreter& interp, int code);
+[[noreturn]] void interp_process_exit(Interpreter& interp, int code);
 
 // ProgramInfo of a program: file name and initial environment given,
 // everything else as at creation (trace letter N, no frames, no result).
-std::unique_ptr<ProgramInfo> program_create(Interpreter& interp, std::string_view file, std::string_view environment);
+std::unique_ptr<ProgramInfo> interp_program_create(Interpreter& interp, std::string_view file, std::string_view environment);
 
 // Subsystem initialisers, called by interp_startup in this order. Each
 // subsystem defines its own in its source and creates its state there (from
@@ -190,6 +196,44 @@ void shell_init(Interpreter& interp);      // host commands
 void env_init(Interpreter& interp);        // command environments
 void error_init(Interpreter& interp);      // error reporting and message texts
 void arexx_init(Interpreter& interp);      // ARexx-compatible functions
+
+// ---- Process globals beside the interpreter ----
+// State that lives outside the Interpreter record, each with the reason and
+// what it takes for granted. All of it assumes one interpreter per process,
+// running on one thread (interp_startup makes one and never a second).
+//   g_noted_signal (here)      the signal handlers' note: a handler cannot
+//                              reach the record.
+//   g_interp (core/interp_state.cpp)  the process's interpreter itself.
+//   error_hooks() (core/error)  the hooks the subsystems install at start-up:
+//                              one set for the one interpreter; so is the
+//                              NOTREADY hook (cond_set_notready_hook).
+//   g_tables (core/strings)    the character classes and cases of the
+//                              process's locale (setlocale is per process).
+//   g_var_current, g_sigl_dotted (engine/variables)  the current pool's access
+//                              order, SIGL slot and epoch, and the .SIGL slot:
+//                              read by the check of every variable node's
+//                              cache (var_cached_slot, no Interpreter at hand)
+//                              and by every call's setting of SIGL.
+//   g_free_cells, g_short_cells, g_small_cells, one_byte_value's cells
+//                              (engine/value)  the value cells' free lists and
+//                              shared cells: a value is one word and frees its
+//                              cell in its destructor; they hold strings of
+//                              the interpreter's pools.
+//   g_free_records, g_no_tails (engine/variables)  the variable records' free
+//                              list and the empty tail table (never written),
+//                              used by the hash-table code, which takes no
+//                              Interpreter.
+//   g_spare_texts (engine/clauses)  spare text forms of routine arguments,
+//                              given back by RoutineArguments' destructor.
+//   g_word_memos (bifs/strings)  the word spans of the last two texts WORD and
+//                              its kin walked, read on every such call without
+//                              a look-up; it holds a value of the interpreter's
+//                              pools.
+//   g_fixed_clock, g_fixed_instant, g_loose_clock_* (bifs/datetime)  a test's
+//                              fixed clock and the elapsed-time clock of calls
+//                              made outside any procedure level.
+//   main_program (core/main)   the main program's record, kept for exit
+//                              handlers.
 
 // Set by the signal handlers; the clause loop turns it into HALT.
 extern volatile std::sig_atomic_t g_noted_signal;

@@ -76,7 +76,7 @@ void write_usage(const char* argv0) {
     write_usage(argv0);
     std::fputs(message.c_str(), stdout);
     std::fflush(stdout);
-    process_exit(interp, 1);
+    interp_process_exit(interp, 1);
 }
 
 void pause_at_exit() {
@@ -109,11 +109,11 @@ CommandLine read_switches(Interpreter& interp, ProgramInfo& program, int argc, c
             case 'h':
             case '?':
                 write_usage(argv0);
-                process_exit(interp, 0);
+                interp_process_exit(interp, 0);
             case 'v':
                 std::fprintf(stderr, "%s\n", kVersionString);
                 std::fflush(stderr);
-                process_exit(interp, 0);
+                interp_process_exit(interp, 0);
             case 'r':
                 interp.restricted = true;
                 break;
@@ -174,7 +174,7 @@ CommandLine read_switches(Interpreter& interp, ProgramInfo& program, int argc, c
 // ---- Program search ----
 
 bool ends_with_ci(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && mem_cmp_ci(s.data() + s.size() - tail.size(), tail.data(), tail.size()) == 0;
+    return s.size() >= tail.size() && str_mem_cmp_ci(s.data() + s.size() - tail.size(), tail.data(), tail.size()) == 0;
 }
 
 std::vector<std::string> split_list(const char* text, std::string_view separators) {
@@ -399,10 +399,10 @@ StrPtr run_tokenised(Interpreter& interp, ProgramInfo& program, ArgumentList& ar
 
 StrPtr run_source(Interpreter& interp, ProgramInfo& program, ArgumentList& args, const std::string& letters) {
     std::FILE* in = program.input ? program.input : stdin;
-    Handle<ParseResult> tree = parse_stream(interp, in, interp.frame ? interp.frame->options : 0);
+    Handle<ParseResult> tree = parse_stream(interp, in, opt_frame_word(interp));
     if (program.input) std::fclose(program.input);
     program.input = nullptr;
-    if (!tree) raise_error(interp, 64, 1, {front_parse_line()});
+    if (!tree) raise_error(interp, 64, 1, {front_parse_line(interp)});
     if (tree->status != 0) raise_error(interp, 64, 1, {tree->token_line});
     program.tree = std::move(tree);
     seam_apply_trace_letters(interp, program, letters);
@@ -438,7 +438,7 @@ int start_program(Interpreter& interp, ProgramInfo& program, int argc, char** ar
     int w = cl.first_word;
     if (w < argc) {
         std::FILE* in = nullptr;
-        StrPtr found = find_program(interp, argv[w], &in);
+        StrPtr found = main_find_program(interp, argv[w], &in);
         if (!found) {
             program.input_file = str_from_c(interp, argv[w]);
             init_error(interp, "Program was not found");
@@ -501,7 +501,7 @@ int run_interpreter(int argc, char** argv) {
     interp.diagnostic = stderr;
     // The main program's record lives as long as the process: exit
     // handlers and late messages may still look at it.
-    static ProgramInfo* main_program = program_create(interp, "", "SYSTEM").release();
+    static ProgramInfo* main_program = interp_program_create(interp, "", "SYSTEM").release();
     ProgramInfo& program = *main_program;
     program.input_file.reset();
     interp.program = &program;
@@ -608,7 +608,7 @@ std::vector<std::string> main_extensions() {
     return exts;
 }
 
-StrPtr find_program(Interpreter& interp, std::string_view name, std::FILE** out) {
+StrPtr main_find_program(Interpreter& interp, std::string_view name, std::FILE** out) {
     if (out) *out = nullptr;
     if (name.empty()) return {};
     std::string n(name);

@@ -105,7 +105,7 @@ StrPtr append(Interpreter& interp, StrPtr s, const char* bytes, std::int64_t n) 
     if (needed > kMaxStringLength) raise_error(interp, 5, 0);
     if (!s || s->max < needed) {
         // Copy into a new string while s, which the bytes may lie in, is alive.
-        StrPtr d(get_string(interp, grown_capacity(s.get(), needed)));
+        StrPtr d(pool_get_string(interp, grown_capacity(s.get(), needed)));
         if (have > 0) std::memcpy(d->value, s->value, static_cast<std::size_t>(have));
         if (n > 0) std::memcpy(d->value + have, bytes, static_cast<std::size_t>(n));
         d->len = static_cast<std::int32_t>(needed);
@@ -125,14 +125,14 @@ bool is_blank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 void StrPtr::reset(CountedString* s) {
     CountedString* old = s_;
     s_ = s;
-    if (old) give_string(interp_current(), old);
+    if (old) pool_give_string(interp_current(), old);
 }
 
 // ---- Making strings ----
 
 StrPtr str_make(Interpreter& interp, const char* bytes, std::int64_t n) {
     if (n < 0) n = 0;
-    StrPtr s(get_string(interp, n));
+    StrPtr s(pool_get_string(interp, n));
     if (n > 0) std::memcpy(s->value, bytes, static_cast<std::size_t>(n));
     s->len = static_cast<std::int32_t>(n);
     return s;
@@ -148,7 +148,7 @@ StrPtr str_from_c(Interpreter& interp, const char* text) {
 
 StrPtr str_from_c_nul(Interpreter& interp, const char* text) {
     std::int64_t n = text ? static_cast<std::int64_t>(std::strlen(text)) : 0;
-    StrPtr s(get_string(interp, n + 1));
+    StrPtr s(pool_get_string(interp, n + 1));
     if (n > 0) std::memcpy(s->value, text, static_cast<std::size_t>(n));
     s->value[n] = '\0';
     s->len = static_cast<std::int32_t>(n);
@@ -158,7 +158,7 @@ StrPtr str_from_c_nul(Interpreter& interp, const char* text) {
 StrPtr str_dup(Interpreter& interp, const CountedString& s) { return str_make(interp, s.value, s.len); }
 
 StrPtr str_dup_nul(Interpreter& interp, const CountedString& s) {
-    StrPtr d(get_string(interp, static_cast<std::int64_t>(s.len) + 1));
+    StrPtr d(pool_get_string(interp, static_cast<std::int64_t>(s.len) + 1));
     std::memcpy(d->value, s.value, static_cast<std::size_t>(s.len));
     d->value[s.len] = '\0';
     d->len = s.len;
@@ -179,7 +179,7 @@ StrPtr str_substr(Interpreter& interp, const CountedString& s, std::int64_t offs
 StrPtr str_ensure(Interpreter& interp, StrPtr s, std::int64_t capacity) {
     if (s && s->max >= capacity) return s;
     if (capacity > kMaxStringLength) raise_error(interp, 5, 0);
-    StrPtr d(get_string(interp, capacity < 0 ? 0 : capacity));
+    StrPtr d(pool_get_string(interp, capacity < 0 ? 0 : capacity));
     if (s) {
         std::memcpy(d->value, s->value, static_cast<std::size_t>(s->len));
         d->len = s->len;
@@ -226,7 +226,7 @@ int str_cmp(const CountedString& s, const CountedString& t) {
 
 int str_cmp_ci(const CountedString& s, const CountedString& t) {
     if (s.len != t.len) return 1;
-    return mem_cmp_ci(s.value, t.value, static_cast<std::size_t>(s.len)) == 0 ? 0 : 1;
+    return str_mem_cmp_ci(s.value, t.value, static_cast<std::size_t>(s.len)) == 0 ? 0 : 1;
 }
 
 int str_ncmp(const CountedString& s, const CountedString& t, std::int64_t n) {
@@ -243,14 +243,14 @@ int str_ncmp(const CountedString& s, const CountedString& t, std::int64_t n) {
 int str_ncmp_ci(const CountedString& s, const CountedString& t, std::int64_t n) {
     if (n < 0) n = 0;
     std::int64_t m = std::min<std::int64_t>(n, std::min(s.len, t.len));
-    if (mem_cmp_ci(s.value, t.value, static_cast<std::size_t>(m)) != 0) return 1;
+    if (str_mem_cmp_ci(s.value, t.value, static_cast<std::size_t>(m)) != 0) return 1;
     return (m < n && s.len != t.len) ? 1 : 0;
 }
 
 // ---- C strings ----
 
 char* str_to_c(Interpreter& interp, const CountedString& s) {
-    char* c = static_cast<char*>(get_chunk(interp, static_cast<std::size_t>(s.len) + 1));
+    char* c = static_cast<char*>(pool_get_chunk(interp, static_cast<std::size_t>(s.len) + 1));
     std::memcpy(c, s.value, static_cast<std::size_t>(s.len));
     c[s.len] = '\0';
     return c;
@@ -259,7 +259,7 @@ char* str_to_c(Interpreter& interp, const CountedString& s) {
 const char* str_tmp_c(Interpreter& interp, const CountedString* s) {
     if (!s) {
         for (char*& slot : interp.tmp_ring) {
-            give_chunk(interp, slot);
+            pool_give_chunk(interp, slot);
             slot = nullptr;
         }
         interp.tmp_next = 0;
@@ -267,7 +267,7 @@ const char* str_tmp_c(Interpreter& interp, const CountedString* s) {
     }
     char* copy = str_to_c(interp, *s);
     char*& slot = interp.tmp_ring[interp.tmp_next];
-    give_chunk(interp, slot);
+    pool_give_chunk(interp, slot);
     slot = copy;
     interp.tmp_next = (interp.tmp_next + 1) % 8;
     return copy;
@@ -311,7 +311,7 @@ bool char_set_locale(const char* name) {
     return true;
 }
 
-int mem_cmp_ci(const void* a, const void* b, std::size_t n) {
+int str_mem_cmp_ci(const void* a, const void* b, std::size_t n) {
     const unsigned char* p = static_cast<const unsigned char*>(a);
     const unsigned char* q = static_cast<const unsigned char*>(b);
     for (std::size_t i = 0; i < n; ++i) {
@@ -341,14 +341,14 @@ std::uint32_t hash_impl(const char* text, std::int64_t n) {
 }
 }  // namespace
 
-std::uint32_t hash_bytes(const char* text, std::int64_t n) { return hash_impl<false>(text, n); }
-std::uint32_t hash_bytes_ci(const char* text, std::int64_t n) { return hash_impl<true>(text, n); }
+std::uint32_t str_hash(const char* text, std::int64_t n) { return hash_impl<false>(text, n); }
+std::uint32_t str_hash_ci(const char* text, std::int64_t n) { return hash_impl<true>(text, n); }
 
-const char* system_name() { return "UNIX"; }
+const char* str_system_name() { return "UNIX"; }
 
 // ---- Splitting command lines ----
 
-std::vector<std::string> split_words(std::string_view text, char escape) {
+std::vector<std::string> str_split_words(std::string_view text, char escape) {
     std::vector<std::string> words;
     std::size_t i = 0, n = text.size();
     while (true) {
@@ -377,7 +377,7 @@ std::vector<std::string> split_words(std::string_view text, char escape) {
     return words;
 }
 
-std::vector<std::string> split_words_plain(std::string_view text) {
+std::vector<std::string> str_split_words_plain(std::string_view text) {
     std::vector<std::string> words;
     std::size_t i = 0, n = text.size();
     while (true) {

@@ -86,8 +86,6 @@ struct LabelIndex : NodeCache {
     std::unordered_map<std::string, const ParseNode*> first;
 };
 
-std::uintptr_t g_stack_limit = 0;  // below this address the native stack is nearly used up
-
 }  // namespace
 
 // The continuation stack: a plain array, its pushes inlined in the loop.
@@ -131,6 +129,7 @@ struct ClauseState {
     std::vector<std::unique_ptr<CallFrame>> top_frames;  // first frames of programs
     int interpret_depth = 0;   // INTERPRET instructions running
     bool quicken = true;       // trees are quickened (TOLMAR_NO_QUICKEN unset at start-up)
+    std::uintptr_t stack_limit = 0;  // below this address the native stack is nearly used up
     ClauseState() = default;
     ClauseState(const ClauseState&) = delete;
     ClauseState& operator=(const ClauseState&) = delete;
@@ -311,7 +310,7 @@ void exec_drop_upper(Interpreter& interp, const ParseNode& n, bool drop) {
 }
 
 std::string source_string(Interpreter& interp) {
-    std::string s = system_name();
+    std::string s = str_system_name();
     ProgramInfo* p = interp.program;
     Invocation inv = p ? p->invocation : kInvokeCommand;
     s += inv == kInvokeFunction ? " FUNCTION" : inv == kInvokeSubroutine ? " SUBROUTINE" : " COMMAND";
@@ -320,7 +319,6 @@ std::string source_string(Interpreter& interp) {
     return s;
 }
 
-bool strict_ansi(Interpreter& interp) { return opt_is_set(interp.frame->options, OPT_STRICT_ANSI); }
 
 
 // ---- PULL, PUSH and QUEUE on the current data queue. (Kept out of line:
@@ -355,7 +353,7 @@ bool simple_upper_name(std::string_view n) {
 
 void exec_parse(Interpreter& interp, const ParseNode& n) {
     unsigned flags = static_cast<unsigned>(n.extra.bits);
-    if (strict_ansi(interp)) {
+    if (opt_strict_ansi(interp.frame->options)) {
         if (flags & kParseLower) raise_error(interp, 90, 2, {"PARSE LOWER"});
         if (flags & kParseCaseless) raise_error(interp, 90, 2, {"PARSE CASELESS"});
     }
@@ -457,7 +455,7 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
         break;
     }
     case NK_ADDRESS_VALUE: {
-        if (n.extra.bits == 1 && strict_ansi(interp)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
+        if (n.extra.bits == 1 && opt_strict_ansi(interp.frame->options)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
         Value v = evaluate(interp, n.child[0]);
         IntText it;
         std::string_view name = text_of(v, it);
@@ -835,12 +833,13 @@ std::uintptr_t stack_floor() {
 
 void clause_init(Interpreter& interp) {
     var_init(interp);
+    expr_init(interp);
     if (!interp.clauses) {
         interp.clauses.reset(new ClauseState);
         interp.clauses->quicken = std::getenv("TOLMAR_NO_QUICKEN") == nullptr;
         error_hooks().set_mn = &set_mn_hook;
     }
-    g_stack_limit = stack_floor();
+    interp.clauses->stack_limit = stack_floor();
 }
 
 bool quicken_enabled(Interpreter& interp) { return !interp.clauses || interp.clauses->quicken; }
@@ -855,7 +854,7 @@ void check_stack(Interpreter& interp) {
     char probe;  // its address tells how deep the stack is, and needs no frame pointer
     const auto here = reinterpret_cast<std::uintptr_t>(&probe);
 #endif
-    if (here < g_stack_limit) raise_error(interp, 11, 0);
+    if (here < interp.clauses->stack_limit) raise_error(interp, 11, 0);
 }
 
 // ---- Routine arguments ----
@@ -1190,7 +1189,7 @@ namespace {
 namespace {
 [[gnu::always_inline]] inline Value call_label(Interpreter& interp, const ParseNode& n, const ParseNode* label,
                                                bool as_function) {
-    if (strict_ansi(interp) && !n.name_view().empty() && n.name_view().back() == '.')
+    if (opt_strict_ansi(interp.frame->options) && !n.name_view().empty() && n.name_view().back() == '.')
         raise_error(interp, 51, 1, {n.name_view()});
     const ParseNode* cur = interp.current_node;
     var_set_sigl(interp, cur ? cur->line : 0);
@@ -1593,7 +1592,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             exec_drop_upper(interp, n, true);
             break;
         case NK_UPPER:
-            if (strict_ansi(interp)) raise_error(interp, 90, 2, {"UPPER"});
+            if (opt_strict_ansi(interp.frame->options)) raise_error(interp, 90, 2, {"UPPER"});
             exec_drop_upper(interp, n, false);
             break;
         case NK_NUMERIC_DIGITS:

@@ -21,7 +21,30 @@
 #include "front/tree.h"
 #include "math/decimal.h"
 
+// The evaluator's reusable scratch: argument lists for built-in and
+// external calls, and the numbers of comparisons.
+struct ExprState {
+    static constexpr int kSpareArgs = 256;
+    CallArguments* spare_args[kSpareArgs] = {};  // a plain stack: a call takes the top one and gives it back
+    int spare_count = 0;
+    DecimalNumber left, right;  // operands of comparisons and truth values read as numbers
+};
+
+template <>
+void Owned<ExprState>::operator()(ExprState* p) const {
+    if (!p) return;
+    for (int i = 0; i < p->spare_count; ++i) delete p->spare_args[i];
+    delete p;
+}
+
+void expr_init(Interpreter& interp) {
+    if (!interp.expressions) interp.expressions.reset(new ExprState);
+}
+
 namespace {
+
+DecimalNumber& scratch_left(Interpreter& interp) { return interp.expressions->left; }
+DecimalNumber& scratch_right(Interpreter& interp) { return interp.expressions->right; }
 
 // The value of a literal node, made once.
 const Value& constant_value(Interpreter& interp, const ParseNode& node) {
@@ -329,8 +352,6 @@ inline bool may_be_number(std::string_view t) {
     return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-';
 }
 
-DecimalNumber& scratch_left() { static DecimalNumber n; return n; }
-DecimalNumber& scratch_right() { static DecimalNumber n; return n; }
 
 // The normal comparison of two values: numerically when both are numbers,
 // else as strings written (their own texts, never regenerated ones).
@@ -342,8 +363,8 @@ int compare_values(Interpreter& interp, const Value& a, const Value& b) {
     IntText ta, tb;
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
     if (!may_be_number(sa) || !may_be_number(sb)) return compare_normal(interp, sa, sb);
-    DecimalNumber& na = scratch_left();
-    DecimalNumber& nb = scratch_right();
+    DecimalNumber& na = scratch_left(interp);
+    DecimalNumber& nb = scratch_right(interp);
     if (read_number(interp, a, sa, na) == kNumOk && read_number(interp, b, sb, nb) == kNumOk)
         return num_compare(interp, na, nb);
     return compare_normal(interp, sa, sb);
@@ -454,7 +475,7 @@ bool eval_compare(Interpreter& interp, const ParseNode& n) {
 // A value used as a truth value: exactly 0 or 1 as a number written with one
 // digit ("01", " 1 ", "+1" and "1E0" count; "1.0" does not).
 bool truth_of_number_text(Interpreter& interp, std::string_view t, bool* ok) {
-    DecimalNumber& n = scratch_left();
+    DecimalNumber& n = scratch_left(interp);
     *ok = false;
     if (num_from_string(interp, t, n) != kNumOk) return false;
     num_normalise(n);
@@ -462,10 +483,6 @@ bool truth_of_number_text(Interpreter& interp, std::string_view t, bool* ok) {
     if (n.digits[0] == '0') { *ok = true; return false; }
     if (n.digits[0] == '1' && n.exponent == 1) { *ok = true; return true; }
     return false;
-}
-
-bool strict_ansi(Interpreter& interp) {
-    return interp.frame && opt_is_set(interp.frame->options, OPT_STRICT_ANSI);
 }
 
 [[noreturn]] void raise_logical(Interpreter& interp, int sub, const char* op, std::string_view t) {
@@ -528,12 +545,12 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
     bool ok = false, r = false;
     switch (node->kind) {
     case NK_SYMBOL: case NK_STEM: case NK_COMPOUND:
-        if (strict_ansi(interp)) raise_logical(interp, sub, op, t);
+        if (opt_strict_ansi(interp)) raise_logical(interp, sub, op, t);
         r = truth_of_number_text(interp, t, &ok);
         break;
     case NK_CONSTANT: case NK_CONSTANT_NUM:
         if (!num_is_number(interp, t)) raise_error(interp, 41, 0);
-        if (strict_ansi(interp)) raise_logical(interp, sub, op, t);
+        if (opt_strict_ansi(interp)) raise_logical(interp, sub, op, t);
         r = truth_of_number_text(interp, t, &ok);
         break;
     case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER:
@@ -552,7 +569,7 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
     std::int64_t n = static_cast<std::int64_t>(sa.size()) + static_cast<std::int64_t>(sb.size()) + (blank ? 1 : 0);
     if (n > kMaxStringLength) raise_error(interp, 5, 0);
     StrPtr s;
-    s.reset(get_string(interp, n));
+    s.reset(pool_get_string(interp, n));
     std::memcpy(s->value, sa.data(), sa.size());
     std::size_t at = sa.size();
     if (blank) s->value[at++] = ' ';
@@ -650,8 +667,8 @@ int expr_num_compare(Interpreter& interp, const Value& a, const Value& b) {
     int digits = digits_now(interp);
     if (interp.numeric->fuzz == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
         return x < y ? -1 : x > y ? 1 : 0;
-    DecimalNumber& na = scratch_left();
-    DecimalNumber& nb = scratch_right();
+    DecimalNumber& na = scratch_left(interp);
+    DecimalNumber& nb = scratch_right(interp);
     to_decimal(interp, a, na);
     to_decimal(interp, b, nb);
     return num_compare(interp, na, nb);
@@ -746,7 +763,7 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
         total += static_cast<std::int64_t>(t[j].size()) + (op->kind == NK_CONCAT_BLANK ? 1 : 0);
         if (total > kMaxStringLength) raise_error(interp, 5, 0);
     }
-    StrPtr r(get_string(interp, total));
+    StrPtr r(pool_get_string(interp, total));
     char* out = r->value;
     if (!t[0].empty()) std::memcpy(out, t[0].data(), t[0].size());
     out += t[0].size();
@@ -852,23 +869,20 @@ bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber,
 // ---- Calls ----
 
 namespace {
-// Argument lists are reused: building one for a call allocates nothing.
-// Process-lifetime lists (never destroyed: exit handlers may still run code),
-// kept on a plain stack: a call takes the top one and gives it back.
-constexpr int kSpareArgs = 256;
-CallArguments* g_spare_args[kSpareArgs];
-int g_spare_count = 0;
-
+// Argument lists are reused (ExprState::spare_args): building one for a
+// call allocates nothing.
 struct ArgsLease {
+    ExprState& st;
     CallArguments* a;
-    ArgsLease() : a(g_spare_count ? g_spare_args[--g_spare_count] : new CallArguments) {}
+    explicit ArgsLease(Interpreter& interp)
+        : st(*interp.expressions), a(st.spare_count ? st.spare_args[--st.spare_count] : new CallArguments) {}
     ~ArgsLease() {
         a->list.clear();
         for (int i = 0; i < a->count; ++i) a->held[i].reset();
         a->count = 0;
         a->numbers_used = 0;
         if (!a->more.empty()) a->more.clear();
-        if (g_spare_count < kSpareArgs) g_spare_args[g_spare_count++] = a;
+        if (st.spare_count < ExprState::kSpareArgs) st.spare_args[st.spare_count++] = a;
         else delete a;
     }
     ArgsLease(const ArgsLease&) = delete;
@@ -906,7 +920,7 @@ void push_argument(Interpreter& interp, Value v, CallArguments& out) {
 [[gnu::noinline]] Value call_builtin_on_values(Interpreter& interp, const ParseNode& n, const BifEntry& entry,
                                                std::uint32_t options, bool as_function, Value* argv, int argc,
                                                const ParseNode* rest) {
-    ArgsLease lease;
+    ArgsLease lease(interp);
     for (int i = 0; i < argc; ++i) push_argument(interp, std::move(argv[i]), *lease.a);
     if (rest) expr_build_arguments(interp, rest, *lease.a);
     StrPtr r = bif_call(interp, entry, lease.a->list, options);
@@ -1071,7 +1085,7 @@ const BifEntry* unresolved_builtin(Interpreter& interp, const ParseNode& n, std:
 Value expr_call(Interpreter& interp, const ParseNode& n, bool as_function) {
     if (n.kind == NK_CALL_RESOLVED_1) return call_routine(interp, n, as_function);
     check_stack(interp);
-    if ((n.kind == NK_FUNCTION || n.kind == NK_CALL_RESOLVED_3) && strict_ansi(interp) &&
+    if ((n.kind == NK_FUNCTION || n.kind == NK_CALL_RESOLVED_3) && opt_strict_ansi(interp) &&
         !n.name_view().empty() && n.name_view().back() == '.')
         raise_error(interp, 51, 1, {n.name_view()});
     if (n.kind == NK_FUNCTION || n.kind == NK_CALL) {
@@ -1086,7 +1100,7 @@ Value expr_call(Interpreter& interp, const ParseNode& n, bool as_function) {
     else if (n.kind != NK_CALL_RESOLVED_3) entry = unresolved_builtin(interp, n, options);
     if (entry) {
         if (entry->fast) return call_fast_builtin(interp, n, *entry, options, as_function);
-        ArgsLease lease;
+        ArgsLease lease(interp);
         expr_build_arguments(interp, n.child[0], *lease.a);
         StrPtr r = bif_call(interp, *entry, lease.a->list, options);
         if (!r) {
@@ -1097,7 +1111,7 @@ Value expr_call(Interpreter& interp, const ParseNode& n, bool as_function) {
     }
     // An external routine.
     if (interp.restricted) raise_error(interp, 95, 5);
-    ArgsLease lease;
+    ArgsLease lease(interp);
     expr_build_arguments(interp, n.child[0], *lease.a);
     StrPtr r = external_call_node(interp, n, as_function, &lease.a->list);
     if (!r) return Value();

@@ -15,6 +15,9 @@
 struct Interpreter;
 struct ParseNode;
 
+// Makes the evaluator's state (clause_init calls it).
+void expr_init(Interpreter& interp);
+
 // The value of an expression (a null node gives the empty string).
 // Values are shared, so an operand stays valid whatever the other operand
 // does to the variable it came from.

@@ -183,10 +183,10 @@ bool search(Interpreter& interp, ExternalSite& site, std::FILE** file) {
     std::string_view name = stripped(site.name);
     StrPtr found;
     if (!name.empty()) {
-        found = find_program(interp, name, file);
+        found = main_find_program(interp, name, file);
         if (!found && site.symbol) {
             std::string lower = lower_of(name);
-            if (lower != name) found = find_program(interp, lower, file);
+            if (lower != name) found = main_find_program(interp, lower, file);
         }
     }
     if (!found) return false;
@@ -255,7 +255,7 @@ void read_site_tree(Interpreter& interp, ExternalSite& site, std::FILE* file, st
         site.tokenised = false;
         shared->tree = parse_string(interp, text, 0, options);
         if (!shared->tree || shared->tree->status != 0)
-            raise_error(interp, 64, 1, {shared->tree ? shared->tree->token_line : front_parse_line()});
+            raise_error(interp, 64, 1, {shared->tree ? shared->tree->token_line : front_parse_line(interp)});
     }
     site.tree = std::move(shared);
     site.parse_options = options;
@@ -328,7 +328,7 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
     }
     std::unique_ptr<ProgramInfo> program;
     try {
-        program = program_create(interp, file_name, parent && parent->environment ? parent->environment->view()
+        program = interp_program_create(interp, file_name, parent && parent->environment ? parent->environment->view()
                                                                                   : std::string_view("SYSTEM"));
     } catch (...) {
         if (file) std::fclose(file);
@@ -368,9 +368,6 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
     return run_prepared(interp, g, status, site, file, block, size, ready);
 }
 
-bool caller_option(Interpreter& interp, int option) {
-    return interp.frame && opt_is_set(interp.frame->options, option);
-}
 
 }  // namespace
 
@@ -386,7 +383,7 @@ StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList
         site.inputs_epoch = st.inputs_epoch;
         if (!search(interp, site, &file) || !stamp_of_file(file, site.stamp)) {
             if (file) std::fclose(file);
-            if (caller_option(interp, OPT_STRICT_ANSI)) raise_error(interp, 43, 1, {site.name});
+            if (opt_frame_is_set(interp, OPT_STRICT_ANSI)) raise_error(interp, 43, 1, {site.name});
             *status = kExternalNotFound;
             return {};
         }
@@ -394,7 +391,7 @@ StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList
     }
     StrPtr r = run_external(interp, site.path, args, status, invocation, call, &site, file, nullptr, 0, nullptr);
     if (*status != 0 && *status != kExternalNotFound &&
-        (caller_option(interp, OPT_HALT_ON_EXT_CALL_FAIL) || caller_option(interp, OPT_STRICT_ANSI)))
+        (opt_frame_is_set(interp, OPT_HALT_ON_EXT_CALL_FAIL) || opt_frame_is_set(interp, OPT_STRICT_ANSI)))
         raise_error(interp, 40, 1, {site.name});
     return r;
 }
@@ -413,7 +410,7 @@ StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_fu
     StrPtr r = call_external(interp, *site, args, &status, as_function ? kInvokeFunction : kInvokeSubroutine, clause);
     if (status == kExternalNotFound) {
         // A routine found nowhere may be a program: its output is the value.
-        if (caller_option(interp, OPT_EXT_COMMANDS_AS_FUNCS) && !caller_option(interp, OPT_STRICT_ANSI)) {
+        if (opt_frame_is_set(interp, OPT_EXT_COMMANDS_AS_FUNCS) && !opt_frame_is_set(interp, OPT_STRICT_ANSI)) {
             std::vector<std::string> words;
             if (args)
                 for (int i = 1; i <= args->count(); ++i)

@@ -3,7 +3,7 @@
 // the same interpreter, with a program record and procedure levels of its
 // own.
 //
-// The file is found by the program search (find_program). A routine named
+// The file is found by the program search (main_find_program). A routine named
 // by a symbol is looked for with its upper-case name first, then with its
 // lower-case name; a routine named by a string is looked for as written.
 // What a search found is remembered per name and checked at every call

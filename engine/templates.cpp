@@ -113,7 +113,7 @@ std::int64_t find_pattern(std::string_view source, std::int64_t from, std::strin
         return p == std::string_view::npos ? -1 : static_cast<std::int64_t>(p);
     }
     for (std::int64_t i = from; i + m <= n; ++i)
-        if (mem_cmp_ci(source.data() + i, pattern.data(), static_cast<std::size_t>(m)) == 0) return i;
+        if (str_mem_cmp_ci(source.data() + i, pattern.data(), static_cast<std::size_t>(m)) == 0) return i;
     return -1;
 }
 

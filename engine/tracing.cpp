@@ -50,9 +50,6 @@ TraceState& ts(Interpreter& interp) {
     return *interp.tracing;
 }
 
-bool frame_option(Interpreter& interp, int option) {
-    return interp.frame && opt_is_set(interp.frame->options, option);
-}
 
 int indent_depth(Interpreter& interp) {
     ProgramInfo* p = interp.program;
@@ -236,12 +233,12 @@ void trace_init(Interpreter& interp) {
     cond_init(interp);
     error_hooks().traceback = &print_traceback;
     // error messages follow the trace lines to standard output under this option
-    error_hooks().stdout_for_stderr = [](Interpreter& in) { return frame_option(in, OPT_STDOUT_FOR_STDERR); };
+    error_hooks().stdout_for_stderr = [](Interpreter& in) { return opt_frame_is_set(in, OPT_STDOUT_FOR_STDERR); };
 }
 
 void write_trace_line(Interpreter& interp, std::string_view line) {
-    std::FILE* out = frame_option(interp, OPT_STDOUT_FOR_STDERR) ? stdout : (interp.diagnostic ? interp.diagnostic : stderr);
-    if (frame_option(interp, OPT_TRACE_HTML)) {
+    std::FILE* out = opt_frame_is_set(interp, OPT_STDOUT_FOR_STDERR) ? stdout : (interp.diagnostic ? interp.diagnostic : stderr);
+    if (opt_frame_is_set(interp, OPT_TRACE_HTML)) {
         TraceState& t = ts(interp);
         t.html = "<FONT COLOR=#669933><PRE>";
         escape_html(line, t.html);
@@ -413,7 +410,7 @@ bool interactive_pause(Interpreter& interp) {
     }
     if (t.banner == 2) {
         t.banner = 0;
-        std::string banner = "       +++ " + message_string(interp, 0, 3, false, false);
+        std::string banner = "       +++ " + error_message_string(interp, 0, 3, false, false);
         write_trace_line(interp, banner);
     }
     struct Pausing {
@@ -471,7 +468,7 @@ void print_traceback(Interpreter& interp, std::FILE* out) {
         std::fputc('\n', out);
     };
     if (interp.current_node) line(interp.current_node, 3 * n, false);
-    bool prune = frame_option(interp, OPT_PRUNE_TRACE);
+    bool prune = opt_frame_is_set(interp, OPT_PRUNE_TRACE);
     // The calls of this program, then those of the programs that called it
     // as an external routine: the clause texts come from each one's source.
     struct Restore {

@@ -84,7 +84,7 @@ bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bo
     if (need > kMaxStringLength) raise_error(interp, 5, 0);
     if (need > t->max) {
         std::int64_t cap = std::min<std::int64_t>(kMaxStringLength, std::max<std::int64_t>(need, 2 * len + 16));
-        StrPtr grown(get_string(interp, cap));
+        StrPtr grown(pool_get_string(interp, cap));
         std::memcpy(grown->value, t->value, static_cast<std::size_t>(len));
         c->text = std::move(grown);
         t = c->text.get();
@@ -159,7 +159,7 @@ Value val_make(Interpreter& interp, std::string_view bytes) {
         c->numstate = kNumUnknown;
         c->ival = 0;
     } else {
-        c = new_cell(StrPtr(get_string(interp, kShortText)));
+        c = new_cell(StrPtr(pool_get_string(interp, kShortText)));
     }
     CountedString* t = c->text.get();
     copy_short(t->value, bytes.data(), bytes.size());

@@ -11,6 +11,7 @@
 #include "engine/variables.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -192,6 +193,12 @@ struct VarTable {
 constexpr std::uint32_t kEmptyLayout = 1;
 constexpr std::uint32_t kNoLayout = ~0u;
 constexpr std::uint32_t kMaxLayouts = 1u << 16;
+// One slot of the layout table: the layout of order `parent` followed by
+// name `id` is `child` (0: a free slot).
+struct LayoutEntry {
+    std::uint32_t parent, id, child;
+};
+constexpr std::uint32_t kLayoutSlots = 2 * kMaxLayouts;  // (a power of two, never more than half full)
 
 struct VariablePool {
     VarTable table;
@@ -382,12 +389,21 @@ struct VariablesState {
     std::string tail;                    // buffer in which tails are built
     bool suppress_novalue = false;
     VariableRecord* special_rec[8] = {};  // records of the dotted variables
+    std::vector<VariablePool*> spare_pools;  // emptied pools kept for reuse (at most 64)
+    std::unordered_map<std::string, std::uint32_t> name_ids;  // interned ids of simple names
+    LayoutEntry* layouts = nullptr;      // the layout table (layout_child), made on first use
+    std::uint32_t next_layout = kEmptyLayout + 1;
 };
 
 template <>
 void Owned<VariablesState>::operator()(VariablesState* p) const {
     if (!p) return;
     free_table(p->special.table);
+    for (VariablePool* pool : p->spare_pools) {
+        free_table(pool->table);
+        delete pool;
+    }
+    std::free(p->layouts);
     delete p;
 }
 
@@ -403,8 +419,8 @@ void note_novalue(Interpreter& interp, std::string_view name) {
 
 
 // Interned ids of the simple names that symbol nodes look up.
-std::uint32_t name_id(std::string_view name) {
-    static auto& ids = *new std::unordered_map<std::string, std::uint32_t>;
+std::uint32_t name_id(Interpreter& interp, std::string_view name) {
+    auto& ids = vs(interp).name_ids;
     auto it = ids.find(std::string(name));
     if (it != ids.end()) return it->second;
     auto id = static_cast<std::uint32_t>(ids.size() + 1);
@@ -417,17 +433,20 @@ void publish_order(VariablePool* p) { g_var_current = p ? p->pub : VarCurrent();
 
 // The layout of the order `parent` followed by the name `id`, from a table
 // of fixed size (kNoLayout once it is full).
-std::uint32_t layout_child(std::uint32_t parent, std::uint32_t id) {
-    struct Entry {
-        std::uint32_t parent, id, child;
-    };
-    constexpr std::uint32_t kSlots = 2 * kMaxLayouts;  // (a power of two, never more than half full)
-    static Entry table[kSlots];
-    static std::uint32_t next = kEmptyLayout + 1;
+std::uint32_t layout_child(Interpreter& interp, std::uint32_t parent, std::uint32_t id) {
     if (parent == kNoLayout) return kNoLayout;
+    VariablesState& s = vs(interp);
+    if (!s.layouts) {
+        // (zeroed pages from the system: only the slots used are ever touched)
+        s.layouts = static_cast<LayoutEntry*>(std::calloc(kLayoutSlots, sizeof(LayoutEntry)));
+        if (!s.layouts) return kNoLayout;
+    }
+    LayoutEntry* const table = s.layouts;
+    std::uint32_t& next = s.next_layout;
+    constexpr std::uint32_t kSlots = kLayoutSlots;
     std::uint32_t i = (parent * 0x9E3779B1u ^ id * 0x85EBCA77u) & (kSlots - 1);
     for (;; i = (i + 1) & (kSlots - 1)) {
-        Entry& e = table[i];
+        LayoutEntry& e = table[i];
         if (e.child == 0) break;
         if (e.parent == parent && e.id == id) return e.child;
     }
@@ -440,7 +459,7 @@ std::uint32_t layout_child(std::uint32_t parent, std::uint32_t id) {
 void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::uint32_t id) {
     if (r->id) return;
     r->id = id;
-    p.layout = layout_child(p.layout, id);
+    p.layout = layout_child(interp, p.layout, id);
     // (a pool's records are simple variables and stems: only a stem's name ends in a period)
     if (p.order.size() >= 8 || (r->len && r->name().back() == '.')) p.slow_leave = true;
     r->order = static_cast<std::uint32_t>(p.order.size());
@@ -456,7 +475,7 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
         cache = new SymCache;
         cache->hash = hash_name(name);
         cache->special = is_special_name(name);
-        cache->id = name_id(name);
+        cache->id = name_id(interp, name);
         slot = cache;
     }
     VariablesState& s = vs(interp);
@@ -723,15 +742,15 @@ void var_init(Interpreter& interp) {
 void var_set_novalue_hook(Interpreter& interp, NovalueHook hook) { vs(interp).novalue = hook; }
 
 namespace {
-std::vector<VariablePool*>& g_spare_pools = *new std::vector<VariablePool*>;
 constexpr std::uint32_t kPoolBuckets = 8;
 }  // namespace
 
 VariablePool* var_new_pool(Interpreter& interp) {
     VariablePool* p;
-    if (!g_spare_pools.empty()) {
-        p = g_spare_pools.back();
-        g_spare_pools.pop_back();
+    std::vector<VariablePool*>& spares = vs(interp).spare_pools;
+    if (!spares.empty()) {
+        p = spares.back();
+        spares.pop_back();
         if (p->warm) return p;  // same records, same epoch: the callers' caches stay valid
     } else {
         p = new VariablePool;
@@ -770,8 +789,9 @@ bool pool_cool(VariablePool& pool) {
 
 namespace {
 // Releases a pool that is not current.
-void release_pool(VariablePool* pool) {
-    if (pool->table.mask + 1 > 64 || g_spare_pools.size() >= 64) [[unlikely]] {
+void release_pool(Interpreter& interp, VariablePool* pool) {
+    std::vector<VariablePool*>& spares = vs(interp).spare_pools;
+    if (pool->table.mask + 1 > 64 || spares.size() >= 64) [[unlikely]] {
         free_table(pool->table);
         delete pool;
         return;
@@ -781,7 +801,7 @@ void release_pool(VariablePool* pool) {
         clear_table(pool->table);
         pool->forget_order();
     }
-    g_spare_pools.push_back(pool);
+    spares.push_back(pool);
 }
 }  // namespace
 
@@ -792,15 +812,16 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
         s.current = nullptr;
         publish_order(nullptr);
     }
-    release_pool(pool);
+    release_pool(interp, pool);
 }
 
 namespace {
-[[gnu::noinline]] void leave_pool(VariablePool* owned, VariablePool** spare) {
+[[gnu::noinline]] void leave_pool(Interpreter& interp, VariablePool* owned, VariablePool** spare) {
+    std::vector<VariablePool*>& spares = vs(interp).spare_pools;
     // the common small pool of plain records: emptied in one pass, kept warm
     VarTable& t = owned->table;
     const std::size_t n = owned->order.size();
-    bool plain = n == t.count && n <= 32 && t.mask < 64 && (!*spare || g_spare_pools.size() < 64);
+    bool plain = n == t.count && n <= 32 && t.mask < 64 && (!*spare || spares.size() < 64);
     if (plain) {
         VariableRecord* const* rs = owned->order.data();
         for (std::size_t i = 0; i < n; ++i) {
@@ -812,9 +833,9 @@ namespace {
     if (plain) [[likely]] {
         owned->warm = true;
         if (!*spare) *spare = owned;
-        else g_spare_pools.push_back(owned);
+        else spares.push_back(owned);
     } else {
-        release_pool(owned);
+        release_pool(interp, owned);
     }
 }
 
@@ -843,7 +864,7 @@ namespace {
 
 [[gnu::noinline]] void leave_level_slow(Interpreter& interp, VariablePool* owned, VariablePool* next,
                                         VariablePool** spare) {
-    if (owned) leave_pool(owned, spare);
+    if (owned) leave_pool(interp, owned, spare);
     if (vs(interp).current != next) var_set_current_pool(interp, next);
 }
 }  // namespace
@@ -1248,7 +1269,7 @@ void store_special(Interpreter& interp, int which, const Value& v) {
         if (!r) {
             std::string_view pn = kPlainNames[which];
             VariableRecord* own = table_get(s.current->table, pn, hash_name(pn), true);
-            pool_track(interp, *s.current, own, name_id(pn));
+            pool_track(interp, *s.current, own, name_id(interp, pn));
             r = follow(own);
             if (which == kSpecialSigl) g_var_current.sigl = s.current->pub.sigl = &r->value;
         }

@@ -22,7 +22,16 @@ struct ActiveParse {
     int base = 0;
     int line = 0;  // line noted for the error being raised, 0 = none
 };
-ActiveParse g_active;
+
+}  // namespace
+
+// The parser's state: the parse running (parses nest: a parse saves the
+// one it interrupts and puts it back).
+struct FrontState {
+    ActiveParse active;
+};
+
+namespace {
 
 constexpr std::uint32_t kOptCallsAsFuncs = 1u << 19;
 constexpr std::uint32_t kOptStrictAnsi = 1u << 12;
@@ -179,7 +188,7 @@ private:
     void skip_blank() { if (tok_.type == T_BLANK) advance(); }
 
     [[noreturn]] void error(int n, int s, ErrorInserts inserts = {}) {
-        front_note_error_line(tok_.line);
+        front_note_error_line(interp_, tok_.line);
         raise_error(interp_, n, s, inserts);
     }
     [[noreturn]] void error_tok(int n, int s) { error(n, s, {std::string_view(tok_.text)}); }
@@ -232,7 +241,7 @@ private:
                 std::string joined(last->name_view());
                 joined += '.';
                 joined += elem;
-                give_string(interp_, last->name);
+                pool_give_string(interp_, last->name);
                 last->name = pooled(joined);
             } else {
                 ParseNode* t = make_named(constant ? NK_TAIL_CONST : NK_TAIL_VAR, elem);
@@ -616,7 +625,7 @@ private:
         List before_then;
         parse_labels_and_ends(before_then);
         if (!is_kw(KW_THEN)) {
-            front_note_error_line(tok_.line);
+            front_note_error_line(interp_, tok_.line);
             raise_error(interp_, 18, 1, {if_line, std::string_view(tok_.text)});
         }
         if (before_then.head) n->child[0]->next = before_then.head;
@@ -684,7 +693,7 @@ private:
             advance();
             skip_blank();
             if (!at_clause_end() && !is_kw(KW_WHILE) && !is_kw(KW_UNTIL)) {
-                front_note_error_line(tok_.line);
+                front_note_error_line(interp_, tok_.line);
                 raise_error(interp_, 25, 16, {"WHILE UNTIL", std::string_view(tok_.text)});
             }
         } else if (can_start_expression()) {
@@ -747,7 +756,7 @@ private:
             List before_then;
             parse_labels_and_ends(before_then);
             if (!is_kw(KW_THEN)) {
-                front_note_error_line(tok_.line);
+                front_note_error_line(interp_, tok_.line);
                 raise_error(interp_, 18, 2, {when_line, std::string_view(tok_.text)});
             }
             if (before_then.head) cond->next = before_then.head;
@@ -816,7 +825,7 @@ private:
             default: k = NK_KEYWORD_PENDING; break;
         }
         if (k == NK_KEYWORD_PENDING) {
-            front_note_error_line(tok_.line);
+            front_note_error_line(interp_, tok_.line);
             raise_error(interp_, 25, sub, {list, std::string_view(tok_.text)});
         }
         ParseNode* c = make_here(k);
@@ -966,10 +975,10 @@ private:
                 return n;
             }
             if (at_clause_end()) { n->kind = NK_NUMERIC_FORM_DEFAULT; return n; }
-            front_note_error_line(tok_.line);
+            front_note_error_line(interp_, tok_.line);
             raise_error(interp_, 25, 11, {"ENGINEERING SCIENTIFIC", std::string_view(tok_.text)});
         }
-        front_note_error_line(tok_.line);
+        front_note_error_line(interp_, tok_.line);
         raise_error(interp_, 25, 15, {"DIGITS FORM FUZZ", std::string_view(tok_.text)});
     }
 
@@ -1004,7 +1013,7 @@ private:
             }
         }
         if (!src) {
-            front_note_error_line(tok_.line);
+            front_note_error_line(interp_, tok_.line);
             if (opts) raise_error(interp_, 25, 12, {"ARG EXTERNAL LINEIN PULL SOURCE VAR VALUE VERSION", std::string_view(tok_.text)});
             raise_error(interp_, 25, 12, {"ARG CASELESS EXTERNAL LINEIN LOWER PULL SOURCE UPPER VAR VALUE VERSION", std::string_view(tok_.text)});
         }
@@ -1285,13 +1294,14 @@ Handle<ParseResult> run_parse(Interpreter& interp, std::FILE* stream, const std:
                               int base, std::uint32_t options) {
     Handle<ParseResult> r(new ParseResult());
     r->interp = &interp;
-    ActiveParse saved = g_active;
+    ActiveParse& active = interp.front->active;
     struct Restore {
-        ActiveParse s;
-        ~Restore() { g_active = s; }
-    } restore{saved};
+        ActiveParse& active;
+        ActiveParse saved;
+        ~Restore() { active = saved; }
+    } restore{active, active};
     Parser parser(interp, *r, options);
-    g_active = ActiveParse{&parser.scanner(), base, 0};
+    active = ActiveParse{&parser.scanner(), base, 0};
     if (stream) parser.scanner().input_stream(stream);
     else parser.scanner().input_string(*text);
     try {
@@ -1307,16 +1317,22 @@ Handle<ParseResult> run_parse(Interpreter& interp, std::FILE* stream, const std:
 
 }  // namespace
 
-void front_note_error_line(int line) { g_active.line = line; }
+template <>
+void Owned<FrontState>::operator()(FrontState* p) const { delete p; }
 
-int front_parse_line() {
-    if (!g_active.scanner) return 0;
-    int line = g_active.line > 0 ? g_active.line : g_active.scanner->last_line();
-    return g_active.base + line;
+void front_note_error_line(Interpreter& interp, int line) { interp.front->active.line = line; }
+
+int front_parse_line(Interpreter& interp) {
+    if (!interp.front) return 0;
+    const ActiveParse& a = interp.front->active;
+    if (!a.scanner) return 0;
+    int line = a.line > 0 ? a.line : a.scanner->last_line();
+    return a.base + line;
 }
 
-void front_init(Interpreter&) {
-    error_hooks().parse_line = [](Interpreter&) { return front_parse_line(); };
+void front_init(Interpreter& interp) {
+    if (!interp.front) interp.front.reset(new FrontState);
+    error_hooks().parse_line = &front_parse_line;
 }
 
 Handle<ParseResult> parse_stream(Interpreter& interp, std::FILE* stream, std::uint32_t option_word) {

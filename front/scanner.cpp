@@ -125,19 +125,19 @@ void Scanner::input_string(std::string_view text) {
 }
 
 void Scanner::fail(int n, int s, std::string_view insert) {
-    front_note_error_line(lines_read_);
+    front_note_error_line(interp_, lines_read_);
     raise_error(interp_, n, s, {insert});
 }
 void Scanner::fail(int n, int s) {
-    front_note_error_line(lines_read_);
+    front_note_error_line(interp_, lines_read_);
     raise_error(interp_, n, s);
 }
 void Scanner::fail_number(int n, int s, long long v) {
-    front_note_error_line(lines_read_);
+    front_note_error_line(interp_, lines_read_);
     raise_error(interp_, n, s, {v});
 }
 void Scanner::fail2(int n, int s, std::string_view a, std::string_view b) {
-    front_note_error_line(lines_read_);
+    front_note_error_line(interp_, lines_read_);
     raise_error(interp_, n, s, {a, b});
 }
 
@@ -807,7 +807,7 @@ void Scanner::literal_string(Token& tok, std::string_view content, int radix) {
                 group++;
                 digits.push_back(c);
             } else {
-                front_note_error_line(lines_read_);
+                front_note_error_line(interp_, lines_read_);
                 raise_error(interp_, 15, err_char, {c});
             }
         }

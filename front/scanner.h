@@ -156,4 +156,4 @@ private:
 const char* keyword_text(Keyword kw);
 
 // Records the line the error about to be raised reports (front_parse_line).
-void front_note_error_line(int line);
+void front_note_error_line(Interpreter& interp, int line);

@@ -161,7 +161,7 @@ std::string build_tokenised(Interpreter& interp, const ParseResult& tree) {
 Handle<ParseResult> tokenise_text(Interpreter& interp, std::string_view text, std::string* block,
                                   std::uint32_t option_word) {
     Handle<ParseResult> tree = parse_string(interp, text, 0, option_word);
-    if (!tree || tree->status != 0) raise_error(interp, 64, 1, {tree ? tree->token_line : front_parse_line()});
+    if (!tree || tree->status != 0) raise_error(interp, 64, 1, {tree ? tree->token_line : front_parse_line(interp)});
     if (block) *block = build_tokenised(interp, *tree);
     return tree;
 }

@@ -33,10 +33,10 @@ bool extra_is_bits(NodeKind k) {
 }
 
 void release_node(Interpreter& interp, ParseNode& n) {
-    if (n.name) give_string(interp, n.name);
+    if (n.name) pool_give_string(interp, n.name);
     delete n.runtime_cache;
     if (n.kind == NK_FOLDED) {
-        if (n.extra.value) give_string(interp, n.extra.value);
+        if (n.extra.value) pool_give_string(interp, n.extra.value);
     } else if (extra_is_cache(n.kind)) {
         delete n.extra.cache;
     }

@@ -36,7 +36,7 @@ struct Outcome {
 };
 
 Outcome run(Interpreter& interp, int op, const DecimalNumber& a, const DecimalNumber& b, bool fast) {
-    num_set_fast_paths(fast);
+    num_set_fast_paths(interp, fast);
     Outcome o;
     DecimalNumber r;
     try {
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (op == 6 && b.exponent > 4) return 0;  // keep powers cheap
     Outcome fast = run(interp, op, a, b, true);
     Outcome slow = run(interp, op, a, b, false);
-    num_set_fast_paths(true);
+    num_set_fast_paths(interp, true);
     if (fast.text != slow.text || fast.digits != slow.digits || fast.exponent != slow.exponent ||
         fast.negative != slow.negative) {
         std::fprintf(stderr, "mismatch: op %d at %d: '%.*s' '%.*s': %s [%s e%d] vs %s [%s e%d]\n", op,

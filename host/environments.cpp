@@ -37,7 +37,7 @@ EnvironmentsState& es(Interpreter& interp) {
 }
 
 bool same_ci(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && mem_cmp_ci(a.data(), b.data(), a.size()) == 0;
+    return a.size() == b.size() && str_mem_cmp_ci(a.data(), b.data(), a.size()) == 0;
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || char_is(kCharSpace, static_cast<unsigned char>(c)); }
@@ -101,7 +101,7 @@ struct InternalQueueSwitch {
     std::fflush(stdout);
     std::fputs("Warning: SAA API not compiled into interpreter\n", stderr);
     std::fflush(stderr);
-    process_exit(interp, 1);
+    interp_process_exit(interp, 1);
 }
 
 std::string lower(std::string_view s) {

@@ -39,7 +39,7 @@ void forward_pending(pid_t pid) {
     }
 }
 
-std::vector<std::string> words_of(std::string_view command) { return split_words(command, '\\'); }
+std::vector<std::string> words_of(std::string_view command) { return str_split_words(command, '\\'); }
 
 pid_t spawn(const char* path, bool search, const std::vector<std::string>& words, const ChildChannels& ch) {
     if (words.empty()) return -ENOENT;
@@ -113,7 +113,7 @@ pid_t os_start(Interpreter& interp, StartMethod method, std::string_view command
         // started directly; anything else, and any failure to start it, goes
         // to the shell (which then reports it as the shell does).
         if (plain_command(command)) {
-            std::vector<std::string> words = split_words_plain(command);
+            std::vector<std::string> words = str_split_words_plain(command);
             pid_t pid = spawn(words[0].c_str(), true, words, ch);
             if (pid > 0) return pid;
         }

@@ -42,6 +42,7 @@ struct ArithmeticState {
     std::vector<std::uint32_t> la, lb, lq, lr, lt;  // limb buffers
     NumLostDigitsHook lostdigits = nullptr;
     NumErrorHook error_hook = nullptr;
+    bool fast_paths = true;                 // the whole-number paths (num_set_fast_paths)
 };
 
 template <>
@@ -878,14 +879,13 @@ void finish(Interpreter& interp, DecimalNumber& r, bool quotient) {
     r.precision = d;
 }
 
-// The integer fast paths are switched off only by tests that check them
-// against the general path.
-bool g_fast = true;
+// The integer fast paths (`on`: ArithmeticState::fast_paths) are switched
+// off only by tests that check them against the general path.
 
 // Integer fast path of + and -: true when it applied.
-bool add_fast(const DecimalNumber& a, const DecimalNumber& b, bool subtract, DecimalNumber& r, int d) {
+bool add_fast(bool on, const DecimalNumber& a, const DecimalNumber& b, bool subtract, DecimalNumber& r, int d) {
     i64 x, y;
-    if (!g_fast || !small_int(a, d, x) || !small_int(b, d, y)) return false;
+    if (!on || !small_int(a, d, x) || !small_int(b, d, y)) return false;
     i64 s = subtract ? x - y : x + y;
     u64 m = s < 0 ? static_cast<u64>(-s) : static_cast<u64>(s);
     if (m >= static_cast<u64>(kPow10[std::min(d, 18)])) return false;
@@ -893,9 +893,9 @@ bool add_fast(const DecimalNumber& a, const DecimalNumber& b, bool subtract, Dec
     return true;
 }
 
-bool mul_fast(const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& r, int d) {
+bool mul_fast(bool on, const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& r, int d) {
     i64 x, y;
-    if (!g_fast || a.size + b.size > 18 || !small_int(a, d, x) || !small_int(b, d, y)) return false;
+    if (!on || a.size + b.size > 18 || !small_int(a, d, x) || !small_int(b, d, y)) return false;
     i64 p = x * y;
     u64 m = p < 0 ? static_cast<u64>(-p) : static_cast<u64>(p);
     if (m >= static_cast<u64>(kPow10[std::min(d, 18)])) return false;
@@ -911,10 +911,10 @@ void store_exact_quotient(DecimalNumber& r, i64 q, const DecimalNumber& a, const
     r.size = static_cast<std::int32_t>(keep);
 }
 
-bool div_fast(const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& first,
+bool div_fast(bool on, const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& first,
               DecimalNumber* second, NumDivMode mode, int d) {
     i64 x, y;
-    if (!g_fast || !small_int(a, d, x) || !small_int(b, d, y) || y == 0) return false;
+    if (!on || !small_int(a, d, x) || !small_int(b, d, y) || y == 0) return false;
     i64 q = x / y, rem = x % y;
     switch (mode) {
         case kDivQuotient:
@@ -996,7 +996,7 @@ DecimalNumber& num_scratch(Interpreter& interp, int i) { return ws(interp).scrat
 
 void num_set_lostdigits_hook(Interpreter& interp, NumLostDigitsHook hook) { ws(interp).lostdigits = hook; }
 void num_set_error_hook(Interpreter& interp, NumErrorHook hook) { ws(interp).error_hook = hook; }
-void num_set_fast_paths(bool on) { g_fast = on; }
+void num_set_fast_paths(Interpreter& interp, bool on) { ws(interp).fast_paths = on; }
 
 void num_check_digits(Interpreter& interp, std::int64_t digits) {
     if (digits > kNumMaxDigits) fail(interp, 33, 2, {static_cast<long long>(digits), kNumMaxDigits});
@@ -1122,7 +1122,7 @@ void num_to_text(Interpreter& interp, DecimalNumber& x, std::string& out) {
 
 StrPtr num_to_string(Interpreter& interp, DecimalNumber& x, StrPtr reuse) {
     Layout l = prepare_text(interp, x, cur_form(interp));
-    if (!reuse || reuse->max < l.len) reuse.reset(get_string(interp, l.len));
+    if (!reuse || reuse->max < l.len) reuse.reset(pool_get_string(interp, l.len));
     if (x.is_zero()) reuse->value[0] = '0';
     else write_layout(x, l, reuse->value);
     reuse->len = static_cast<std::int32_t>(l.len);
@@ -1227,22 +1227,22 @@ void lostdigits_check(Interpreter& interp, const DecimalNumber& number, int digi
 // ---- Operations ----
 
 void num_add(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& r, int d) {
-    if (!add_fast(a, b, false, r, d)) add_general(interp, a, b, false, r, d);
+    if (!add_fast(ws(interp).fast_paths, a, b, false, r, d)) add_general(interp, a, b, false, r, d);
 }
 
 void num_subtract(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& r,
                   int d) {
-    if (!add_fast(a, b, true, r, d)) add_general(interp, a, b, true, r, d);
+    if (!add_fast(ws(interp).fast_paths, a, b, true, r, d)) add_general(interp, a, b, true, r, d);
 }
 
 void num_multiply(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& r,
                   int d) {
-    if (!mul_fast(a, b, r, d)) mul_general(interp, a, b, r, d);
+    if (!mul_fast(ws(interp).fast_paths, a, b, r, d)) mul_general(interp, a, b, r, d);
 }
 
 void num_divide(Interpreter& interp, const DecimalNumber& A, const DecimalNumber& B, DecimalNumber& first,
                 DecimalNumber* second, NumDivMode mode, int d) {
-    if (!div_fast(A, B, first, second, mode, d)) div_general(interp, A, B, first, second, mode, d);
+    if (!div_fast(ws(interp).fast_paths, A, B, first, second, mode, d)) div_general(interp, A, B, first, second, mode, d);
 }
 
 namespace {
@@ -1251,7 +1251,7 @@ namespace {
 void add_checked(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, bool subtract,
                  DecimalNumber& r, const ParseNode* an, const ParseNode* bn) {
     int d = cur_digits(interp);
-    if (add_fast(a, b, subtract, r, d)) return;
+    if (add_fast(ws(interp).fast_paths, a, b, subtract, r, d)) return;
     lostdigits_check(interp, a, d, an);
     lostdigits_check(interp, b, d, bn);
     add_general(interp, a, b, subtract, r, d);
@@ -1273,7 +1273,7 @@ void num_subtract(Interpreter& interp, const DecimalNumber& a, const DecimalNumb
 void num_multiply(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& r,
                   const ParseNode* an, const ParseNode* bn) {
     int d = cur_digits(interp);
-    if (mul_fast(a, b, r, d)) return;
+    if (mul_fast(ws(interp).fast_paths, a, b, r, d)) return;
     lostdigits_check(interp, a, d, an);
     lostdigits_check(interp, b, d, bn);
     mul_general(interp, a, b, r, d);
@@ -1283,7 +1283,7 @@ void num_multiply(Interpreter& interp, const DecimalNumber& a, const DecimalNumb
 void num_divide(Interpreter& interp, const DecimalNumber& A, const DecimalNumber& B, DecimalNumber& r,
                 NumDivMode mode, const ParseNode* an, const ParseNode* bn) {
     int d = cur_digits(interp);
-    if (div_fast(A, B, r, nullptr, mode, d)) return;
+    if (div_fast(ws(interp).fast_paths, A, B, r, nullptr, mode, d)) return;
     lostdigits_check(interp, A, d, an);
     lostdigits_check(interp, B, d, bn);
     div_general(interp, A, B, r, nullptr, mode, d);

@@ -90,7 +90,7 @@ using NumErrorHook = void (*)(Interpreter& interp, int n, int s, ErrorInserts in
 void num_set_error_hook(Interpreter& interp, NumErrorHook hook);
 // Test seam: switches the integer fast paths off (to compare them with the
 // general digit algorithms) and on again.
-void num_set_fast_paths(bool on);
+void num_set_fast_paths(Interpreter& interp, bool on);
 
 // ---- The workspace ----
 

@@ -18,7 +18,8 @@
 #   CASE.opts    switches placed before the program name, one per line
 #   CASE.args    arguments after the program name, one per line
 #   CASE.in      standard input (otherwise /dev/null)
-#   CASE.env     VAR=value lines added to the environment
+#   CASE.env     VAR=value lines added to the environment ({dir} is the
+#                case's folder, {build} the folder of the interpreter)
 #   CASE.out     expected standard output (default: empty)
 #   CASE.err     expected standard error (default: empty)
 #   CASE.rc      expected exit status as the shell sees it (default: 0)
@@ -26,10 +27,12 @@
 #                limit on internal call depth is lower
 #   CASE.notok   (empty) the case does not run from its tokenised form: it
 #                tests something the tokenised form has no part in
-#   CASE.tok.out, CASE.tok.err, CASE.tok.rc   expected results of the tokenised run where
-#                it differs from CASE.out or CASE.err by more than the
-#                clause text of trace and traceback lines (SOURCELINE, the
-#                clause text of an external routine read from source)
+#   CASE.tok.out, CASE.tok.err, CASE.tok.rc   expected results of the
+#                tokenised run where they differ from the others by more
+#                than the clause text of trace and traceback lines
+#                (SOURCELINE, the clause text of an external routine read
+#                from source)
+# A case is stopped after TOLMAR_TEST_TIMEOUT seconds (default 20).
 # The case runs in its own folder. In the actual output the case's folder
 # is replaced by {dir} and the interpreter's path (its argument 0, shown by
 # the usage text) by {rexx}, so that messages naming the program compare
@@ -40,6 +43,7 @@ case=$2
 mode=${3:-source}
 dir=$(cd "$(dirname "$case")" && pwd -P)
 name=$(basename "$case")
+build=$(cd "$(dirname "$rexx")" && pwd -P)
 
 words=()
 at=-1  # the place of the program's name among the words
@@ -63,7 +67,8 @@ fi
 envs=()
 if [ -f "$case.env" ]; then
     while IFS= read -r w || [ -n "$w" ]; do
-        [ -n "$w" ] && envs+=("${w//\{dir\}/$dir}")
+        w=${w//\{dir\}/$dir}
+        [ -n "$w" ] && envs+=("${w//\{build\}/$build}")
     done <"$case.env"
 fi
 input=/dev/null
@@ -74,7 +79,7 @@ trap 'rm -rf "$tmp"' EXIT
 run() {
     (cd "$dir" && exec env -u TOLMAR_LANG -u TOLMAR_LANG_DIR -u TOLMAR_MACROS \
         -u TOLMAR_SUFFIXES -u TOLMAR_OPTIONS "${envs[@]}" \
-        timeout 20 "$rexx" "$@")
+        timeout "${TOLMAR_TEST_TIMEOUT:-20}" "$rexx" "$@")
 }
 tokdir=
 program=$dir/$name.rexx

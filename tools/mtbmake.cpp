@@ -92,18 +92,18 @@ bool check_entries(std::vector<Entry>& entries, bool any_count, bool check) {
         }
     }
     for (const Entry& e : entries) {
-        std::string_view english = english_text(e.number, e.subnumber);
+        std::string_view english = error_english_text(e.number, e.subnumber);
         if (english.empty() && !any_count) {
             std::fprintf(stderr, "mtbmake: message %d.%d is not an error message\n", e.number, e.subnumber);
             ok = false;
-        } else if (check && err_conversions(template_of(e.text)) != err_conversions(template_of(english))) {
+        } else if (check && error_conversions(template_of(e.text)) != error_conversions(template_of(english))) {
             std::fprintf(stderr, "mtbmake: message %d.%d must take the conversions of \"%.*s\"\n", e.number,
                          e.subnumber, static_cast<int>(template_of(english).size()), template_of(english).data());
             ok = false;
         }
     }
-    if (!any_count && entries.size() != static_cast<std::size_t>(english_count())) {
-        std::fprintf(stderr, "mtbmake: %zu messages given, %d expected\n", entries.size(), english_count());
+    if (!any_count && entries.size() != static_cast<std::size_t>(error_english_count())) {
+        std::fprintf(stderr, "mtbmake: %zu messages given, %d expected\n", entries.size(), error_english_count());
         ok = false;
     }
     return ok;
@@ -148,10 +148,10 @@ bool write_english(const char* path) {
         return false;
     }
     std::fputs("# Tolmar error messages: number.subnumber, one blank, the text.\n", f);
-    for (int i = 0; i < english_count(); ++i) {
+    for (int i = 0; i < error_english_count(); ++i) {
         int n, s;
         std::string_view text;
-        english_row(i, &n, &s, &text);
+        error_english_row(i, &n, &s, &text);
         std::fprintf(f, "%d.%d %.*s\n", n, s, static_cast<int>(text.size()), text.data());
     }
     return std::fclose(f) == 0;

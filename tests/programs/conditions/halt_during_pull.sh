@@ -12,7 +12,9 @@ child=$!
 exec 4>"$tmp/in" 3<"$tmp/out"
 IFS= read -r line <&3
 echo "$line"
-state() { sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$child/status" 2>/dev/null; }
+# the states of all the child's threads (the interpreter runs on a thread of
+# its own while the first one waits for it): "S" once every one is asleep
+state() { sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' /proc/$child/task/*/status 2>/dev/null | sort -u | tr -d '\n'; }
 pending() { grep -E '^(SigPnd|ShdPnd):' "/proc/$child/status" 2>/dev/null | grep -qv ':[[:space:]]*0*$'; }
 for _ in $(seq 2000); do [ "$(state)" = S ] && break; done
 kill -INT $child

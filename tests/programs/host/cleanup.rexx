@@ -34,5 +34,10 @@ novalue:
   if i = 150 then say 'novalue' condition('D')
   return
 state:
-  address system 'ls /proc/$PPID/fd | wc -l; ps -o pid= --ppid $PPID | wc -l' with output stem st.
+  /* the interpreter's descriptors, leaving out the pipe this command itself
+     writes its output to (the interpreter may not have closed its copy of
+     the pipe's writing end yet when the command looks) */
+  address system 'me=$(readlink /proc/$$/fd/1);',
+    'for f in /proc/$PPID/fd/*; do [ "$(readlink $f)" = "$me" ] || echo; done | wc -l;',
+    'ps -o pid= --ppid $PPID | wc -l' with output stem st.
   return strip(st.1) strip(st.2)

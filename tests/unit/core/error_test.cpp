@@ -27,18 +27,18 @@ Interpreter& I() { return interp_startup(); }
 // ---- The built-in table ----
 
 TEST(EnglishTable, HasAllRowsInOrderWithMatchingInsertNames) {
-    ASSERT_EQ(english_count(), 267);
+    ASSERT_EQ(error_english_count(), 267);
     int pn = -1, ps = -1;
-    for (int i = 0; i < english_count(); ++i) {
+    for (int i = 0; i < error_english_count(); ++i) {
         int n, s;
         std::string_view text;
-        english_row(i, &n, &s, &text);
+        error_english_row(i, &n, &s, &text);
         EXPECT_TRUE(n > pn || (n == pn && s > ps)) << n << "." << s;
         pn = n;
         ps = s;
-        EXPECT_EQ(english_text(n, s), text);
+        EXPECT_EQ(error_english_text(n, s), text);
         std::size_t bar = text.find('|');
-        std::string conv = err_conversions(text.substr(0, bar));
+        std::string conv = error_conversions(text.substr(0, bar));
         EXPECT_EQ(conv.find('?'), std::string::npos) << n << "." << s;
         std::size_t names = 0;
         if (bar != std::string_view::npos) {
@@ -64,7 +64,7 @@ TEST(EnglishTable, Rows) {
         {101, 0, ""},
         {-1, 0, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(english_text(c.n, c.s), c.want) << c.n << "." << c.s;
+    for (const Case& c : cases) EXPECT_EQ(error_english_text(c.n, c.s), c.want) << c.n << "." << c.s;
 }
 
 // ---- The substituter: templates are data, never printf formats ----
@@ -84,23 +84,23 @@ TEST(Substitute, FillsConversionsSafely) {
         {"", {"x"}, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(err_substitute(c.tmpl, c.ins), c.want) << c.tmpl;
+        EXPECT_EQ(error_substitute(c.tmpl, c.ins), c.want) << c.tmpl;
 }
 
 TEST(Substitute, ConversionSequence) {
     struct Case { std::string_view tmpl, want; } cases[] = {
         {"plain", ""}, {"%s %% %d", "sd"}, {"%c%x%.*s", "cx*"}, {"%n", "?"}, {"%5d", "?"}, {"50%", "?"},
     };
-    for (const Case& c : cases) EXPECT_EQ(err_conversions(c.tmpl), c.want) << c.tmpl;
+    for (const Case& c : cases) EXPECT_EQ(error_conversions(c.tmpl), c.want) << c.tmpl;
 }
 
 TEST(Languages, CodesMatchExactly) {
-    EXPECT_EQ(err_language_index("en"), 0);
-    EXPECT_EQ(err_language_index("de"), 1);
-    EXPECT_EQ(err_language_index("tr"), 7);
-    EXPECT_EQ(err_language_index("DE"), -1);
-    EXPECT_EQ(err_language_index("d"), -1);
-    EXPECT_EQ(err_language_index("deu"), -1);
+    EXPECT_EQ(error_language_index("en"), 0);
+    EXPECT_EQ(error_language_index("de"), 1);
+    EXPECT_EQ(error_language_index("tr"), 7);
+    EXPECT_EQ(error_language_index("DE"), -1);
+    EXPECT_EQ(error_language_index("d"), -1);
+    EXPECT_EQ(error_language_index("deu"), -1);
 }
 
 // ---- raise_error ----
@@ -175,7 +175,7 @@ protected:
 
     // A running program with an exit point, executing a clause on `line`.
     void run_program(const char* file, int line) {
-        program_ = program_create(I(), file, "SYSTEM");
+        program_ = interp_program_create(I(), file, "SYSTEM");
         program_->has_exit_jump = true;
         I().program = program_.get();
         node_ = ParseNode{};
@@ -371,7 +371,7 @@ TEST_F(Raise, OutputHookTakesTheLines) {
     EXPECT_EQ(got, "Error 43 running \"/p.rexx\": Routine not found|Error 43.1: Could not find routine \"FOO\"");
 }
 
-// ---- message_text ----
+// ---- error_message_text ----
 
 TEST_F(Raise, MessageTextWithInsertNames) {
     struct Case { int n, s; bool standard, substitute; std::string want; } cases[] = {
@@ -387,8 +387,8 @@ TEST_F(Raise, MessageTextWithInsertNames) {
         {100 + EACCES, 0, false, true, std::strerror(EACCES)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(message_string(I(), c.n, c.s, c.standard, c.substitute), c.want) << c.n << "." << c.s;
-        StrPtr t = message_text(I(), c.n, c.s, c.standard, c.substitute);
+        EXPECT_EQ(error_message_string(I(), c.n, c.s, c.standard, c.substitute), c.want) << c.n << "." << c.s;
+        StrPtr t = error_message_text(I(), c.n, c.s, c.standard, c.substitute);
         EXPECT_EQ(t.view(), c.want);
     }
 }
@@ -413,14 +413,14 @@ TEST_F(Raise, LanguageSettingsWithoutFiles) {
         if (c.dir) setenv("TOLMAR_LANG_DIR", c.dir, 1);
         else unsetenv("TOLMAR_LANG_DIR");
         error_reset_language(I());
-        std::string got = message_string(I(), 35, 0, false, false);
+        std::string got = error_message_string(I(), 35, 0, false, false);
         if (c.want.empty()) {
             EXPECT_EQ(got.rfind("(Length of \"ddd", 0), 0u) << got.substr(0, 40);
             EXPECT_NE(got.find("\" exceeds the path's maximum) Invalid expression"), std::string::npos);
         } else {
             EXPECT_EQ(got, c.want) << c.lang;
         }
-        EXPECT_EQ(message_string(I(), 41, 99, false, true), "") << c.lang;  // no such message
+        EXPECT_EQ(error_message_string(I(), 41, 99, false, true), "") << c.lang;  // no such message
     }
 }
 
@@ -454,11 +454,11 @@ TEST_F(Raise, GermanFileBuiltByTheTool) {
     EXPECT_EQ(o.text, "Fehler 43 während des Ausführens von \"/work/t.rexx\": Routine nicht gefunden\n"
                       "Fehler 43.1: Routine \"FOO\" nicht gefunden\n");
 
-    EXPECT_EQ(message_string(I(), 40, 11, false, true),
+    EXPECT_EQ(error_message_string(I(), 40, 11, false, true),
               "<bif> Argument <argnumber> muss eine Zahl sein; gefunden \"<value>\"");
-    EXPECT_EQ(message_string(I(), 40, 11, true, true),
+    EXPECT_EQ(error_message_string(I(), 40, 11, true, true),
               "<bif> argument <argnumber> must be a number; found \"<value>\"");
-    EXPECT_EQ(message_string(I(), 41, 2, false, false),
+    EXPECT_EQ(error_message_string(I(), 41, 2, false, false),
               "Non-numeric value (\"%s\") to right of arithmetic operation \"%s\"");
 }
 
@@ -487,10 +487,10 @@ public:
     void reset_entries() {
         entries_.clear();
         keep_ = false;
-        for (int i = 0; i < english_count(); ++i) {
+        for (int i = 0; i < error_english_count(); ++i) {
             Entry e{};
             std::string_view text;
-            english_row(i, &e.n, &e.s, &text);
+            error_english_row(i, &e.n, &e.s, &text);
             e.text = std::string(text);
             entries_.push_back(e);
         }
@@ -540,7 +540,7 @@ public:
         keep_ = true;
     }
 
-    std::string text_of(int n, int s) { return message_string(I(), n, s, false, false); }
+    std::string text_of(int n, int s) { return error_message_string(I(), n, s, false, false); }
 
     std::string dir_;
     std::vector<Entry> entries_;
@@ -549,7 +549,7 @@ public:
 };
 
 std::string english_template(int n, int s) {
-    std::string_view t = english_text(n, s);
+    std::string_view t = error_english_text(n, s);
     return std::string(t.substr(0, t.find('|')));
 }
 
@@ -671,10 +671,10 @@ TEST_F(BrokenFile, ToolRoundTripAndChecks) {
     ASSERT_EQ(std::system((tool + " --english " + src).c_str()), 0);
     ASSERT_EQ(std::system((tool + " " + src + " " + out).c_str()), 0);
     error_reset_language(I());
-    for (int i = 0; i < english_count(); i += 7) {
+    for (int i = 0; i < error_english_count(); i += 7) {
         int n, s;
         std::string_view text;
-        english_row(i, &n, &s, &text);
+        error_english_row(i, &n, &s, &text);
         EXPECT_EQ(text_of(n, s), english_template(n, s));
     }
     std::remove(out.c_str());
@@ -715,15 +715,15 @@ TEST_F(BrokenFile, RandomDamageIsContained) {
         }
         if (next() % 8 == 0) bytes.resize(next() % bytes.size());
         write(bytes);
-        for (int i = 0; i < english_count(); i += 19) {
+        for (int i = 0; i < error_english_count(); i += 19) {
             int n, s;
             std::string_view text;
-            english_row(i, &n, &s, &text);
+            error_english_row(i, &n, &s, &text);
             std::string got = text_of(n, s);
             std::string english = english_template(n, s);
             bool prefixed = got.size() > english.size() && got[0] == '(' &&
                             got.compare(got.size() - english.size(), english.size(), english) == 0;
-            EXPECT_TRUE(prefixed || err_conversions(got) == err_conversions(english))
+            EXPECT_TRUE(prefixed || error_conversions(got) == error_conversions(english))
                 << "round " << round << ": " << got;
         }
     }
@@ -740,7 +740,7 @@ TEST(Substitute, RandomTemplatesAreHarmless) {
     for (int round = 0; round < 2000; ++round) {
         std::string tmpl;
         for (std::size_t len = next() % 24; len > 0; --len) tmpl.push_back(alphabet[next() % (sizeof alphabet - 1)]);
-        std::string out = err_substitute(tmpl, ins);
+        std::string out = error_substitute(tmpl, ins);
         EXPECT_LE(out.size(), tmpl.size() + 3 * 3) << tmpl;
     }
 }

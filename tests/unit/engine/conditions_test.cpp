@@ -24,7 +24,7 @@ struct SignalsTest : ::testing::Test {
     void SetUp() override {
         saved_frame = interp.frame;
         saved_program = interp.program;
-        program = program_create(interp, "test", "SYSTEM");
+        program = interp_program_create(interp, "test", "SYSTEM");
         interp.program = program.get();
         top = engine_create_first_frame(interp, *program);
         top->tree_depth = 1;  // as if its clauses were running

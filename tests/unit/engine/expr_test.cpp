@@ -112,11 +112,11 @@ TEST(Arithmetic, RandomOperandsAgreeWithTheDecimalPath) {
         int kind = kinds[rng() % std::size(kinds)];
         std::string a = operand(iter % 2 ? 18 : settings.digits);
         std::string b = kind == NK_POWER ? std::to_string(rng() % 25) : operand(iter % 3 ? settings.digits : 18);
-        num_set_fast_paths(true);
+        num_set_fast_paths(I(), true);
         std::string fast = run(kind, a, b, "");
-        num_set_fast_paths(false);
+        num_set_fast_paths(I(), false);
         std::string slow = run(kind, a, b, "E0");
-        num_set_fast_paths(true);
+        num_set_fast_paths(I(), true);
         ASSERT_EQ(fast, slow) << a << " op" << kind << " " << b << " at DIGITS " << settings.digits;
         ++compared;
     }

@@ -54,7 +54,7 @@ struct ExternalTest : ::testing::Test {
     std::string run(const std::string& text) {
         ProgramInfo* saved_program = interp.program;
         CallFrame* saved_frame = interp.frame;
-        auto program = program_create(interp, "test", "SYSTEM");
+        auto program = interp_program_create(interp, "test", "SYSTEM");
         interp.program = program.get();
         program->has_exit_jump = true;
         std::FILE* sink = interp.diagnostic;

@@ -418,7 +418,7 @@ TEST(ParseErrors, MessagesAndLines) {
     // errors inside INTERPRET text count from the INTERPRET clause's line
     EXPECT_EQ(error_message("nop\nsay (1", 9),
               "Error 36 running \"<name>\", line 11: Unmatched \"(\" in expression\n");
-    EXPECT_EQ(front_parse_line(), 0);
+    EXPECT_EQ(front_parse_line(interp_startup()), 0);
     std::string long_line(1025, 'a');
     EXPECT_EQ(error_message("say 1\n" + long_line),
               "Error 12 running \"<name>\", line 2: [Clause > 1024 characters]\n");

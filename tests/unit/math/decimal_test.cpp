@@ -43,9 +43,9 @@ protected:
         num_set_error_hook(i, throwing_hook);
         num_set_lostdigits_hook(i, lost_hook);
         g_lost.clear();
-        num_set_fast_paths(true);
+        num_set_fast_paths(interp(), true);
     }
-    void TearDown() override { num_set_fast_paths(true); }
+    void TearDown() override { num_set_fast_paths(interp(), true); }
 
     void digits(int d, int fuzz = 0, NumericForm form = kFormScientific) {
         settings.digits = d;
@@ -447,7 +447,7 @@ TEST_F(Math, DivisionDigitsMatchLongDivision) {
         want.erase(0, want.find_first_not_of(' '));
         digits(d);
         for (int pass = 0; pass < 2; ++pass) {
-            num_set_fast_paths(pass == 0);
+            num_set_fast_paths(interp(), pass == 0);
             DecimalNumber x, y, r;
             ASSERT_EQ(parse_to(a, x), "");
             ASSERT_EQ(parse_to(b, y), "");
@@ -485,9 +485,9 @@ TEST_F(Math, FastPathsMatchGeneralPath) {
         digits(d);
         std::string a = rand_int(iter % 2 ? 18 : 9), b = rand_int(iter % 3 ? 9 : 18);
         const std::string& op = ops[rng() % ops.size()];
-        num_set_fast_paths(true);
+        num_set_fast_paths(interp(), true);
         std::string fast = calc(a, op, b);
-        num_set_fast_paths(false);
+        num_set_fast_paths(interp(), false);
         std::string slow = calc(a, op, b);
         ASSERT_EQ(fast, slow) << a << " " << op << " " << b << " at " << d;
         // Representation too.
@@ -497,7 +497,7 @@ TEST_F(Math, FastPathsMatchGeneralPath) {
         if (y.is_zero() && (op == "/" || op == "%" || op == "//")) continue;
         try {
             for (int pass = 0; pass < 2; ++pass) {
-                num_set_fast_paths(pass == 0);
+                num_set_fast_paths(interp(), pass == 0);
                 DecimalNumber& r = pass == 0 ? r1 : r2;
                 if (op == "+") num_add(i, x, y, r, nullptr, nullptr);
                 else if (op == "-") num_subtract(i, x, y, r, nullptr, nullptr);

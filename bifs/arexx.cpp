@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include "bifs/streamfuncs.h"
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
@@ -309,20 +310,17 @@ StrPtr bif_arexx_eof(Interpreter& interp, const ArgumentList& args) {
 }
 
 namespace {
-// The stream forms of OPEN, CLOSE and EOF belong to the stream functions;
-// until they exist these names raise 43.1 outside AREXX_SEMANTICS.
-StrPtr stream_form(Interpreter& interp, const ArgumentList& args) { return bif_unavailable(interp, args); }
 bool arexx_semantics(const ArgumentList& args) { return opt_is_set(args.options, OPT_AREXX_SEMANTICS); }
 }  // namespace
 
 StrPtr bif_open(Interpreter& interp, const ArgumentList& args) {
-    return arexx_semantics(args) ? bif_arexx_open(interp, args) : stream_form(interp, args);
+    return arexx_semantics(args) ? bif_arexx_open(interp, args) : bif_stream_open(interp, args);
 }
 StrPtr bif_close(Interpreter& interp, const ArgumentList& args) {
-    return arexx_semantics(args) ? bif_arexx_close(interp, args) : stream_form(interp, args);
+    return arexx_semantics(args) ? bif_arexx_close(interp, args) : bif_stream_close(interp, args);
 }
 StrPtr bif_eof(Interpreter& interp, const ArgumentList& args) {
-    return arexx_semantics(args) ? bif_arexx_eof(interp, args) : stream_form(interp, args);
+    return arexx_semantics(args) ? bif_arexx_eof(interp, args) : bif_stream_eof(interp, args);
 }
 
 // ---- The other file functions ----

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "core/error.h"
+#include "streams/records.h"
 #include "core/interp_state.h"
 #include "engine/conditions.h"
 #include "engine/external.h"
@@ -197,6 +198,7 @@ StrPtr bif_fork(Interpreter& interp, const ArgumentList& args) {
     refuse_in_safe_mode(interp, args);
     bif_check_count(interp, args, 0, 0);
     // Output waiting in buffers would otherwise be written by both processes.
+    stream_flush_all(interp);
     std::fflush(nullptr);
     return bif_int_string(interp, fork());
 }

@@ -13,15 +13,6 @@ Interpreter* g_interp = nullptr;
 
 }  // namespace
 
-// ---- Subsystems not built yet ----
-// Their empty initialisers and state deleters, all in this one block. A
-// subsystem that is built defines its own `xxx_init` and Owned<> deleter in
-// its source and deletes its lines here in the same commit (a definition
-// left here as well no longer links).
-void stream_init(Interpreter&) {}  // streams/
-template <> void Owned<StreamsState>::operator()(StreamsState*) const {}
-// ---- end of the subsystems not built yet ----
-
 Interpreter& interp_startup() {
     if (g_interp) return *g_interp;
     Interpreter* interp = new Interpreter();

@@ -40,6 +40,7 @@
 #include "engine/tracing.h"
 #include "front/parser.h"
 #include "front/tokenised.h"
+#include "streams/records.h"
 
 namespace {
 
@@ -597,6 +598,7 @@ bool run_on_large_stack(ThreadStart& start) {
 int main_entry(int argc, char** argv) {
     ThreadStart start{argc, argv, 0, getpid()};
     if (!run_on_large_stack(start)) start.status = run_guarded(argc, argv);
+    stream_flush_at_exit();
     std::fflush(stdout);
     std::fflush(stderr);
     return start.status;

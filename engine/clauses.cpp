@@ -49,6 +49,7 @@
 #include "math/decimal.h"
 #include "host/environments.h"
 #include "queues/queues.h"
+#include "streams/records.h"
 
 namespace {
 
@@ -171,44 +172,7 @@ std::string_view text_of(const Value& v, IntText& it) { return val_text(v, it); 
 
 // ---- SAY ----
 
-void say(Interpreter& interp, std::string_view text) {
-    std::string& b = cs(interp).out;
-    b.assign(text);
-    b.push_back('\n');
-    std::fwrite(b.data(), 1, b.size(), stdout);
-    std::fflush(stdout);
-}
-
-// ---- Reading standard input until the stream and queue modules exist ----
-
-// A read interrupted by a signal delivers it (HALT: a SIGNAL trap or the
-// default action leaves from here, a CALL trap runs after this clause) and
-// then goes on reading, so no typed line is lost or cut short.
-bool read_stdin_line(Interpreter& interp, std::string& line) {
-    line.clear();
-    std::fflush(stdout);
-    int c;
-    bool any = false;
-    for (;;) {
-        errno = 0;
-        c = std::getc(stdin);
-        if (c == EOF) {
-            if (errno != EINTR || !std::ferror(stdin)) break;
-            std::clearerr(stdin);
-            if (g_noted_signal) deliver_signal(interp);
-            continue;
-        }
-        any = true;
-        if (c == '\n') return true;
-        if (c == '\r') {
-            int d = std::getc(stdin);
-            if (d != '\n' && d != EOF) std::ungetc(d, stdin);
-            return true;
-        }
-        line.push_back(static_cast<char>(c));
-    }
-    return any;
-}
+void say(Interpreter& interp, std::string_view text) { stream_say(interp, text); }
 
 std::string upper_of(std::string_view t) {
     std::string r(t);
@@ -372,7 +336,7 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     std::string_view view;
     IntText it;
     switch (src ? src->kind : NK_SRC_VALUE) {
-    case NK_SRC_LINEIN: read_stdin_line(interp, text); view = text; break;
+    case NK_SRC_LINEIN: text.assign(read_default_line_view(interp)); view = text; break;
     case NK_SRC_PULL: pull_text(interp, text); view = text; break;
     case NK_SRC_SOURCE: text = source_string(interp); view = text; break;
     case NK_SRC_VERSION: view = kVersionString; break;
@@ -662,8 +626,6 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
 
 }  // namespace
 
-bool clause_read_stdin_line(Interpreter& interp, std::string& line) { return read_stdin_line(interp, line); }
-
 namespace {
 
 // The control variable stepped through the decimal arithmetic.
@@ -911,7 +873,8 @@ const ArgumentList& RoutineArguments::text(Interpreter& interp) {
     for (int i = 0; i < count_; ++i) {
         const Value& v = data_[i];
         if (ValueCell* c = v.cell()) {
-            l.push_borrowed(c->text.get());
+            if (c->skip) [[unlikely]] l.push_owned(val_to_str(interp, v));
+            else l.push_borrowed(c->store.get());
         } else if (!v.has_value()) {
             l.push_omitted();
         } else if (const CountedString* small = val_small_int_text(interp, v.int_value())) {

@@ -153,11 +153,6 @@ StrPtr engine_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& 
 // indentation.
 int clause_loop_depth(Interpreter& interp);
 
-// Reads one line of standard input (without its line end) into `line`;
-// false at end of input with nothing read. A signal noted while it waits is
-// delivered as HALT.
-bool clause_read_stdin_line(Interpreter& interp, std::string& line);
-
 // Raises error 11.0 when the native stack is nearly used up.
 void check_stack(Interpreter& interp);
 

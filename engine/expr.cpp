@@ -911,7 +911,11 @@ void push_argument(Interpreter& interp, Value v, CallArguments& out) {
         return;
     }
     if (v.is_int()) v = val_as_cell(interp, v);
-    out.list.push_borrowed(v.cell()->text.get());
+    if (v.cell()->skip) [[unlikely]] {
+        out.list.push_owned(val_to_str(interp, v));
+        return;
+    }
+    out.list.push_borrowed(v.cell()->store.get());
     out.keep(std::move(v));
 }
 

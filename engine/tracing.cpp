@@ -23,6 +23,7 @@
 #include "engine/variables.h"
 #include "front/tree.h"
 #include "math/decimal.h"
+#include "streams/records.h"
 
 struct TraceState {
     bool pausing = false;   // an interactive pause reads or runs debug input
@@ -147,32 +148,6 @@ void escape_html(std::string_view in, std::string& out) {
 
 bool is_command_clause(const ParseNode& n) {
     return n.kind == NK_COMMAND || (n.kind == NK_ADDRESS && n.child[0]);
-}
-
-// One line of standard input (LF, CR LF or CR end it); false at end of input.
-// A read interrupted by a signal gives up so that HALT is delivered.
-bool read_debug_line(std::string& line) {
-    line.clear();
-    std::fflush(stdout);
-    for (;;) {
-        errno = 0;
-        int c = std::getc(stdin);
-        if (c == EOF) {
-            if (errno == EINTR) {
-                std::clearerr(stdin);
-                if (g_noted_signal) return !line.empty();
-                continue;
-            }
-            return !line.empty();
-        }
-        if (c == '\n') return true;
-        if (c == '\r') {
-            int d = std::getc(stdin);
-            if (d != '\n' && d != EOF) std::ungetc(d, stdin);
-            return true;
-        }
-        line.push_back(static_cast<char>(c));
-    }
 }
 
 void write_value_line(Interpreter& interp, char tag, std::string_view a, std::string_view b = {},
@@ -421,7 +396,9 @@ bool interactive_pause(Interpreter& interp) {
     t.pausing = true;
     std::string line;
     for (;;) {
-        bool got = read_debug_line(line);
+        std::string_view typed;
+        bool got = stream_read_console_line(interp, &typed);
+        line.assign(typed);
         if (!got && g_noted_signal) return false;  // the clause loop delivers HALT
         if (line.empty()) return false;
         if (line == "=") return true;

@@ -40,14 +40,14 @@ int g_short_count = 0;
 }  // namespace
 
 void Value::free_cell(ValueCell* c) {
-    if (c->text && c->text->max == kShortText && !c->number && g_short_count < kShortCells) [[likely]] {
+    if (c->store && c->store->max == kShortText && !c->number && g_short_count < kShortCells) [[likely]] {
         // kept as it is; val_make resets the rest when it takes it again
         g_short_cells[g_short_count++] = c;
         return;
     }
     StrPtr kept;
-    if (c->text && c->text->max == kShortText && g_short_count < kShortCells) kept = std::move(c->text);
-    c->text.reset();
+    if (c->store && c->store->max == kShortText && g_short_count < kShortCells) kept = std::move(c->store);
+    c->store.reset();
     if (c->number) [[unlikely]] {
         delete c->number;
         c->number = nullptr;
@@ -78,16 +78,20 @@ void text_changed(ValueCell* c) {
 bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bool blank) {
     ValueCell* c = v.cell();
     if (!c || c->refs != 1) return false;
-    CountedString* t = c->text.get();
+    CountedString* t = c->store.get();
     std::int64_t len = t->len;
     std::int64_t need = len + static_cast<std::int64_t>(add.size()) + (blank ? 1 : 0);
-    if (need > kMaxStringLength) raise_error(interp, 5, 0);
+    if (need - c->skip > kMaxStringLength) raise_error(interp, 5, 0);
     if (need > t->max) {
+        // (the bytes the cell skips are left behind)
+        len -= c->skip;
+        need -= c->skip;
         std::int64_t cap = std::min<std::int64_t>(kMaxStringLength, std::max<std::int64_t>(need, 2 * len + 16));
         StrPtr grown(pool_get_string(interp, cap));
-        std::memcpy(grown->value, t->value, static_cast<std::size_t>(len));
-        c->text = std::move(grown);
-        t = c->text.get();
+        std::memcpy(grown->value, t->value + c->skip, static_cast<std::size_t>(len));
+        c->store = std::move(grown);
+        c->skip = 0;
+        t = c->store.get();
     }
     if (blank) t->value[len++] = ' ';
     if (!add.empty()) std::memcpy(t->value + len, add.data(), add.size());
@@ -158,10 +162,11 @@ Value val_make(Interpreter& interp, std::string_view bytes) {
         c->refs = 1;
         c->numstate = kNumUnknown;
         c->ival = 0;
+        c->skip = 0;
     } else {
         c = new_cell(StrPtr(pool_get_string(interp, kShortText)));
     }
-    CountedString* t = c->text.get();
+    CountedString* t = c->store.get();
     copy_short(t->value, bytes.data(), bytes.size());
     t->len = static_cast<std::int32_t>(bytes.size());
     t->value[bytes.size()] = '\0';
@@ -205,9 +210,10 @@ void val_assign_text(Interpreter& interp, Value& v, std::string_view bytes) {
         return;
     }
     ValueCell* c = v.cell();
-    if (c && c->refs == 1 && c->text && bytes.size() <= static_cast<std::size_t>(c->text->max) &&
-        (c->text->max <= 64 || bytes.size() >= static_cast<std::size_t>(c->text->max) / 4)) {
-        CountedString* t = c->text.get();
+    if (c && c->refs == 1 && c->store && bytes.size() <= static_cast<std::size_t>(c->store->max) &&
+        (c->store->max <= 64 || bytes.size() >= static_cast<std::size_t>(c->store->max) / 4)) {
+        CountedString* t = c->store.get();
+        c->skip = 0;
         if (bytes.size() <= static_cast<std::size_t>(kShortText)) copy_short(t->value, bytes.data(), bytes.size());
         else std::memmove(t->value, bytes.data(), bytes.size());
         t->len = static_cast<std::int32_t>(bytes.size());
@@ -235,7 +241,7 @@ ValueCell* small_cell(Interpreter& interp, std::int64_t i) {
 
 const CountedString* val_small_int_text(Interpreter& interp, std::int64_t i) {
     if (i < 0 || i >= kSmallCells) return nullptr;
-    return small_cell(interp, i)->text.get();
+    return small_cell(interp, i)->store.get();
 }
 
 Value val_adopt_text(Interpreter& interp, StrPtr s) {
@@ -247,16 +253,22 @@ Value val_adopt_text(Interpreter& interp, StrPtr s) {
 bool val_narrow_in_place(Value& v, std::string_view piece, int refs) {
     ValueCell* c = v.cell();
     if (!c || c->refs != refs) return false;
-    CountedString* t = c->text.get();
-    const char* begin = t->value;
-    const char* end = begin + t->len;
+    CountedString* t = c->store.get();
+    const char* begin = t->value + c->skip;
+    const char* end = t->value + t->len;
     if (piece.data() < begin || piece.data() > end || piece.size() > static_cast<std::size_t>(end - piece.data()))
         return false;
     if (t->max > 64 && piece.size() < static_cast<std::size_t>(t->max) / 4) return false;  // release the buffer
     std::int64_t ignored;
     if (piece.size() <= 18 && plain_int(piece, &ignored)) return false;  // held as a number instead
-    if (piece.data() != begin) std::memmove(t->value, piece.data(), piece.size());
-    t->len = static_cast<std::int32_t>(piece.size());
+    std::size_t from = static_cast<std::size_t>(piece.data() - t->value);
+    if (t->max <= 64 && from) {
+        // a short string: moving its bytes costs no more than skipping them
+        std::memmove(t->value, piece.data(), piece.size());
+        from = 0;
+    }
+    c->skip = static_cast<std::int32_t>(from);
+    t->len = static_cast<std::int32_t>(from + piece.size());
     t->value[t->len] = '\0';
     text_changed(c);
     return true;
@@ -282,7 +294,7 @@ std::string_view val_text_laid_out(const Value& v, IntText& scratch) {
     case Value::kInt:
         new (&scratch) IntText(v.int_value());
         return scratch.view;
-    case Value::kCell: return v.cell()->text.view();
+    case Value::kCell: return val_cell_text(*v.cell());
     default: return {};
     }
 }
@@ -292,7 +304,7 @@ StrPtr val_to_str(Interpreter& interp, const Value& v) {
         IntText t(v.int_value());
         return str_make(interp, t.view);
     }
-    if (v.cell()) return str_dup(interp, *v.cell()->text);
+    if (v.cell()) return str_make(interp, val_cell_text(*v.cell()));
     return str_make(interp, std::string_view());
 }
 
@@ -336,7 +348,7 @@ bool val_small_int_slow(const Value& v, int digits, std::int64_t* out) {
     if (!c) return false;
     if (c->numstate == kNumUnknown) {
         std::int64_t x;
-        if (text_small_int(c->text.view(), 18, &x)) { c->numstate = kNumInt; c->ival = x; }
+        if (text_small_int(val_cell_text(*c), 18, &x)) { c->numstate = kNumInt; c->ival = x; }
         else c->numstate = kNumNot;
     }
     if (c->numstate != kNumInt) return false;

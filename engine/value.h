@@ -19,8 +19,14 @@ struct ValueCell {
     std::int32_t refs;     // references held by Values
     std::uint8_t numstate; // kNumUnknown, kNumNot or kNumInt
     std::int64_t ival;     // the whole number when numstate == kNumInt
-    StrPtr text;           // the bytes of the value (never null)
+    // The string holding the bytes of the value (never null): they are
+    // store->value[skip .. store->len), followed by a NUL. Read them with
+    // val_cell_text; `skip` is nonzero only after val_narrow_in_place cut
+    // the value from its front (the rest of a string that PARSE assigns back
+    // to its source), which then moved no bytes.
+    StrPtr store;
     DecimalNumber* number = nullptr;  // the text as a decimal number, once a long one was read (owned)
+    std::int32_t skip = 0;
 };
 
 enum : std::uint8_t { kNumUnknown = 0, kNumNot = 1, kNumInt = 2 };
@@ -107,7 +113,11 @@ static_assert(sizeof(Value) == sizeof(std::uintptr_t));
 // Makes `v` the part of its own text that `piece` views, in place, when its
 // cell is held by exactly `refs` references (v among them), the piece lies in
 // that text, is not a plain whole number and keeps at least a quarter of the
-// buffer in use. Returns false, changing nothing, otherwise.
+// buffer in use. Returns false, changing nothing, otherwise. A piece that
+// does not start the text keeps its bytes where they are (the cell skips
+// the bytes before it), so that cutting a value down from its front piece
+// by piece costs linear total time. The byte after the piece may be
+// overwritten (with the NUL that ends the text).
 bool val_narrow_in_place(Value& v, std::string_view piece, int refs);
 
 // Sets `v` to the value val_from_text gives for the bytes, writing them into
@@ -136,11 +146,14 @@ Value val_adopt_text(Interpreter& interp, StrPtr s);
 // The bytes of a value; a direct whole number is laid out in `scratch`.
 // An unset value gives the empty string.
 std::string_view val_text_laid_out(const Value& v, IntText& scratch);
+inline std::string_view val_cell_text(const ValueCell& c) {
+    const CountedString* s = c.store.get();
+    return {s->value + c.skip, static_cast<std::size_t>(s->len - c.skip)};
+}
 inline std::string_view val_text(const Value& v, IntText& scratch) {
-    if (ValueCell* c = v.cell()) return c->text.view();
+    if (ValueCell* c = v.cell()) return val_cell_text(*c);
     return val_text_laid_out(v, scratch);
 }
-inline std::string_view val_cell_text(const ValueCell& c) { return c.text.view(); }
 
 // Appends `blank` (one blank when set) and `add` to the text of a value that
 // nobody else holds (a cell with one reference), growing its string

@@ -516,11 +516,11 @@ constexpr std::int64_t kHashKnown = std::int64_t(1) << 32;
 std::uint32_t cell_tail_hash(ValueCell& c) {
     if (c.numstate == kNumUnknown) {
         std::int64_t x;
-        if (text_small_int(c.text.view(), 18, &x)) { c.numstate = kNumInt; c.ival = x; }
+        if (text_small_int(val_cell_text(c), 18, &x)) { c.numstate = kNumInt; c.ival = x; }
         else c.numstate = kNumNot;
     }
-    if (c.numstate != kNumNot) return hash_name(c.text.view());
-    if (!(c.ival & kHashKnown)) c.ival = kHashKnown | hash_name(c.text.view());
+    if (c.numstate != kNumNot) return hash_name(val_cell_text(c));
+    if (!(c.ival & kHashKnown)) c.ival = kHashKnown | hash_name(val_cell_text(c));
     return static_cast<std::uint32_t>(c.ival);
 }
 
@@ -538,7 +538,7 @@ Tail node_tail(Interpreter& interp, const ParseNode& node) {
     const ParseNode* t = node.child[0];
     if (t && !t->child[0] && t->kind == NK_TAIL_VAR) {
         VariableRecord* r = node_record(interp, *t);
-        if (ValueCell* c = r->value.cell()) return {c->text.view(), cell_tail_hash(*c)};
+        if (ValueCell* c = r->value.cell()) return {val_cell_text(*c), cell_tail_hash(*c)};
     }
     std::string_view text = build_tail(interp, node);
     return {text, hash_name(text)};
@@ -957,7 +957,7 @@ inline const Value* compound_node_find(Interpreter& interp, const ParseNode& nod
             if (c->numstate == kNumNot && (c->ival & kHashKnown)) [[likely]] {
                 // not a number, its hash kept: straight to the tail table
                 if (VarTable* tt = stem->tails) {
-                    if (VariableRecord* r = table_find(*tt, c->text.view(), static_cast<std::uint32_t>(c->ival))) {
+                    if (VariableRecord* r = table_find(*tt, val_cell_text(*c), static_cast<std::uint32_t>(c->ival))) {
                         r = follow(r);
                         return r->value.has_value() ? &r->value : nullptr;
                     }
@@ -965,7 +965,7 @@ inline const Value* compound_node_find(Interpreter& interp, const ParseNode& nod
                 return stem->value.has_value() ? &stem->value : nullptr;
             }
             const std::uint32_t h = cell_tail_hash(*c);
-            return compound_find(stem, c->text.view(), h, c->numstate != kNumNot);
+            return compound_find(stem, val_cell_text(*c), h, c->numstate != kNumNot);
         }
     }
     std::string_view text = build_tail(interp, node);
@@ -1066,7 +1066,7 @@ void var_set(Interpreter& interp, const ParseNode& node, Value v) {
                     return;
             } else if (ValueCell* c = tv.cell()) {
                 const std::uint32_t h = cell_tail_hash(*c);
-                compound_store(stem, c->text.view(), h, std::move(v), c->numstate != kNumNot);
+                compound_store(stem, val_cell_text(*c), h, std::move(v), c->numstate != kNumNot);
                 return;
             }
         }

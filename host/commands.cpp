@@ -16,6 +16,7 @@
 #include "engine/clauses.h"
 #include "engine/variables.h"
 #include "queues/queues.h"
+#include "streams/records.h"
 
 namespace {
 
@@ -444,6 +445,7 @@ struct Run {
     }
 
     int execute(std::string_view command) {
+        stream_swap_out_all(interp);  // the command sees every line written so far
         std::fflush(stdout);
         std::fflush(stderr);
         int rc = prepare();

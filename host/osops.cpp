@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,18 +146,33 @@ int decode_status(int status) {
     return -1;
 }
 
+// The signal mask to wait with while a command runs: the interrupts are
+// blocked in between (CommandSignals) and let through only inside ppoll, so
+// a signal cannot slip in between a test and the wait and be noticed late.
+sigset_t g_wait_mask;
+bool g_interrupts_blocked = false;
+const sigset_t* wait_mask() { return g_interrupts_blocked ? &g_wait_mask : nullptr; }
+
 int os_wait(Interpreter&, pid_t pid) {
     g_running_child = pid;
     int status = 0;
+    int pidfd = g_interrupts_blocked ? static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)) : -1;
     for (;;) {
         forward_pending(pid);
-        pid_t r = ::waitpid(pid, &status, 0);
+        pid_t r = ::waitpid(pid, &status, pidfd >= 0 ? WNOHANG : 0);
         if (r == pid) break;
         if (r < 0 && errno != EINTR) {
+            int e = errno;
+            if (pidfd >= 0) ::close(pidfd);
             g_running_child = 0;
-            return -errno;
+            return -e;
+        }
+        if (pidfd >= 0 && r == 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            ::ppoll(&p, 1, nullptr, wait_mask());
         }
     }
+    if (pidfd >= 0) ::close(pidfd);
     g_running_child = 0;
     return decode_status(status);
 }
@@ -200,7 +217,7 @@ int os_poll(Interpreter&, WaitItem* items, int count, pid_t pid) {
         fds[i].events = items[i].writable ? POLLOUT : POLLIN;
         fds[i].revents = 0;
     }
-    int r = ::poll(fds, static_cast<nfds_t>(count), -1);
+    int r = ::ppoll(fds, static_cast<nfds_t>(count), nullptr, wait_mask());
     int e = errno;
     forward_pending(pid);
     if (r < 0 && e != EINTR) return -e;
@@ -238,6 +255,7 @@ void os_startup(Interpreter& interp) {
 struct CommandSignals::Saved {
     struct sigaction interrupt[3];
     struct sigaction pipe;
+    sigset_t mask;
 };
 
 namespace {
@@ -257,9 +275,19 @@ CommandSignals::CommandSignals() : saved_(new Saved) {
     ign.sa_handler = SIG_IGN;
     sigemptyset(&ign.sa_mask);
     sigaction(SIGPIPE, &ign, &saved_->pipe);
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (int sig : kInterrupts) sigaddset(&interrupts, sig);
+    pthread_sigmask(SIG_BLOCK, &interrupts, &saved_->mask);
+    g_wait_mask = saved_->mask;
+    for (int sig : kInterrupts) sigdelset(&g_wait_mask, sig);
+    g_interrupts_blocked = true;
 }
 
 CommandSignals::~CommandSignals() {
+    // (a signal still pending is taken by this handler as the mask opens)
+    g_interrupts_blocked = false;
+    pthread_sigmask(SIG_SETMASK, &saved_->mask, nullptr);
     for (int i = 0; i < 3; ++i) sigaction(kInterrupts[i], &saved_->interrupt[i], nullptr);
     sigaction(SIGPIPE, &saved_->pipe, nullptr);
     g_forward_signal = 0;

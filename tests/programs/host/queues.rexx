@@ -21,6 +21,12 @@ say 'sorted:' s.0 s.1 s.2 s.3 'left:' queued() lines()
 queue 'x'; queue 'y'
 address system 'head -n 1' with input fifo '' output stem s.
 say 'head:' s.1 'left:' queued()
+/* LIFO input reads the queue as FIFO does, from its first line */
+call rxqueue 'S', 'lifoin'
+push 'second'; push 'first'
+call rxqueue 'S', 'made'
+address system 'cat' with input lifo 'lifoin' output stem s.
+say 'lifo input:' s.0 s.1 s.2
 /* the same queue for input and output: the old lines are read first */
 queue 'two'; queue 'one'
 address system 'sort' with input fifo 'made' output fifo 'made'

@@ -112,6 +112,20 @@ struct ProcessExit {
     int code;
 };
 
+// Called just before one of the jumps above is thrown. Under
+// AddressSanitizer it clears the shadow of the stack that the jump is about
+// to unwind when that is more than the 64 MB the sanitizer clears itself,
+// so that deep recursion can end in an error; otherwise it does nothing.
+// `stack_after_unwind`, called where such a jump is caught and the program
+// goes on, clears what the unwinding itself left there.
+#if defined(__SANITIZE_ADDRESS__)
+void stack_before_unwind();
+void stack_after_unwind();
+#else
+inline void stack_before_unwind() {}
+inline void stack_after_unwind() {}
+#endif
+
 // The per-process interpreter record.
 struct Interpreter {
     // Subsystem states, created in start-up order.

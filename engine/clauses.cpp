@@ -144,14 +144,9 @@ void Owned<ClauseState>::operator()(ClauseState* p) const { delete p; }
 
 namespace {
 
-// Internal call levels; deeper calls raise error 11. Under the sanitizers
-// every level costs several times the stack, and AddressSanitizer cannot
-// clean up after an exception that unwinds more than 64 MB of it.
-#ifdef TOLMAR_SANITIZE
-constexpr int kMaxCallDepth = 15000;
-#else
+// Internal call levels; deeper calls raise error 11, as does a call when
+// the native stack is nearly used up (check_stack), whichever comes first.
 constexpr int kMaxCallDepth = 250000;
-#endif
 constexpr int kMaxInterpretDepth = 20000;  // nested INTERPRET instructions, likewise
 
 ClauseState& cs(Interpreter& interp) { return *interp.clauses; }
@@ -935,6 +930,7 @@ template <bool fresh = false>
         } catch (const SignalJump& j) {
             // A SIGNAL to this level: every construct of the routine ends.
             if (!outermost || j.frame != frame || !frame->signal_target) throw;
+            stack_after_unwind();
             trim_to(s, cont_base, loop_base);
             clause = frame->signal_target->next;
             if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, frame->signal_target, 0);
@@ -1186,6 +1182,7 @@ void jump_to_exit(Interpreter& interp, const Value& result) {
     if (!p || !p->has_exit_jump) raise_error(interp, 49, 1, {"clauses", 0, "script EXIT not registered"});
     p->result = result.has_value() ? val_to_str(interp, result) : StrPtr();
     interp.exiting = true;
+    stack_before_unwind();
     throw ExitJump{p};
 }
 
@@ -1517,6 +1514,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             set_special_number(interp, kSpecialSigl, n.line);
             if (interp.frame->tree_depth > 1) {  // inside INTERPRET: end the routine's constructs
                 interp.frame->signal_target = label;
+                stack_before_unwind();
                 throw SignalJump{interp.frame};
             }
             trim_to(s, cont_base, loop_base);

@@ -93,6 +93,7 @@ const ParseNode* handler_label(Interpreter& interp, const ConditionTrap& t, int 
     if (info->condition == COND_SYNTAX) set_special_number(interp, kSpecialRC, info->code);
     const ParseNode* label = handler_label(interp, t, 2);
     f.signal_target = label;
+    stack_before_unwind();
     throw SignalJump{&f};
 }
 
@@ -306,6 +307,7 @@ void cond_init(Interpreter& interp) {
     error_hooks().offer_condition = &offer_condition_hook;
     var_set_novalue_hook(interp, &novalue_hook);
     num_set_lostdigits_hook(interp, &lostdigits_hook);
+    num_set_interrupt_hook(interp, &deliver_signal);
 }
 
 const ConditionInfo* cond_current(Interpreter& interp) {

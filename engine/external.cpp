@@ -294,6 +294,7 @@ StrPtr run_prepared(Interpreter& interp, RunGuard& g, int* status, ExternalSite*
     } catch (const ExitJump& jump) {
         if (file) std::fclose(file);
         if (jump.program != &program) throw;
+        stack_after_unwind();
         StrPtr result = std::move(program.result);
         if (interp.exiting) return result;
         // ended on an error: the reporter left the negated number in the result

@@ -42,6 +42,7 @@ struct ArithmeticState {
     std::vector<std::uint32_t> la, lb, lq, lr, lt;  // limb buffers
     NumLostDigitsHook lostdigits = nullptr;
     NumErrorHook error_hook = nullptr;
+    NumInterruptHook interrupt = nullptr;
     bool fast_paths = true;                 // the whole-number paths (num_set_fast_paths)
 };
 
@@ -81,6 +82,25 @@ ArithmeticState& ws(Interpreter& interp) {
     if (!interp.arithmetic) interp.arithmetic.reset(new ArithmeticState());
     return *interp.arithmetic;
 }
+
+// The long loops of multiplication and division count the limb operations
+// they do and look for a noted signal every kPollWork of them (a few
+// milliseconds), so that a product of millions of digits can be halted.
+constexpr u64 kPollWork = u64(1) << 20;
+
+struct Poll {
+    Interpreter& interp;
+    u64 work = 0;
+    void add(u64 n) {
+        work += n;
+        if (work >= kPollWork) [[unlikely]] check();
+    }
+    void check() {
+        work = 0;
+        if (g_noted_signal) [[unlikely]]
+            if (NumInterruptHook h = ws(interp).interrupt) h(interp);
+    }
+};
 
 [[noreturn]] void fail(Interpreter& interp, int n, int s, ErrorInserts inserts = {}) {
     if (interp.arithmetic && interp.arithmetic->error_hook)
@@ -347,13 +367,14 @@ constexpr std::size_t kKaratsubaLimbs = 40;
 
 // r[0 .. na + nb) = a * b, r zeroed by the caller. Karatsuba for long
 // operands, so that a product of a million limbs takes seconds, not hours.
-void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r) {
+void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r, Poll& poll) {
     if (na < nb) {
         std::swap(a, b);
         std::swap(na, nb);
     }
     if (nb < kKaratsubaLimbs) {
         mul_school(a, na, b, nb, r);
+        poll.add(static_cast<u64>(na) * nb);
         return;
     }
     if (na >= 2 * nb) {  // unbalanced: the long operand in pieces of nb limbs
@@ -361,21 +382,21 @@ void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r
         for (std::size_t off = 0; off < na; off += nb) {
             std::size_t len = std::min(nb, na - off);
             std::fill(part.begin(), part.end(), 0u);
-            mul_into(a + off, len, b, nb, part.data());
+            mul_into(a + off, len, b, nb, part.data(), poll);
             limbs_add_into(r + off, na + nb - off, part.data(), len + nb);
         }
         return;
     }
     std::size_t m = na / 2;  // nb > m
-    mul_into(a, m, b, m, r);                           // low product in r[0 .. 2m)
-    mul_into(a + m, na - m, b + m, nb - m, r + 2 * m);  // high product in r[2m ..)
+    mul_into(a, m, b, m, r, poll);                           // low product in r[0 .. 2m)
+    mul_into(a + m, na - m, b + m, nb - m, r + 2 * m, poll);  // high product in r[2m ..)
     Limbs sa(a + m, a + na), sb(b + m, b + nb);
     sa.push_back(0);
     sb.resize(std::max(m, nb - m) + 1, 0);
     limbs_add_into(sa.data(), sa.size(), a, m);
     limbs_add_into(sb.data(), sb.size(), b, m);
     Limbs mid(sa.size() + sb.size(), 0);
-    mul_into(sa.data(), sa.size(), sb.data(), sb.size(), mid.data());
+    mul_into(sa.data(), sa.size(), sb.data(), sb.size(), mid.data(), poll);
     limbs_sub_into(mid.data(), mid.size(), r, 2 * m);
     limbs_sub_into(mid.data(), mid.size(), r + 2 * m, na + nb - 2 * m);
     std::size_t used = mid.size();
@@ -384,15 +405,15 @@ void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r
 }
 
 // r = a * b (r must not alias a or b).
-void limbs_mul(const Limbs& a, const Limbs& b, Limbs& r) {
+void limbs_mul(const Limbs& a, const Limbs& b, Limbs& r, Poll& poll) {
     if (a.empty() || b.empty()) { r.clear(); return; }
     r.assign(a.size() + b.size(), 0);
-    mul_into(a.data(), a.size(), b.data(), b.size(), r.data());
+    mul_into(a.data(), a.size(), b.data(), b.size(), r.data(), poll);
     limbs_trim(r);
 }
 
 // q = u / v, rem = u % v; v non-zero. q and rem must not alias u or v.
-void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q, Limbs& rem) {
+void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q, Limbs& rem, Poll& poll) {
     if (limbs_cmp(u, v) < 0) {
         q.clear();
         rem = u;
@@ -441,7 +462,9 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
     std::size_t n = vn.size(), m = u.size() - n;
     q.assign(m + 1, 0);
     u64 vtop = vn[n - 1], vnext = vn[n - 2];
+    const bool long_division = static_cast<u64>(m + 1) * n >= kPollWork;
     for (std::size_t j = m + 1; j-- > 0;) {
+        if (long_division) [[unlikely]] poll.add(n);
         u64 num = static_cast<u64>(un[j + n]) * kBase + un[j + n - 1];
         u64 qhat = num / vtop;
         u64 rhat = num - qhat * vtop;
@@ -740,7 +763,8 @@ void mul_general(Interpreter& interp, const DecimalNumber& a, const DecimalNumbe
     }
     limbs_from(st.la, sa.d, wa, 0);
     limbs_from(st.lb, sb.d, wb, 0);
-    limbs_mul(st.la, st.lb, st.lq);
+    Poll poll{interp};
+    limbs_mul(st.la, st.lb, st.lq, poll);
     i64 n = limbs_to(st.lq, st.add_buf);
     store_buf(interp, r, st.add_buf.data(), n, scale + n, neg, d, d);
 }
@@ -808,7 +832,8 @@ void div_general(Interpreter& interp, const DecimalNumber& A, const DecimalNumbe
         i64 s = i64(d) + 1 - wa + wb;  // >= 1
         limbs_from(st.la, ta.d, wa, s);
         limbs_from(st.lb, tb.d, wb, 0);
-        limbs_divmod(st, st.la, st.lb, st.lq, st.lr);
+        Poll poll{interp};
+        limbs_divmod(st, st.la, st.lb, st.lq, st.lr, poll);
         bool exact = st.lr.empty();
         i64 n = limbs_to(st.lq, st.add_buf);
         const char* q = st.add_buf.data();
@@ -853,7 +878,8 @@ void div_general(Interpreter& interp, const DecimalNumber& A, const DecimalNumbe
     i64 m = std::min(ea, eb - 1);
     limbs_from(st.la, ta.d, wa, ea - m);
     limbs_from(st.lb, tb.d, wb, eb - m);
-    limbs_divmod(st, st.la, st.lb, st.lq, st.lr);
+    Poll poll{interp};
+    limbs_divmod(st, st.la, st.lb, st.lq, st.lr, poll);
     i64 qn = limbs_to(st.lq, st.add_buf);
     if (qn > d) integer_overflow(interp, A, B, mode, d);
     DecimalNumber& qtmp = st.work[2];
@@ -996,6 +1022,7 @@ DecimalNumber& num_scratch(Interpreter& interp, int i) { return ws(interp).scrat
 
 void num_set_lostdigits_hook(Interpreter& interp, NumLostDigitsHook hook) { ws(interp).lostdigits = hook; }
 void num_set_error_hook(Interpreter& interp, NumErrorHook hook) { ws(interp).error_hook = hook; }
+void num_set_interrupt_hook(Interpreter& interp, NumInterruptHook hook) { ws(interp).interrupt = hook; }
 void num_set_fast_paths(Interpreter& interp, bool on) { ws(interp).fast_paths = on; }
 
 void num_check_digits(Interpreter& interp, std::int64_t digits) {
@@ -1310,7 +1337,9 @@ void num_power(Interpreter& interp, const DecimalNumber& base, const DecimalNumb
     if (m) {
         int bit = 31;
         while (!(m >> bit & 1u)) --bit;
+        Poll poll{interp};
         for (; bit >= 0; --bit) {
+            poll.check();  // (each product at a high DIGITS may take long)
             if (m >> bit & 1u) num_multiply(interp, acc, x, acc, w);
             if (bit) num_multiply(interp, acc, acc, acc, w);
         }

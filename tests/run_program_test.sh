@@ -23,8 +23,7 @@
 #   CASE.out     expected standard output (default: empty)
 #   CASE.err     expected standard error (default: empty)
 #   CASE.rc      expected exit status as the shell sees it (default: 0)
-#   CASE.nosan   (empty) the case is not run in the sanitizer build, whose
-#                limit on internal call depth is lower
+#   CASE.nosan   (empty) the case is not run in the sanitizer build
 #   CASE.notok   (empty) the case does not run from its tokenised form: it
 #                tests something the tokenised form has no part in
 #   CASE.tok.out, CASE.tok.err, CASE.tok.rc   expected results of the
@@ -118,6 +117,10 @@ tok_re='{dir}'
 for f in out err; do
     sed -i -e "s#$rexx_re#{rexx}#g" -e "s#$tok_re#{dir}#g" -e "s#$dir_re#{dir}#g" "$tmp/$f"
 done
+# AddressSanitizer's notice that it leaves the clean-up of a stack deeper
+# than 64 MB to the program (which does it before unwinding) is no output
+# of the program's
+sed -i -e '/^==[0-9]*==WARNING: ASan is ignoring requested __asan_handle_no_return/,+2d' "$tmp/err"
 
 status=0
 for f in out err; do

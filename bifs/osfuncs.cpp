@@ -246,7 +246,7 @@ StrPtr bif_popen(Interpreter& interp, const ArgumentList& args) {
         // last line on top.
         for (const std::string& line : out.lines) queue_push(interp, make(interp, line));
     }
-    set_special_number(interp, kSpecialRC, out.rc);
+    var_set_special_number(interp, kSpecialRC, out.rc);
     cond_command_completed(interp, command, out.rc, interp.current_node);
     return bif_int_string(interp, out.rc);
 }

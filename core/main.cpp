@@ -258,7 +258,7 @@ std::string full_path(const std::string& path) {
 // current frame and program->first_frame.
 void seam_create_first_frame(Interpreter& interp, ProgramInfo& program) {
     interp.default_options = opt_default_word(interp);
-    engine_create_first_frame(interp, program);
+    clause_create_first_frame(interp, program);
 }
 
 // seam: -i: TRACE A at once and the interactive pause before the program
@@ -271,38 +271,38 @@ void seam_interactive_start(Interpreter& interp, ProgramInfo& program) {
 // seam: apply the letters queued by -t to the first frame.
 void seam_apply_trace_letters(Interpreter& interp, ProgramInfo& program, const std::string& letters) {
     (void)program;
-    for (char c : letters) queue_trace_letter(interp, c);
-    apply_queued_letters(interp);
+    for (char c : letters) trace_queue_letter(interp, c);
+    trace_apply_queued_letters(interp);
 }
 
 // seam: the interrupt handlers (SIGINT, SIGTERM, SIGHUP note the signal).
-void seam_install_interrupt_handlers(Interpreter& interp) { install_signal_handlers(interp); }
+void seam_install_interrupt_handlers(Interpreter& interp) { cond_install_signal_handlers(interp); }
 
 // seam: the tokenised form of a program text (parsed with the first
 // level's options); empty when no block could be made.
 std::string seam_tokenise(Interpreter& interp, const std::string& text) {
     std::string block;
-    Handle<ParseResult> tree = tokenise_text(interp, text, &block, interp.frame ? interp.frame->options : 0);
+    Handle<ParseResult> tree = tokenised_parse_text(interp, text, &block, interp.frame ? interp.frame->options : 0);
     return block;
 }
 
 // seam: whether a block is a valid tokenised program.
 bool seam_valid_block(Interpreter& interp, const std::string& block) {
     (void)interp;
-    return check_tokenised(block.data(), block.size());
+    return tokenised_check(block.data(), block.size());
 }
 
 // seam: run a tokenised block as the main program (level 1, no parent):
 // its tree, rebuilt without source lines, becomes the program's tree.
 StrPtr seam_run_block(Interpreter& interp, ProgramInfo& program, ArgumentList& args, const std::string& block) {
-    program.tree = load_tokenised(interp, block.data(), block.size());
-    return engine_run_main(interp, program, args);
+    program.tree = tokenised_load(interp, block.data(), block.size());
+    return clause_run_main(interp, program, args);
 }
 
 // seam: interpret the program's tree at its first frame with `args` as the
 // frame's argument list; returns the result string, or empty.
 StrPtr seam_interpret(Interpreter& interp, ProgramInfo& program, ArgumentList& args) {
-    return engine_run_main(interp, program, args);
+    return clause_run_main(interp, program, args);
 }
 
 // ---- The three modes ----
@@ -403,7 +403,7 @@ StrPtr run_source(Interpreter& interp, ProgramInfo& program, ArgumentList& args,
     Handle<ParseResult> tree = parse_stream(interp, in, opt_frame_word(interp));
     if (program.input) std::fclose(program.input);
     program.input = nullptr;
-    if (!tree) raise_error(interp, 64, 1, {front_parse_line(interp)});
+    if (!tree) raise_error(interp, 64, 1, {parse_current_line(interp)});
     if (tree->status != 0) raise_error(interp, 64, 1, {tree->token_line});
     program.tree = std::move(tree);
     seam_apply_trace_letters(interp, program, letters);

@@ -82,7 +82,7 @@ bool tokenised_has_magic(const char* bytes, std::size_t size) {
     return bytes && size >= sizeof kMagic && std::memcmp(bytes, kMagic, sizeof kMagic) == 0;
 }
 
-std::string build_tokenised(Interpreter& interp, const ParseResult& tree) {
+std::string tokenised_build(Interpreter& interp, const ParseResult& tree) {
     (void)interp;
     // 1. measure (and make sure every node's number is its place)
     const std::uint64_t lines = tree.lines.size();
@@ -158,11 +158,11 @@ std::string build_tokenised(Interpreter& interp, const ParseResult& tree) {
     return block;
 }
 
-Handle<ParseResult> tokenise_text(Interpreter& interp, std::string_view text, std::string* block,
+Handle<ParseResult> tokenised_parse_text(Interpreter& interp, std::string_view text, std::string* block,
                                   std::uint32_t option_word) {
     Handle<ParseResult> tree = parse_string(interp, text, 0, option_word);
-    if (!tree || tree->status != 0) raise_error(interp, 64, 1, {tree ? tree->token_line : front_parse_line(interp)});
-    if (block) *block = build_tokenised(interp, *tree);
+    if (!tree || tree->status != 0) raise_error(interp, 64, 1, {tree ? tree->token_line : parse_current_line(interp)});
+    if (block) *block = tokenised_build(interp, *tree);
     return tree;
 }
 
@@ -232,7 +232,7 @@ bool is_expression_kind(int k) {
 bool is_known_kind(std::uint32_t k) {
     if (k > NK_DO_COUNT) return false;
     if (k == NK_CALL_RESOLVED_1 || k == NK_CALL_RESOLVED_2 || k == NK_CALL_RESOLVED_3) return false;
-    return std::strcmp(node_kind_name(static_cast<int>(k)), "NK_?") != 0;
+    return std::strcmp(tree_kind_name(static_cast<int>(k)), "NK_?") != 0;
 }
 
 bool kind_fits(Place place, int k) {
@@ -567,7 +567,7 @@ bool check_all(const char* block, std::size_t size, BlockView& v, std::vector<st
 
 }  // namespace
 
-bool check_tokenised(const char* block, std::size_t size) {
+bool tokenised_check(const char* block, std::size_t size) {
     BlockView v{};
     std::vector<std::uint8_t> seen;
     try {
@@ -579,7 +579,7 @@ bool check_tokenised(const char* block, std::size_t size) {
 
 // ---- Loading ----
 
-Handle<ParseResult> load_tokenised(Interpreter& interp, const char* block, std::size_t size, const char* source,
+Handle<ParseResult> tokenised_load(Interpreter& interp, const char* block, std::size_t size, const char* source,
                                    std::size_t source_length) {
     BlockView v{};
     std::vector<std::uint8_t> seen;
@@ -604,7 +604,7 @@ Handle<ParseResult> load_tokenised(Interpreter& interp, const char* block, std::
     }
     std::vector<ParseNode*> nodes(v.nodes);
     for (std::uint32_t i = 0; i < v.nodes; ++i)
-        nodes[i] = front_new_node(*r, static_cast<NodeKind>(v.word(i, kWKind)));
+        nodes[i] = tree_new_node(*r, static_cast<NodeKind>(v.word(i, kWKind)));
     auto node_at = [&](std::uint32_t ref) { return ref == kNone ? nullptr : nodes[ref]; };
     auto string_at = [&](std::uint32_t ref) {
         const std::uint32_t n = word_at(block + ref);

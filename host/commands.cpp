@@ -102,7 +102,7 @@ struct Run {
         IntText it;
         std::string_view text = val_text(v, it);
         std::int64_t n = 0;
-        if (!text_small_int(text, 18, &n) || n < 0) raise_error(interp, 54, 1, {c.element, text});
+        if (!val_text_small_int(text, 18, &n) || n < 0) raise_error(interp, 54, 1, {c.element, text});
         return n;
     }
 

@@ -61,10 +61,10 @@ struct ExternalTest : ::testing::Test {
         interp.diagnostic = std::fopen("/dev/null", "w");
         std::string out;
         try {
-            engine_create_first_frame(interp, *program);
+            clause_create_first_frame(interp, *program);
             program->tree = parse_string(interp, text);
             ArgumentList args;
-            StrPtr r = engine_run_main(interp, *program, args);
+            StrPtr r = clause_run_main(interp, *program, args);
             out = r ? std::string(r.view()) : "(none)";
         } catch (const ExitJump&) {
             out = program->result ? std::string(program->result.view()) : "(none)";
@@ -72,7 +72,7 @@ struct ExternalTest : ::testing::Test {
         std::fclose(interp.diagnostic);
         interp.diagnostic = sink;
         interp.program = saved_program;
-        frame_make_current(interp, saved_frame);
+        clause_make_frame_current(interp, saved_frame);
         return out;
     }
 };
@@ -133,7 +133,7 @@ TEST_F(ExternalTest, EmptyRoutineFileHasNoValue) {
 // failure of the routine (error 3), not a routine that is missing.
 TEST_F(ExternalTest, TokenisedRoutineFiles) {
     std::string block;
-    tokenise_text(interp, "parse arg n\nif n > 1 then return n * twice(n - 1)\nreturn 2\n", &block);
+    tokenised_parse_text(interp, "parse arg n\nif n > 1 then return n * twice(n - 1)\nreturn 2\n", &block);
     write("twice.rexx", block);
     EXPECT_EQ(run("return twice(4)"), "48");
     block[block.size() - 1] ^= 1;

@@ -44,6 +44,16 @@ grep -q 'Unable to open output file for writing' err.txt || fail "unexpected mes
 [ -d folder.tok ] || fail "the folder went"
 [ "$(leftovers .)" = 0 ] || fail "a temporary file was left behind"
 
+# a program without clauses runs and ends with status 0; a block with
+# another version text runs
+printf '/* nothing */\n' >nothing.rexx
+"$rexx" -c nothing.rexx nothing.tok || fail "-c of an empty program failed"
+out=$("$rexx" -e nothing.tok 2>&1) && [ -z "$out" ] || fail "-e of an empty program gave '$out' ($?)"
+cp out.tok version.tok
+printf 'REXX-Other' | dd of=version.tok bs=1 seek=32 conv=notrunc 2>/dev/null
+out=$("$rexx" -e version.tok v)
+[ $? = 7 ] && [ "$out" = "ran v" ] || fail "-e of another version gave '$out'"
+
 # damaged blocks: truncated, padded, another format level, random bytes
 head -c -1 out.tok >truncated.tok
 { cat out.tok; printf '\0'; } >padded.tok

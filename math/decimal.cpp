@@ -19,9 +19,11 @@
 // Three tiers compute the same results. Whole numbers that fit in 64 bits
 // take an integer fast path (no buffers at all). Otherwise addition runs on
 // the digit characters directly, and multiplication and division convert the
-// windows into base 10^9 limbs, work on those (schoolbook multiplication,
-// long division by one limb, Knuth's algorithm D for longer divisors) and
-// convert back. The workspace keeps every buffer, so nothing is allocated in
+// windows into base 10^9 limbs, work on those (schoolbook multiplication
+// summed by columns, Karatsuba's for long operands; long division by one
+// limb, Knuth's algorithm D for longer divisors, and a reciprocal made by
+// Newton's iteration, corrected to the exact quotient, once both the divisor
+// and the quotient are long) and convert back. The workspace keeps every buffer, so nothing is allocated in
 // the steady state.
 #include "math/decimal.h"
 
@@ -292,23 +294,28 @@ int limbs_cmp(const Limbs& a, const Limbs& b) {
     return 0;
 }
 
-// r[0 .. nx + ny) += x * y, schoolbook.
+// r[0 .. nx + ny) += x * y, schoolbook, r's limbs below 10^9 and ny below
+// a few thousand (it is the short operand, below kKaratsubaLimbs). Column by
+// column: the products of one column are summed in 128 bits (ny of them
+// stay below 2^73) and the column is reduced once, 10^9 being 2^9 x 1953125
+// so that the quotient of the 128-bit sum is that of a 64-bit one.
 void mul_school(const u32* x, std::size_t nx, const u32* y, std::size_t ny, u32* r) {
-    for (std::size_t j = 0; j < ny; ++j) {
-        u64 m = y[j];
-        if (m == 0) continue;
-        u64 carry = 0;
-        u32* row = r + j;
-        for (std::size_t i = 0; i < nx; ++i) {
-            u64 t = m * x[i] + row[i] + carry;
-            carry = t / kBase;
-            row[i] = static_cast<u32>(t - carry * kBase);
-        }
-        for (std::size_t k = nx; carry; ++k) {
-            u64 t = row[k] + carry;
-            carry = t / kBase;
-            row[k] = static_cast<u32>(t - carry * kBase);
-        }
+    using u128 = unsigned __int128;
+    u64 carry = 0;
+    const std::size_t cols = nx + ny - 1;
+    for (std::size_t k = 0; k < cols; ++k) {
+        u128 c = static_cast<u128>(carry) + r[k];
+        std::size_t jlo = k >= nx ? k - nx + 1 : 0, jhi = k < ny ? k : ny - 1;
+        const u32* xp = x + (k - jlo);
+        for (std::size_t j = jlo; j <= jhi; ++j, --xp) c += static_cast<u64>(*xp) * y[j];
+        u64 q = static_cast<u64>(c >> 9) / 1953125u;
+        r[k] = static_cast<u32>(static_cast<u64>(c) - q * kBase);
+        carry = q;
+    }
+    for (std::size_t k = cols; carry; ++k) {
+        u64 t = r[k] + carry;
+        carry = t / kBase;
+        r[k] = static_cast<u32>(t - carry * kBase);
     }
 }
 
@@ -345,7 +352,7 @@ void limbs_sub_into(u32* r, std::size_t rn, const u32* x, std::size_t xn) {
 
 // Below this many limbs in the shorter operand the schoolbook product is
 // faster than splitting.
-constexpr std::size_t kKaratsubaLimbs = 40;
+constexpr std::size_t kKaratsubaLimbs = 64;
 
 // r[0 .. na + nb) = a * b, r zeroed by the caller. Karatsuba for long
 // operands, so that a product of a million limbs takes seconds, not hours.
@@ -495,7 +502,7 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
 
 // ---- Division by Newton's iteration ----
 //
-// From a few hundred limbs on, the quotient is the dividend times an
+// From about a thousand digits on, the quotient is the dividend times an
 // approximate reciprocal of the divisor, made by Newton's iteration on the
 // fast multiplication (each step doubles the limbs that are right), and then
 // corrected against the exact product: the quotient and remainder are the
@@ -503,7 +510,7 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
 // many corrections are needed.
 
 // Quotients and divisors of at least this many limbs use the reciprocal.
-constexpr std::size_t kNewtonLimbs = 160;
+constexpr std::size_t kNewtonLimbs = 130;
 // Below this many limbs a reciprocal is computed by long division.
 constexpr std::size_t kReciprocalBaseLimbs = 48;
 

@@ -8,9 +8,7 @@
 
 #include <unistd.h>
 
-// The families whose handlers the rows name. A family still to come
-// (datetime, streamfuncs) adds its
-// bifs/<family>.h here as it puts its handlers in its rows.
+// The families whose handlers the rows name.
 #include "bifs/arexx.h"
 #include "bifs/conversions.h"
 #include "bifs/datetime.h"
@@ -19,6 +17,7 @@
 #include "bifs/numbers.h"
 #include "bifs/osfuncs.h"
 #include "bifs/queuefuncs.h"
+#include "bifs/streamfuncs.h"
 #include "bifs/strings.h"
 #include "config/options.h"
 #include "config/registry.h"
@@ -62,9 +61,9 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(CENTER,       strings,     bif_center,       kBifAlways,      NONE)  \
     X(CENTRE,       strings,     bif_center,       kBifAlways,      NONE)  \
     X(CHANGESTR,    strings,     bif_changestr,    kBifAlways,      NONE)  \
-    X(CHARIN,       streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
-    X(CHAROUT,      streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
-    X(CHARS,        streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
+    X(CHARIN,       streamfuncs, bif_charin,       kBifAlways,      NONE)  \
+    X(CHAROUT,      streamfuncs, bif_charout,      kBifAlways,      NONE)  \
+    X(CHARS,        streamfuncs, bif_chars,        kBifAlways,      NONE)  \
     X(CHDIR,        osfuncs,     bif_cd,           OPT_TOLMAR_BIFS, NONE)  \
     X(CLOSE,        arexx,       bif_close,        OPT_TOLMAR_BIFS, NONE)  \
     X(COMPARE,      strings,     bif_compare,      kBifAlways,      NONE)  \
@@ -85,7 +84,7 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(DROPBUF,      queuefuncs,  bif_dropbuf,      OPT_DROPBUF_BIF, NONE)  \
     X(EOF,          arexx,       bif_eof,          OPT_TOLMAR_BIFS, NONE)  \
     X(ERRORTEXT,    language,    bif_errortext,    kBifAlways,      NONE)  \
-    X(EXISTS,       streamfuncs, bif_unavailable,  OPT_AREXX_BIFS,  NONE)  \
+    X(EXISTS,       streamfuncs, bif_exists,       OPT_AREXX_BIFS,  NONE)  \
     X(EXPORT,       arexx,       bif_export,       OPT_AREXX_BIFS,  NONE)  \
     X(FILESPEC,     osfuncs,     bif_filespec,     OPT_TOLMAR_BIFS, NONE)  \
     X(FIND,         strings,     bif_find_word,    OPT_TOLMAR_BIFS, NONE)  \
@@ -109,9 +108,12 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
       FORMS(bif_fast_left, bif_piece_left, nullptr))                       \
     X(LENGTH,       strings,     bif_length,       kBifAlways,             \
       FORMS(bif_fast_length, nullptr, bif_text_length))                    \
-    X(LINEIN,       streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
-    X(LINEOUT,      streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
-    X(LINES,        streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
+    X(LINEIN,       streamfuncs, bif_linein,       kBifAlways,             \
+      FORMS(bif_fast_linein, nullptr, nullptr))                            \
+    X(LINEOUT,      streamfuncs, bif_lineout,      kBifAlways,             \
+      FORMS(bif_fast_lineout, nullptr, nullptr))                           \
+    X(LINES,        streamfuncs, bif_lines,        kBifAlways,             \
+      FORMS(bif_fast_lines, nullptr, nullptr))                             \
     X(LOWER,        strings,     bif_lower,        OPT_TOLMAR_BIFS, NONE)  \
     X(MAKEBUF,      queuefuncs,  bif_makebuf,      OPT_MAKEBUF_BIF, NONE)  \
     X(MAX,          numbers,     bif_max,          kBifAlways,      NONE)  \
@@ -146,7 +148,7 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(SPACE,        strings,     bif_space,        kBifAlways,      NONE)  \
     X(STATE,        environment, bif_state,        OPT_TOLMAR_BIFS, NONE)  \
     X(STORAGE,      arexx,       bif_storage,      OPT_AREXX_BIFS,  NONE)  \
-    X(STREAM,       streamfuncs, bif_unavailable,  kBifAlways,      NONE)  \
+    X(STREAM,       streamfuncs, bif_stream,       kBifAlways,      NONE)  \
     X(STRIP,        strings,     bif_strip,        kBifAlways,      NONE)  \
     X(SUBSTR,       strings,     bif_substr,       kBifAlways,             \
       FORMS(bif_fast_substr, bif_piece_substr, nullptr))                   \
@@ -233,10 +235,6 @@ private:
     const char* saved_;
 };
 
-[[noreturn]] void raise_arg(Interpreter& interp, int sub, const ArgumentList& args, int i) {
-    raise_error(interp, 40, sub, {args.name, i, args.view(i)});
-}
-
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -316,6 +314,10 @@ StrPtr bif_unavailable(Interpreter& interp, const ArgumentList& args) {
 }
 
 // ---- Checks and converters ----
+
+void bif_raise_arg(Interpreter& interp, int subnumber, const ArgumentList& args, int i) {
+    raise_error(interp, 40, subnumber, {args.name, i, args.view(i)});
+}
 
 void bif_check_count(Interpreter& interp, const ArgumentList& args, int min, int max) {
     for (int i = 1; i <= min; ++i)
@@ -413,20 +415,20 @@ std::int32_t bif_whole(Interpreter& interp, const ArgumentList& args, int i, int
     std::int32_t v = 0;
     if (bif_parse_whole(interp, args.view(i), &v) != kWholeOk) {
         if (subnumber == 0) raise_error(interp, 26, 0);
-        raise_arg(interp, subnumber, args, i);
+        bif_raise_arg(interp, subnumber, args, i);
     }
     return v;
 }
 
 std::int32_t bif_nonnegative(Interpreter& interp, const ArgumentList& args, int i) {
     std::int32_t v = bif_whole(interp, args, i, 12);
-    if (v < 0) raise_arg(interp, 13, args, i);
+    if (v < 0) bif_raise_arg(interp, 13, args, i);
     return v;
 }
 
 std::int32_t bif_positive(Interpreter& interp, const ArgumentList& args, int i) {
     std::int32_t v = bif_whole(interp, args, i, 12);
-    if (v < 1) raise_arg(interp, 14, args, i);
+    if (v < 1) bif_raise_arg(interp, 14, args, i);
     return v;
 }
 
@@ -468,7 +470,7 @@ char bif_option_or(Interpreter& interp, const ArgumentList& args, int i, const c
 
 unsigned char bif_char(Interpreter& interp, const ArgumentList& args, int i) {
     std::string_view v = args.view(i);
-    if (v.size() != 1) raise_arg(interp, 23, args, i);
+    if (v.size() != 1) bif_raise_arg(interp, 23, args, i);
     return static_cast<unsigned char>(v[0]);
 }
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "core/error.h"
+#include "streams/records.h"
 #include "core/interp_state.h"
 #include "engine/conditions.h"
 #include "engine/variables.h"
@@ -195,6 +196,7 @@ StrPtr bif_fork(Interpreter& interp, const ArgumentList& args) {
     refuse_in_safe_mode(interp, args);
     bif_check_count(interp, args, 0, 0);
     // Output waiting in buffers would otherwise be written by both processes.
+    stream_flush_all(interp);
     std::fflush(nullptr);
     return bif_int_string(interp, fork());
 }
@@ -242,7 +244,7 @@ StrPtr bif_popen(Interpreter& interp, const ArgumentList& args) {
         // last line on top.
         for (const std::string& line : out.lines) queue_push(interp, make(interp, line));
     }
-    set_special_number(interp, kSpecialRC, out.rc);
+    var_set_special_number(interp, kSpecialRC, out.rc);
     cond_command_completed(interp, command, out.rc, interp.current_node);
     return bif_int_string(interp, out.rc);
 }

@@ -2,6 +2,8 @@
 // fast forms' whole-number test.
 #include "bifs/shapes.h"
 
+#include "core/error.h"
+
 BifShaped bif_check_shape(Interpreter& interp, const ArgumentList& args, const BifShape& shape) {
     bif_check_count(interp, args, shape.min, shape.max);
     BifShaped out;
@@ -16,6 +18,18 @@ BifShaped bif_check_shape(Interpreter& interp, const ArgumentList& args, const B
         }
     }
     return out;
+}
+
+StrPtr bif_run_fast_form(Interpreter& interp, const ArgumentList& args, const BifShape& shape,
+                         BifValueHandler fast) {
+    bif_check_shape(interp, args, shape);
+    Value argv[kBifFastArgs];
+    const int argc = args.count();  // (at most shape.max, checked)
+    for (int i = 1; i <= argc; ++i)
+        if (args.has(i)) argv[i - 1] = val_make(interp, args.view(i));
+    Value out;
+    if (!fast(interp, argv, argc, out)) raise_error(interp, 5, 0);
+    return val_to_str(interp, out);
 }
 
 bool bif_value_whole_text(Interpreter& interp, const Value& v, std::int32_t* out) {

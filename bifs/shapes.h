@@ -42,6 +42,15 @@ struct BifShaped {
 // not fit.
 BifShaped bif_check_shape(Interpreter& interp, const ArgumentList& args, const BifShape& shape);
 
+// The handler of a function that has a fast form: the arguments checked
+// against the shape (raising as bif_check_shape), then the fast form run on
+// their values, its value given as a new string. Past the shape a fast form
+// declines only where its value would be longer than the longest string the
+// interpreter makes: error 5.0. So each such function is written once, as its
+// fast form over argument values.
+StrPtr bif_run_fast_form(Interpreter& interp, const ArgumentList& args, const BifShape& shape,
+                         BifValueHandler fast);
+
 // ---- The fast forms' check, on argument values ----
 // Each test takes exactly what the handler's check takes; a number held
 // directly is taken without its text.

@@ -222,15 +222,6 @@ std::int64_t count_occurrences(Bytes hay, Bytes needle) {
 
 // ---- Shared by several functions ----
 
-// POS(needle, haystack, start), with errors naming args.name.
-StrPtr pos_of(Interpreter& interp, const ArgumentList& args) {
-    BifShaped a = bif_check_shape(interp, args, kPos);
-    Bytes needle = args.view(1), hay = args.view(2);
-    std::int32_t start = a.has(3) ? a.num(3) : 1;
-    if (needle.empty() || hay.empty() || static_cast<std::size_t>(start) > hay.size()) return bif_int_string(interp, 0);
-    std::size_t k = find_forward(hay, needle, static_cast<std::size_t>(start) - 1);
-    return bif_int_string(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
-}
 
 // Whether the (trimmed, non-empty) phrase matches the words of s from k.
 bool phrase_at(Bytes s, std::size_t k, Bytes phrase) {
@@ -331,11 +322,13 @@ StrPtr bif_countstr(Interpreter& interp, const ArgumentList& args) {
     return bif_int_string(interp, count_occurrences(args.view(2), args.view(1)));
 }
 
-StrPtr bif_pos(Interpreter& interp, const ArgumentList& args) { return pos_of(interp, args); }
+StrPtr bif_pos(Interpreter& interp, const ArgumentList& args) {
+    return bif_run_fast_form(interp, args, kPos, &bif_fast_pos);
+}
 
 StrPtr bif_index(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 2, 3);
-    return pos_of(interp, swap_first_two(args, "POS"));
+    return bif_run_fast_form(interp, swap_first_two(args, "POS"), kPos, &bif_fast_pos);
 }
 
 StrPtr bif_lastpos(Interpreter& interp, const ArgumentList& args) {
@@ -452,55 +445,23 @@ StrPtr bif_overlay(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_left(Interpreter& interp, const ArgumentList& args) {
-    BifShaped a = bif_check_shape(interp, args, kFitted);
-    Bytes s = args.view(1);
-    std::int64_t length = a.num(2);
-    StrPtr r = bif_new_result(interp, length);
-    Writer w(*r);
-    put_fitted(w, s, length, a.pad);
-    return r;
+    return bif_run_fast_form(interp, args, kFitted, &bif_fast_left);
 }
 
 StrPtr bif_right(Interpreter& interp, const ArgumentList& args) {
-    BifShaped a = bif_check_shape(interp, args, kFitted);
-    Bytes s = args.view(1);
-    std::int64_t length = a.num(2);
-    unsigned char pad = a.pad;
-    std::int64_t len = static_cast<std::int64_t>(s.size());
-    StrPtr r = bif_new_result(interp, length);
-    Writer w(*r);
-    if (len >= length) {
-        w.put(s.substr(static_cast<std::size_t>(len - length)));
-    } else {
-        w.fill(pad, length - len);
-        w.put(s);
-    }
-    return r;
+    return bif_run_fast_form(interp, args, kFitted, &bif_fast_right);
 }
 
 StrPtr bif_substr(Interpreter& interp, const ArgumentList& args) {
-    BifShaped a = bif_check_shape(interp, args, kSubstr);
-    Bytes s = args.view(1);
-    std::int64_t n = a.num(2);
-    std::int64_t len = static_cast<std::int64_t>(s.size());
-    std::int64_t length = a.has(3) ? a.num(3) : (n <= len ? len - n + 1 : 0);
-    StrPtr r = bif_new_result(interp, length);
-    Writer w(*r);
-    put_fitted(w, n <= len ? s.substr(static_cast<std::size_t>(n - 1)) : Bytes(), length, a.pad);
-    return r;
+    return bif_run_fast_form(interp, args, kSubstr, &bif_fast_substr);
 }
 
 StrPtr bif_length(Interpreter& interp, const ArgumentList& args) {
-    bif_check_shape(interp, args, kOneString);
-    return bif_int_string(interp, static_cast<std::int64_t>(args.view(1).size()));
+    return bif_run_fast_form(interp, args, kOneString, &bif_fast_length);
 }
 
 StrPtr bif_reverse(Interpreter& interp, const ArgumentList& args) {
-    bif_check_shape(interp, args, kOneString);
-    Bytes s = args.view(1);
-    StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
-    for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = s[s.size() - 1 - k];
-    return r;
+    return bif_run_fast_form(interp, args, kOneString, &bif_fast_reverse);
 }
 
 StrPtr bif_strip(Interpreter& interp, const ArgumentList& args) {
@@ -527,27 +488,7 @@ StrPtr bif_xrange(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_translate(Interpreter& interp, const ArgumentList& args) {
-    BifShaped a = bif_check_shape(interp, args, kTranslate);  // the pad is checked also where it is not used
-    Bytes s = args.view(1);
-    StrPtr r = bif_new_result(interp, static_cast<std::int64_t>(s.size()));
-    if (!a.has(2) && !a.has(3)) {
-        for (std::size_t k = 0; k < s.size(); ++k)
-            r->value[k] = static_cast<char>(char_upper(byte_at(s, k)));
-        return r;
-    }
-    Bytes out = args.view(2), in = args.view(3);
-    char pad = static_cast<char>(a.pad);
-    char map[256];
-    for (int c = 0; c < 256; ++c) map[c] = static_cast<char>(c);
-    auto target = [&](std::size_t k) { return k < out.size() ? out[k] : pad; };
-    if (a.has(3)) {
-        // Walk the input table from its end so that a byte's first position wins.
-        for (std::size_t k = in.size(); k-- > 0;) map[byte_at(in, k)] = target(k);
-    } else {
-        for (int c = 0; c < 256; ++c) map[c] = target(static_cast<std::size_t>(c));
-    }
-    for (std::size_t k = 0; k < s.size(); ++k) r->value[k] = map[byte_at(s, k)];
-    return r;
+    return bif_run_fast_form(interp, args, kTranslate, &bif_fast_translate);
 }
 
 StrPtr bif_lower(Interpreter& interp, const ArgumentList& args) {
@@ -597,32 +538,19 @@ StrPtr bif_changestr(Interpreter& interp, const ArgumentList& args) {
 // ---- Words ----
 
 StrPtr bif_words(Interpreter& interp, const ArgumentList& args) {
-    bif_check_shape(interp, args, kOneString);
-    Bytes s = args.view(1);
-    std::int64_t n = 0;
-    for (std::size_t k = skip_white(s, 0); k < s.size(); k = skip_white(s, skip_word(s, k))) ++n;
-    return bif_int_string(interp, n);
+    return bif_run_fast_form(interp, args, kOneString, &bif_fast_words);
 }
 
 StrPtr bif_word(Interpreter& interp, const ArgumentList& args) {
-    BifShaped a = bif_check_shape(interp, args, kWordN);
-    Bytes s = args.view(1);
-    std::size_t k = word_start(s, a.num(2));
-    if (k == Bytes::npos) return str_make(interp, "");
-    return str_make(interp, s.substr(k, skip_word(s, k) - k));
+    return bif_run_fast_form(interp, args, kWordN, &bif_fast_word);
 }
 
 StrPtr bif_wordindex(Interpreter& interp, const ArgumentList& args) {
-    BifShaped a = bif_check_shape(interp, args, kWordN);
-    std::size_t k = word_start(args.view(1), a.num(2));
-    return bif_int_string(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(k) + 1);
+    return bif_run_fast_form(interp, args, kWordN, &bif_fast_wordindex);
 }
 
 StrPtr bif_wordlength(Interpreter& interp, const ArgumentList& args) {
-    BifShaped a = bif_check_shape(interp, args, kWordN);
-    Bytes s = args.view(1);
-    std::size_t k = word_start(s, a.num(2));
-    return bif_int_string(interp, k == Bytes::npos ? 0 : static_cast<std::int64_t>(skip_word(s, k) - k));
+    return bif_run_fast_form(interp, args, kWordN, &bif_fast_wordlength);
 }
 
 StrPtr bif_wordpos(Interpreter& interp, const ArgumentList& args) { return wordpos_of(interp, args); }
@@ -633,21 +561,7 @@ StrPtr bif_find_word(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_subword(Interpreter& interp, const ArgumentList& args) {
-    BifShaped a = bif_check_shape(interp, args, kWords);
-    Bytes s = args.view(1);
-    std::int64_t n = a.num(2);
-    bool all = !a.has(3);
-    std::int64_t length = a.num(3);
-    std::size_t k = word_start(s, n);
-    if (k == Bytes::npos || (!all && length == 0)) return str_make(interp, "");
-    std::size_t end = k;
-    if (all) {
-        end = s.size();
-    } else {
-        for (std::int64_t w = 0; w < length && end < s.size(); ++w) end = skip_white(s, skip_word(s, end));
-    }
-    while (end > k && char_is_white(byte_at(s, end - 1))) --end;
-    return str_make(interp, s.substr(k, end - k));
+    return bif_run_fast_form(interp, args, kWords, &bif_fast_subword);
 }
 
 StrPtr bif_delword(Interpreter& interp, const ArgumentList& args) {
@@ -753,8 +667,10 @@ StrPtr bif_justify(Interpreter& interp, const ArgumentList& args) {
 
 
 // ---- Fast forms ----
-// Each handles the ordinary calls of its function on the argument values and
-// declines (returns false) wherever the handler above could raise an error.
+// The functions that programs call in their inner loops, written once here
+// over the argument values: each declines (returns false) wherever its
+// arguments do not fit its shape or its value would be too long, and its
+// handler above runs it through bif_run_fast_form, which raises the error.
 
 namespace {
 

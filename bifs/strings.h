@@ -1,9 +1,9 @@
 // The string and word functions. Each handler takes the call's arguments,
 // checks them with the converters of bifs/functable.h and returns a new
-// string; the fast, piece and text forms (see bifs/functable.h) serve the
-// calls programs make in their inner loops. A function that has a fast form
-// states its arguments once, as a shape (bifs/shapes.h) that both its
-// handler and its fast form check.
+// string. The functions programs call in their inner loops are written once,
+// as fast forms over the argument values (see bifs/functable.h) with their
+// arguments stated as a shape (bifs/shapes.h); their handlers run the fast
+// form. The piece and text forms serve calls whose value is only read.
 #pragma once
 
 #include "bifs/functable.h"

@@ -8,7 +8,9 @@
 // data and must never reach printf.
 #include "core/error.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -551,6 +553,22 @@ bool templates_are_sound(std::FILE* f, const IndexEntry* index) {
     return true;
 }
 
+// Opens a file for reading only when it is a regular file: the open does not
+// block (a FIFO would wait for a writer) and fstat decides; null otherwise.
+std::FILE* open_regular_file(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat sb;
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
 // Opens and checks the message file of st.language. Returns "" or the problem.
 std::string open_message_file(ErrorState& st, std::string_view dir) {
     const char* code = kLanguageCodes[st.language];
@@ -558,7 +576,7 @@ std::string open_message_file(ErrorState& st, std::string_view dir) {
     if (path.empty() || path.back() != '/') path.push_back('/');
     path += code;
     path += ".mtb";
-    std::FILE* f = std::fopen(path.c_str(), "rbe");
+    std::FILE* f = open_regular_file(path);
     if (!f) return fixed_text(st.language, kCannotOpen, path);
     st.message_file = f;
     unsigned char head[kFileHeaderSize];
@@ -718,9 +736,11 @@ void write_line(std::FILE* out, std::string_view text) {
             program->result = std::move(st->exit_text);
         }
         interp.exiting = false;
+        stack_before_unwind();
         throw ExitJump{program};
     }
     if (error_hooks().before_process_exit) error_hooks().before_process_exit(interp);
+    stack_before_unwind();
     throw ProcessExit{n};
 }
 
@@ -901,6 +921,7 @@ void raise_error_returning(Interpreter& interp, int n, int s, ErrorInserts inser
 
 void raise_error_with(Interpreter& interp, int n, int s, std::span<const ErrorInsert> inserts) {
     report_error(interp, n, s, inserts, false);
+    stack_before_unwind();
     throw ProcessExit{n};  // not reached: report_error returns only when it may
 }
 

@@ -3,6 +3,13 @@
 
 #include "core/memory.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <pthread.h>
+#include <sanitizer/asan_interface.h>
+
+#include <cstdint>
+#endif
+
 volatile std::sig_atomic_t g_noted_signal = 0;
 
 namespace {
@@ -13,15 +20,6 @@ Interpreter* g_interp = nullptr;
 
 }  // namespace
 
-// ---- Subsystems not built yet ----
-// Their empty initialisers and state deleters, all in this one block. A
-// subsystem that is built defines its own `xxx_init` and Owned<> deleter in
-// its source and deletes its lines here in the same commit (a definition
-// left here as well no longer links).
-void stream_init(Interpreter&) {}  // streams/
-template <> void Owned<StreamsState>::operator()(StreamsState*) const {}
-// ---- end of the subsystems not built yet ----
-
 Interpreter& interp_startup() {
     if (g_interp) return *g_interp;
     Interpreter* interp = new Interpreter();
@@ -31,7 +29,7 @@ Interpreter& interp_startup() {
         std::fputs("Tolmar: cannot allocate the memory pools\n", stderr);
         std::exit(5);
     }
-    front_init(*interp);
+    parse_init(*interp);
     os_startup(*interp);
     var_init(*interp);
     queue_init(*interp);
@@ -51,7 +49,43 @@ Interpreter& interp_startup() {
 
 Interpreter& interp_current() { return g_interp ? *g_interp : interp_startup(); }
 
-void interp_process_exit(Interpreter&, int code) { throw ProcessExit{code}; }
+void interp_process_exit(Interpreter&, int code) {
+    stack_before_unwind();
+    throw ProcessExit{code};
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+thread_local std::uintptr_t g_unwound_low = 0;  // the lowest frame a deep jump left, 0 for none
+}  // namespace
+
+void stack_before_unwind() {
+    // the top of this thread's stack, found once per thread
+    thread_local std::uintptr_t top = [] {
+        pthread_attr_t attr;
+        void* base = nullptr;
+        std::size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            pthread_attr_getstack(&attr, &base, &size);
+            pthread_attr_destroy(&attr);
+        }
+        return reinterpret_cast<std::uintptr_t>(base) + size;
+    }();
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) & ~std::uintptr_t(4095);
+    if (here < top && top - here > (std::uintptr_t(60) << 20)) {
+        __asan_unpoison_memory_region(reinterpret_cast<void*>(here), top - here);
+        if (!g_unwound_low || here < g_unwound_low) g_unwound_low = here - 4096;
+    }
+}
+
+void stack_after_unwind() {
+    if (!g_unwound_low) return;
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) & ~std::uintptr_t(4095);
+    // the frames the jump left behind, up to the frame that caught it
+    if (g_unwound_low < here) __asan_unpoison_memory_region(reinterpret_cast<void*>(g_unwound_low), here - g_unwound_low);
+    g_unwound_low = 0;
+}
+#endif
 
 std::unique_ptr<ProgramInfo> interp_program_create(Interpreter& interp, std::string_view file, std::string_view environment) {
     auto program = std::make_unique<ProgramInfo>();

@@ -112,6 +112,20 @@ struct ProcessExit {
     int code;
 };
 
+// Called just before one of the jumps above is thrown. Under
+// AddressSanitizer it clears the shadow of the stack that the jump is about
+// to unwind when that is more than the 64 MB the sanitizer clears itself,
+// so that deep recursion can end in an error; otherwise it does nothing.
+// `stack_after_unwind`, called where such a jump is caught and the program
+// goes on, clears what the unwinding itself left there.
+#if defined(__SANITIZE_ADDRESS__)
+void stack_before_unwind();
+void stack_after_unwind();
+#else
+inline void stack_before_unwind() {}
+inline void stack_after_unwind() {}
+#endif
+
 // The per-process interpreter record.
 struct Interpreter {
     // Subsystem states, created in start-up order.
@@ -162,6 +176,12 @@ struct Interpreter {
     std::string own_executable;  // the interpreter's own path, for restarting it
 };
 
+// The NUMERIC settings in force: the current level's (NUMERIC DIGITS, FUZZ
+// and FORM). The one way the engine and the arithmetic read them.
+inline int numeric_digits(const Interpreter& interp) { return interp.numeric->digits; }
+inline int numeric_fuzz(const Interpreter& interp) { return interp.numeric->fuzz; }
+inline NumericForm numeric_form(const Interpreter& interp) { return interp.numeric->form; }
+
 // The interpreter of this process, started on the first call: the memory
 // pools first, then the operating-system start-up and the initialisers of
 // the subsystems in the order below. Later calls return the same record.
@@ -182,7 +202,7 @@ std::unique_ptr<ProgramInfo> interp_program_create(Interpreter& interp, std::str
 // subsystem defines its own in its source and creates its state there (from
 // the pools); core/interp_state.cpp holds empty ones for the subsystems not
 // built yet.
-void front_init(Interpreter& interp);      // parser (the line its errors report)
+void parse_init(Interpreter& interp);      // parser (the line its errors report)
 void os_startup(Interpreter& interp);      // operating-system operations for commands
 void var_init(Interpreter& interp);        // variable pools
 void queue_init(Interpreter& interp);      // data queues

@@ -37,6 +37,7 @@
 #include "engine/conditions.h"
 #include "engine/tracing.h"
 #include "front/parser.h"
+#include "streams/records.h"
 
 namespace {
 
@@ -254,7 +255,7 @@ std::string full_path(const std::string& path) {
 // current frame and program->first_frame.
 void seam_create_first_frame(Interpreter& interp, ProgramInfo& program) {
     interp.default_options = opt_default_word(interp);
-    engine_create_first_frame(interp, program);
+    clause_create_first_frame(interp, program);
 }
 
 // seam: -i: TRACE A at once and the interactive pause before the program
@@ -267,12 +268,12 @@ void seam_interactive_start(Interpreter& interp, ProgramInfo& program) {
 // seam: apply the letters queued by -t to the first frame.
 void seam_apply_trace_letters(Interpreter& interp, ProgramInfo& program, const std::string& letters) {
     (void)program;
-    for (char c : letters) queue_trace_letter(interp, c);
-    apply_queued_letters(interp);
+    for (char c : letters) trace_queue_letter(interp, c);
+    trace_apply_queued_letters(interp);
 }
 
 // seam: the interrupt handlers (SIGINT, SIGTERM, SIGHUP note the signal).
-void seam_install_interrupt_handlers(Interpreter& interp) { install_signal_handlers(interp); }
+void seam_install_interrupt_handlers(Interpreter& interp) { cond_install_signal_handlers(interp); }
 
 // seam: the tokenised form of a program text; empty when none was made.
 std::string seam_tokenise(Interpreter& interp, const std::string& text) {
@@ -301,7 +302,7 @@ StrPtr seam_run_block(Interpreter& interp, ProgramInfo& program, ArgumentList& a
 // seam: interpret the program's tree at its first frame with `args` as the
 // frame's argument list; returns the result string, or empty.
 StrPtr seam_interpret(Interpreter& interp, ProgramInfo& program, ArgumentList& args) {
-    return engine_run_main(interp, program, args);
+    return clause_run_main(interp, program, args);
 }
 
 // ---- The three modes ----
@@ -340,7 +341,7 @@ StrPtr run_source(Interpreter& interp, ProgramInfo& program, ArgumentList& args,
     Handle<ParseResult> tree = parse_stream(interp, in, opt_frame_word(interp));
     if (program.input) std::fclose(program.input);
     program.input = nullptr;
-    if (!tree) raise_error(interp, 64, 1, {front_parse_line(interp)});
+    if (!tree) raise_error(interp, 64, 1, {parse_current_line(interp)});
     if (tree->status != 0) raise_error(interp, 64, 1, {tree->token_line});
     program.tree = std::move(tree);
     seam_apply_trace_letters(interp, program, letters);
@@ -535,6 +536,7 @@ bool run_on_large_stack(ThreadStart& start) {
 int main_entry(int argc, char** argv) {
     ThreadStart start{argc, argv, 0, getpid()};
     if (!run_on_large_stack(start)) start.status = run_guarded(argc, argv);
+    stream_flush_at_exit();
     std::fflush(stdout);
     std::fflush(stderr);
     return start.status;

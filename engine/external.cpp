@@ -2,7 +2,7 @@
 //
 // A run makes a program record for the routine (its file name, its own
 // top-level procedure level with the default settings, its exit point) and
-// runs the routine's tree with interpret_tree, as the program entry runs
+// runs the routine's tree with clause_run_tree, as the program entry runs
 // the main program. EXIT and an error that nothing traps in the routine
 // unwind (ExitJump) to the runner, which tells them apart by the
 // interpreter's `exiting` flag: that flag is saved and cleared before the
@@ -211,7 +211,7 @@ struct RunGuard {
     ~RunGuard() {
         if (frame) {
             frame->arguments = nullptr;  // the caller's
-            remove_frame(interp, *frame);
+            clause_remove_frame(interp, *frame);
             if (frame->spare_pool) var_release_pool(interp, frame->spare_pool);
             frame->spare_pool = nullptr;
         }
@@ -220,7 +220,7 @@ struct RunGuard {
             (void)program->tree.release();
         }
         interp.program = caller_program;
-        frame_make_current(interp, caller_frame);
+        clause_make_frame_current(interp, caller_frame);
         interp.current_node = caller_node;
         interp.exiting = caller_exiting;
         --depth;
@@ -237,15 +237,15 @@ void read_site_tree(Interpreter& interp, ExternalSite& site, std::FILE* file, st
     auto shared = std::make_shared<SharedTree>();
     if (tokenised_has_magic(text.data(), text.size())) {
         site.tokenised = true;
-        if (check_tokenised(text.data(), text.size()))
-            shared->tree = load_tokenised(interp, text.data(), text.size());
+        if (tokenised_check(text.data(), text.size()))
+            shared->tree = tokenised_load(interp, text.data(), text.size());
         else
             raise_error(interp, 3, 1, {"The supplied file is not a valid Tolmar tokenised file"});
     } else {
         site.tokenised = false;
         shared->tree = parse_string(interp, text, 0, options);
         if (!shared->tree || shared->tree->status != 0)
-            raise_error(interp, 64, 1, {shared->tree ? shared->tree->token_line : front_parse_line(interp)});
+            raise_error(interp, 64, 1, {shared->tree ? shared->tree->token_line : parse_current_line(interp)});
     }
     site.tree = std::move(shared);
     site.parse_options = options;
@@ -273,17 +273,18 @@ StrPtr run_prepared(Interpreter& interp, RunGuard& g, int* status, ExternalSite*
             tree = keep->tree.get();
         } else if (!tree) {
             auto loaded = std::make_shared<SharedTree>();
-            if (check_tokenised(block, size)) loaded->tree = load_tokenised(interp, block, size);
+            if (tokenised_check(block, size)) loaded->tree = tokenised_load(interp, block, size);
             keep = std::move(loaded);
             tree = keep->tree.get();
         }
         program.tree.reset(tree);
         if (tree) quicken_tree(interp, *tree);  // (a loaded block holds the tree as parsed)
-        Value r = interpret_tree(interp, tree ? tree->root : nullptr);
+        Value r = clause_run_tree(interp, tree ? tree->root : nullptr);
         return r.has_value() ? val_to_str(interp, r) : StrPtr();
     } catch (const ExitJump& jump) {
         if (file) std::fclose(file);
         if (jump.program != &program) throw;
+        stack_after_unwind();
         StrPtr result = std::move(program.result);
         if (interp.exiting) return result;
         // ended on an error: the reporter left the negated number in the result
@@ -309,7 +310,7 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
                     const char* block, std::size_t size, ParseResult* ready) {
     *status = 0;
     ExternalState& st = state();
-    check_stack(interp);
+    clause_check_stack(interp);
     CallFrame* caller = interp.frame;
     ProgramInfo* parent = interp.program;
     if (st.depth >= kMaxExternalDepth || (caller && caller->level >= INT_MAX / 2)) {
@@ -339,7 +340,7 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
     interp.exiting = false;
     interp.program = &p;
     try {
-        g.frame = new_frame(interp, nullptr);
+        g.frame = clause_new_frame(interp, nullptr);
     } catch (...) {
         if (file) std::fclose(file);
         throw;
@@ -353,7 +354,7 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
     f.arguments = const_cast<ArgumentList*>(args);
     f.call_site = call;
     p.first_frame = &f;
-    frame_make_current(interp, &f);
+    clause_make_frame_current(interp, &f);
     interp.current_node = nullptr;
     return run_prepared(interp, g, status, site, file, block, size, ready);
 }
@@ -361,7 +362,7 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
 
 }  // namespace
 
-StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList* args, int* status,
+StrPtr external_call(Interpreter& interp, ExternalSite& site, const ArgumentList* args, int* status,
                      Invocation invocation, const ParseNode* call) {
     *status = 0;
     ExternalState& st = state();
@@ -385,7 +386,7 @@ StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList
     return r;
 }
 
-StrPtr run_program_block(Interpreter& interp, std::string_view file, const ArgumentList* args, int* status,
+StrPtr external_run_block(Interpreter& interp, std::string_view file, const ArgumentList* args, int* status,
                          const char* block, std::size_t size, ParseResult* ready, Invocation invocation,
                          const ParseNode* call) {
     return run_external(interp, file, args, status, invocation, call, nullptr, nullptr, block, size, ready);
@@ -396,7 +397,7 @@ StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_fu
     if (!site) site = external_site(interp, node.name_view(), node.kind != NK_CALL_STRING);
     const ParseNode* clause = interp.current_node;
     int status = 0;
-    StrPtr r = call_external(interp, *site, args, &status, as_function ? kInvokeFunction : kInvokeSubroutine, clause);
+    StrPtr r = external_call(interp, *site, args, &status, as_function ? kInvokeFunction : kInvokeSubroutine, clause);
     if (status == kExternalNotFound) {
         // A routine found nowhere may be a program: its output is the value.
         if (opt_frame_is_set(interp, OPT_EXT_COMMANDS_AS_FUNCS) && !opt_frame_is_set(interp, OPT_STRICT_ANSI)) {
@@ -410,7 +411,7 @@ StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_fu
         raise_error(interp, 43, 1, {node.name_view()});
     }
     if (status != 0) {
-        set_special_number(interp, kSpecialRC, -status);
+        var_set_special_number(interp, kSpecialRC, -status);
         cond_command_completed(interp, node.name_view(), -status, clause);
     }
     if (as_function && !r) raise_error(interp, 44, 1, {node.name_view()});

@@ -38,14 +38,14 @@ ExternalSite* external_site(Interpreter& interp, std::string_view name, bool sym
 // an empty handle. Sets *status as described above. Raises 43.1 when the
 // routine is not found and STRICT_ANSI is set, and 40.1 when it failed and
 // HALT_ON_EXT_CALL_FAIL or STRICT_ANSI is set in the calling level.
-StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList* args, int* status,
+StrPtr external_call(Interpreter& interp, ExternalSite& site, const ArgumentList* args, int* status,
                      Invocation invocation, const ParseNode* call);
 
 // The same run for a program that is already at hand: a ready tree (used
 // as it is, owned by the caller), or else a tokenised block, checked and
 // loaded (a block that fails the check is an empty program). `file` is the
 // name PARSE SOURCE and messages show.
-StrPtr run_program_block(Interpreter& interp, std::string_view file, const ArgumentList* args, int* status,
+StrPtr external_run_block(Interpreter& interp, std::string_view file, const ArgumentList* args, int* status,
                          const char* block, std::size_t size, ParseResult* ready, Invocation invocation,
                          const ParseNode* call);
 

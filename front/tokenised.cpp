@@ -14,27 +14,27 @@ bool tokenised_has_magic(const char* bytes, std::size_t size) {
     return bytes && size >= sizeof kMagic && std::memcmp(bytes, kMagic, sizeof kMagic) == 0;
 }
 
-std::string build_tokenised(Interpreter& interp, const ParseResult& tree) {
+std::string tokenised_build(Interpreter& interp, const ParseResult& tree) {
     (void)interp;
     (void)tree;
     return {};
 }
 
-Handle<ParseResult> tokenise_text(Interpreter& interp, std::string_view text, std::string* block,
+Handle<ParseResult> tokenised_parse_text(Interpreter& interp, std::string_view text, std::string* block,
                                   std::uint32_t option_word) {
     Handle<ParseResult> tree = parse_string(interp, text, 0, option_word);
-    if (!tree || tree->status != 0) raise_error(interp, 64, 1, {tree ? tree->token_line : front_parse_line(interp)});
-    if (block) *block = build_tokenised(interp, *tree);
+    if (!tree || tree->status != 0) raise_error(interp, 64, 1, {tree ? tree->token_line : parse_current_line(interp)});
+    if (block) *block = tokenised_build(interp, *tree);
     return tree;
 }
 
-bool check_tokenised(const char* block, std::size_t size) {
+bool tokenised_check(const char* block, std::size_t size) {
     (void)block;
     (void)size;
     return false;
 }
 
-Handle<ParseResult> load_tokenised(Interpreter& interp, const char* block, std::size_t size, const char* source,
+Handle<ParseResult> tokenised_load(Interpreter& interp, const char* block, std::size_t size, const char* source,
                                    std::size_t source_length) {
     (void)interp;
     (void)block;

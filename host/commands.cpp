@@ -16,6 +16,7 @@
 #include "engine/clauses.h"
 #include "engine/variables.h"
 #include "queues/queues.h"
+#include "streams/records.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ struct Run {
         IntText it;
         std::string_view text = val_text(v, it);
         std::int64_t n = 0;
-        if (!text_small_int(text, 18, &n) || n < 0) raise_error(interp, 54, 1, {c.element, text});
+        if (!val_text_small_int(text, 18, &n) || n < 0) raise_error(interp, 54, 1, {c.element, text});
         return n;
     }
 
@@ -444,6 +445,7 @@ struct Run {
     }
 
     int execute(std::string_view command) {
+        stream_swap_out_all(interp);  // the command sees every line written so far
         std::fflush(stdout);
         std::fflush(stderr);
         int rc = prepare();

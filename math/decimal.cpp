@@ -44,6 +44,7 @@ struct ArithmeticState {
     std::vector<std::uint32_t> la, lb, lq, lr, lt;  // limb buffers
     NumLostDigitsHook lostdigits = nullptr;
     NumErrorHook error_hook = nullptr;
+    NumInterruptHook interrupt = nullptr;
     bool fast_paths = true;                 // the whole-number paths (num_set_fast_paths)
     std::size_t newton_limbs = 0;           // num_set_newton_threshold; 0: the default
     std::uint64_t newton_done = 0;          // divisions the reciprocal completed
@@ -86,13 +87,30 @@ ArithmeticState& ws(Interpreter& interp) {
     return *interp.arithmetic;
 }
 
+// The long loops of multiplication and division count the limb operations
+// they do and look for a noted signal every kPollWork of them (a few
+// milliseconds), so that a product of millions of digits can be halted.
+constexpr u64 kPollWork = u64(1) << 20;
+
+struct Poll {
+    Interpreter& interp;
+    u64 work = 0;
+    void add(u64 n) {
+        work += n;
+        if (work >= kPollWork) [[unlikely]] check();
+    }
+    void check() {
+        work = 0;
+        if (g_noted_signal) [[unlikely]]
+            if (NumInterruptHook h = ws(interp).interrupt) h(interp);
+    }
+};
+
 [[noreturn]] void fail(Interpreter& interp, int n, int s, ErrorInserts inserts = {}) {
     if (interp.arithmetic && interp.arithmetic->error_hook)
         interp.arithmetic->error_hook(interp, n, s, inserts);
     raise_error(interp, n, s, inserts);
 }
-
-int cur_digits(Interpreter& interp) { return interp.numeric ? interp.numeric->digits : 9; }
 
 // Number of decimal digits of v (v >= 0).
 int count_digits(u64 v) {
@@ -356,13 +374,14 @@ constexpr std::size_t kKaratsubaLimbs = 64;
 
 // r[0 .. na + nb) = a * b, r zeroed by the caller. Karatsuba for long
 // operands, so that a product of a million limbs takes seconds, not hours.
-void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r) {
+void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r, Poll& poll) {
     if (na < nb) {
         std::swap(a, b);
         std::swap(na, nb);
     }
     if (nb < kKaratsubaLimbs) {
         mul_school(a, na, b, nb, r);
+        poll.add(static_cast<u64>(na) * nb);
         return;
     }
     if (na >= 2 * nb) {  // unbalanced: the long operand in pieces of nb limbs
@@ -370,21 +389,21 @@ void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r
         for (std::size_t off = 0; off < na; off += nb) {
             std::size_t len = std::min(nb, na - off);
             std::fill(part.begin(), part.end(), 0u);
-            mul_into(a + off, len, b, nb, part.data());
+            mul_into(a + off, len, b, nb, part.data(), poll);
             limbs_add_into(r + off, na + nb - off, part.data(), len + nb);
         }
         return;
     }
     std::size_t m = na / 2;  // nb > m
-    mul_into(a, m, b, m, r);                           // low product in r[0 .. 2m)
-    mul_into(a + m, na - m, b + m, nb - m, r + 2 * m);  // high product in r[2m ..)
+    mul_into(a, m, b, m, r, poll);                           // low product in r[0 .. 2m)
+    mul_into(a + m, na - m, b + m, nb - m, r + 2 * m, poll);  // high product in r[2m ..)
     Limbs sa(a + m, a + na), sb(b + m, b + nb);
     sa.push_back(0);
     sb.resize(std::max(m, nb - m) + 1, 0);
     limbs_add_into(sa.data(), sa.size(), a, m);
     limbs_add_into(sb.data(), sb.size(), b, m);
     Limbs mid(sa.size() + sb.size(), 0);
-    mul_into(sa.data(), sa.size(), sb.data(), sb.size(), mid.data());
+    mul_into(sa.data(), sa.size(), sb.data(), sb.size(), mid.data(), poll);
     limbs_sub_into(mid.data(), mid.size(), r, 2 * m);
     limbs_sub_into(mid.data(), mid.size(), r + 2 * m, na + nb - 2 * m);
     std::size_t used = mid.size();
@@ -393,15 +412,15 @@ void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r
 }
 
 // r = a * b (r must not alias a or b).
-void limbs_mul(const Limbs& a, const Limbs& b, Limbs& r) {
+void limbs_mul(const Limbs& a, const Limbs& b, Limbs& r, Poll& poll) {
     if (a.empty() || b.empty()) { r.clear(); return; }
     r.assign(a.size() + b.size(), 0);
-    mul_into(a.data(), a.size(), b.data(), b.size(), r.data());
+    mul_into(a.data(), a.size(), b.data(), b.size(), r.data(), poll);
     limbs_trim(r);
 }
 
 // q = u / v, rem = u % v; v non-zero. q and rem must not alias u or v.
-void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q, Limbs& rem) {
+void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q, Limbs& rem, Poll& poll) {
     if (limbs_cmp(u, v) < 0) {
         q.clear();
         rem = u;
@@ -450,7 +469,9 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
     std::size_t n = vn.size(), m = u.size() - n;
     q.assign(m + 1, 0);
     u64 vtop = vn[n - 1], vnext = vn[n - 2];
+    const bool long_division = static_cast<u64>(m + 1) * n >= kPollWork;
     for (std::size_t j = m + 1; j-- > 0;) {
+        if (long_division) [[unlikely]] poll.add(n);
         u64 num = static_cast<u64>(un[j + n]) * kBase + un[j + n - 1];
         u64 qhat = num / vtop;
         u64 rhat = num - qhat * vtop;
@@ -515,12 +536,12 @@ constexpr std::size_t kNewtonLimbs = 130;
 constexpr std::size_t kReciprocalBaseLimbs = 48;
 
 // r = a * b of raw limb ranges, trimmed.
-void limbs_mul_raw(const u32* a, std::size_t na, const u32* b, std::size_t nb, Limbs& r) {
+void limbs_mul_raw(const u32* a, std::size_t na, const u32* b, std::size_t nb, Limbs& r, Poll& poll) {
     while (na && a[na - 1] == 0) --na;
     while (nb && b[nb - 1] == 0) --nb;
     if (!na || !nb) { r.clear(); return; }
     r.assign(na + nb, 0);
-    mul_into(a, na, b, nb, r.data());
+    mul_into(a, na, b, nb, r.data(), poll);
     limbs_trim(r);
 }
 
@@ -552,11 +573,11 @@ void limbs_step(Limbs& a, bool up) {
 
 // x ~ B^(2k) / v for the k-limb v[0..k) (top limb non-zero): at most a few
 // units away from the floor.
-void limbs_reciprocal(ArithmeticState& st, const u32* v, std::size_t k, Limbs& x) {
+void limbs_reciprocal(ArithmeticState& st, const u32* v, std::size_t k, Limbs& x, Poll& poll) {
     if (k <= kReciprocalBaseLimbs) {
         Limbs u(2 * k + 1, 0), vv(v, v + k), rem;
         u[2 * k] = 1;
-        limbs_divmod(st, u, vv, x, rem);
+        limbs_divmod(st, u, vv, x, rem, poll);
         return;
     }
     // The reciprocal of the top h limbs, xh ~ B^(2h) / vh, gives
@@ -565,9 +586,9 @@ void limbs_reciprocal(ArithmeticState& st, const u32* v, std::size_t k, Limbs& x
     // is of the order of the square of x0's relative error.
     std::size_t h = (k + 4) / 2;  // 2h >= k + 3: the step leaves an error of a few units
     Limbs xh;
-    limbs_reciprocal(st, v + (k - h), h, xh);
+    limbs_reciprocal(st, v + (k - h), h, xh, poll);
     Limbs p;
-    limbs_mul_raw(v, k, xh.data(), xh.size(), p);  // ~ B^(k+h)
+    limbs_mul_raw(v, k, xh.data(), xh.size(), p, poll);  // ~ B^(k+h)
     Limbs pow(k + h + 1, 0);
     pow[k + h] = 1;
     bool below = limbs_cmp(p, pow) <= 0;  // x0 is not above the reciprocal
@@ -577,7 +598,7 @@ void limbs_reciprocal(ArithmeticState& st, const u32* v, std::size_t k, Limbs& x
     // Only the top limbs of e matter: e B^-t keeps the error below one unit.
     std::size_t t = k - h >= 1 ? k - h - 1 : 0;
     Limbs corr;
-    if (e.size() > t) limbs_mul_raw(xh.data(), xh.size(), e.data() + t, e.size() - t, corr);
+    if (e.size() > t) limbs_mul_raw(xh.data(), xh.size(), e.data() + t, e.size() - t, corr, poll);
     std::size_t drop = 2 * h - t;  // corr = xh e / B^(2h) = that product / B^drop
     if (corr.size() > drop) corr.erase(corr.begin(), corr.begin() + static_cast<std::ptrdiff_t>(drop));
     else corr.clear();
@@ -591,7 +612,7 @@ void limbs_reciprocal(ArithmeticState& st, const u32* v, std::size_t k, Limbs& x
 // q = u / v, rem = u % v by the reciprocal (u >= v, v of two limbs or
 // more); false (q and rem undefined) when the approximation needed more
 // corrections than it should, so that long division is used instead.
-bool limbs_divmod_newton(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q, Limbs& rem) {
+bool limbs_divmod_newton(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q, Limbs& rem, Poll& poll) {
     const std::size_t n = v.size(), qn = u.size() - n + 1;
     // A quotient of qn limbs depends on the top qn + 2 limbs of each operand
     // to within a few units: the reciprocal is made of the divisor cut (or
@@ -606,17 +627,17 @@ bool limbs_divmod_newton(ArithmeticState& st, const Limbs& u, const Limbs& v, Li
     } else {
         vk.assign(v.begin() + static_cast<std::ptrdiff_t>(n - keep), v.end());
     }
-    limbs_reciprocal(st, vk.data(), keep, x);  // ~ B^(2 keep) / vk
+    limbs_reciprocal(st, vk.data(), keep, x, poll);  // ~ B^(2 keep) / vk
     // q ~ u x / B^(keep + n)
     std::size_t ucut = u.size() > qn + keep + 1 ? u.size() - (qn + keep + 1) : 0;
     Limbs p;
-    limbs_mul_raw(u.data() + ucut, u.size() - ucut, x.data(), x.size(), p);
+    limbs_mul_raw(u.data() + ucut, u.size() - ucut, x.data(), x.size(), p, poll);
     std::size_t drop = keep + n - ucut;
     q.assign(p.size() > drop ? p.begin() + static_cast<std::ptrdiff_t>(drop) : p.end(), p.end());
     limbs_trim(q);
     // The exact remainder: u - q v, q stepped down while that is negative
     // and up while it is not below v.
-    limbs_mul_raw(q.data(), q.size(), v.data(), v.size(), p);
+    limbs_mul_raw(q.data(), q.size(), v.data(), v.size(), p, poll);
     int steps = 0;
     while (limbs_cmp(p, u) > 0) {
         if (++steps > 8 || q.empty()) return false;
@@ -635,14 +656,14 @@ bool limbs_divmod_newton(ArithmeticState& st, const Limbs& u, const Limbs& v, Li
 
 // q = u / v, rem = u % v (as limbs_divmod), by the reciprocal when both the
 // divisor and the quotient are long.
-void limbs_divide(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q, Limbs& rem) {
+void limbs_divide(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q, Limbs& rem, Poll& poll) {
     std::size_t from = st.newton_limbs ? st.newton_limbs : kNewtonLimbs;
     if (from < 2) from = 2;
-    if (v.size() >= from && u.size() >= v.size() + from - 1 && limbs_divmod_newton(st, u, v, q, rem)) {
+    if (v.size() >= from && u.size() >= v.size() + from - 1 && limbs_divmod_newton(st, u, v, q, rem, poll)) {
         ++st.newton_done;
         return;
     }
-    limbs_divmod(st, u, v, q, rem);
+    limbs_divmod(st, u, v, q, rem, poll);
 }
 
 // ---- Number to string ----
@@ -721,8 +742,6 @@ Layout prepare_text(Interpreter& interp, DecimalNumber& x, NumericForm form) {
     }
     return plan_layout(interp, x, p, form);
 }
-
-NumericForm cur_form(Interpreter& interp) { return interp.numeric ? interp.numeric->form : kFormScientific; }
 
 // ---- LOSTDIGITS ----
 
@@ -894,7 +913,8 @@ void mul_general(Interpreter& interp, const DecimalNumber& a, const DecimalNumbe
     }
     limbs_from(st.la, sa.d, wa, 0);
     limbs_from(st.lb, sb.d, wb, 0);
-    limbs_mul(st.la, st.lb, st.lq);
+    Poll poll{interp};
+    limbs_mul(st.la, st.lb, st.lq, poll);
     i64 n = limbs_to(st.lq, st.add_buf);
     store_buf(interp, r, st.add_buf.data(), n, scale + n, neg, d, d);
 }
@@ -962,7 +982,8 @@ void div_general(Interpreter& interp, const DecimalNumber& A, const DecimalNumbe
         i64 s = i64(d) + 1 - wa + wb;  // >= 1
         limbs_from(st.la, ta.d, wa, s);
         limbs_from(st.lb, tb.d, wb, 0);
-        limbs_divide(st, st.la, st.lb, st.lq, st.lr);
+        Poll poll{interp};
+        limbs_divide(st, st.la, st.lb, st.lq, st.lr, poll);
         bool exact = st.lr.empty();
         i64 n = limbs_to(st.lq, st.add_buf);
         const char* q = st.add_buf.data();
@@ -1007,7 +1028,8 @@ void div_general(Interpreter& interp, const DecimalNumber& A, const DecimalNumbe
     i64 m = std::min(ea, eb - 1);
     limbs_from(st.la, ta.d, wa, ea - m);
     limbs_from(st.lb, tb.d, wb, eb - m);
-    limbs_divide(st, st.la, st.lb, st.lq, st.lr);
+    Poll poll{interp};
+    limbs_divide(st, st.la, st.lb, st.lq, st.lr, poll);
     i64 qn = limbs_to(st.lq, st.add_buf);
     if (qn > d) integer_overflow(interp, A, B, mode, d);
     DecimalNumber& qtmp = st.work[2];
@@ -1026,7 +1048,7 @@ void div_general(Interpreter& interp, const DecimalNumber& A, const DecimalNumbe
 // ---- Finishing an operator's result ----
 
 void finish(Interpreter& interp, DecimalNumber& r, bool quotient) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     num_normalise(r);
     num_round(r, d);
     if (quotient) strip_fraction_zeros(r);
@@ -1150,6 +1172,7 @@ DecimalNumber& num_scratch(Interpreter& interp, int i) { return ws(interp).scrat
 
 void num_set_lostdigits_hook(Interpreter& interp, NumLostDigitsHook hook) { ws(interp).lostdigits = hook; }
 void num_set_error_hook(Interpreter& interp, NumErrorHook hook) { ws(interp).error_hook = hook; }
+void num_set_interrupt_hook(Interpreter& interp, NumInterruptHook hook) { ws(interp).interrupt = hook; }
 void num_set_fast_paths(Interpreter& interp, bool on) { ws(interp).fast_paths = on; }
 void num_set_newton_threshold(Interpreter& interp, std::size_t limbs) { ws(interp).newton_limbs = limbs; }
 std::uint64_t num_newton_divisions(Interpreter& interp) { return ws(interp).newton_done; }
@@ -1161,7 +1184,7 @@ void num_check_digits(Interpreter& interp, std::int64_t digits) {
 // ---- Parsing ----
 
 int num_from_string(Interpreter& interp, std::string_view text, DecimalNumber& number) {
-    number.precision = cur_digits(interp);
+    number.precision = numeric_digits(interp);
     const char* p = text.data();
     const char* end = p + text.size();
     auto space = [](char c) { return char_is(kCharSpace, static_cast<unsigned char>(c)); };
@@ -1273,11 +1296,11 @@ void num_to_text(Interpreter& interp, DecimalNumber& x, NumericForm form, std::s
 }
 
 void num_to_text(Interpreter& interp, DecimalNumber& x, std::string& out) {
-    num_to_text(interp, x, cur_form(interp), out);
+    num_to_text(interp, x, numeric_form(interp), out);
 }
 
 StrPtr num_to_string(Interpreter& interp, DecimalNumber& x, StrPtr reuse) {
-    Layout l = prepare_text(interp, x, cur_form(interp));
+    Layout l = prepare_text(interp, x, numeric_form(interp));
     if (!reuse || reuse->max < l.len) reuse.reset(pool_get_string(interp, l.len));
     if (x.is_zero()) reuse->value[0] = '0';
     else write_layout(x, l, reuse->value);
@@ -1367,7 +1390,7 @@ void num_copy(Interpreter&, const DecimalNumber& from, DecimalNumber& to) {
 }
 
 void num_set_int(Interpreter& interp, DecimalNumber& number, std::int64_t value) {
-    store_int(number, value, cur_digits(interp));
+    store_int(number, value, numeric_digits(interp));
 }
 
 void num_free(Interpreter&, NumPtr& number) { number.reset(); }
@@ -1406,7 +1429,7 @@ namespace {
 // The checked addition (subtract: of b with its sign inverted).
 void add_checked(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, bool subtract,
                  DecimalNumber& r, const ParseNode* an, const ParseNode* bn) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     if (add_fast(ws(interp).fast_paths, a, b, subtract, r, d)) return;
     lostdigits_check(interp, a, d, an);
     lostdigits_check(interp, b, d, bn);
@@ -1428,7 +1451,7 @@ void num_subtract(Interpreter& interp, const DecimalNumber& a, const DecimalNumb
 
 void num_multiply(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& r,
                   const ParseNode* an, const ParseNode* bn) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     if (mul_fast(ws(interp).fast_paths, a, b, r, d)) return;
     lostdigits_check(interp, a, d, an);
     lostdigits_check(interp, b, d, bn);
@@ -1438,7 +1461,7 @@ void num_multiply(Interpreter& interp, const DecimalNumber& a, const DecimalNumb
 
 void num_divide(Interpreter& interp, const DecimalNumber& A, const DecimalNumber& B, DecimalNumber& r,
                 NumDivMode mode, const ParseNode* an, const ParseNode* bn) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     if (div_fast(ws(interp).fast_paths, A, B, r, nullptr, mode, d)) return;
     lostdigits_check(interp, A, d, an);
     lostdigits_check(interp, B, d, bn);
@@ -1448,7 +1471,7 @@ void num_divide(Interpreter& interp, const DecimalNumber& A, const DecimalNumber
 
 void num_power(Interpreter& interp, const DecimalNumber& base, const DecimalNumber& exponent,
                DecimalNumber& result, const ParseNode* bn, const ParseNode* en) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     lostdigits_check(interp, base, d, bn);
     lostdigits_check(interp, exponent, d, en);
     std::int32_t n;
@@ -1466,7 +1489,9 @@ void num_power(Interpreter& interp, const DecimalNumber& base, const DecimalNumb
     if (m) {
         int bit = 31;
         while (!(m >> bit & 1u)) --bit;
+        Poll poll{interp};
         for (; bit >= 0; --bit) {
+            poll.check();  // (each product at a high DIGITS may take long)
             if (m >> bit & 1u) num_multiply(interp, acc, x, acc, w);
             if (bit) num_multiply(interp, acc, acc, acc, w);
         }
@@ -1483,7 +1508,7 @@ void num_power(Interpreter& interp, const DecimalNumber& base, const DecimalNumb
 }
 
 void num_plus(Interpreter& interp, const DecimalNumber& a, DecimalNumber& r, const ParseNode* node) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     num_copy(interp, a, r);
     num_normalise(r);
     num_round(interp, r, d, node);
@@ -1505,7 +1530,7 @@ int num_compare(Interpreter& interp, const DecimalNumber& a, const DecimalNumber
     if (x.neg != y.neg) return x.neg ? -1 : 1;
     int sign = x.neg ? -1 : 1;
     if (x.exp != y.exp) return x.exp > y.exp ? sign : -sign;
-    int digits = interp.numeric ? interp.numeric->digits - interp.numeric->fuzz : 9;
+    int digits = numeric_digits(interp) - numeric_fuzz(interp);
     i64 n = std::min<i64>(std::max(x.n, y.n), digits);
     i64 common = std::min({n, x.n, y.n});
     int c = std::memcmp(x.d, y.d, static_cast<std::size_t>(common));
@@ -1521,7 +1546,7 @@ int num_compare(Interpreter& interp, const DecimalNumber& a, const DecimalNumber
 }
 
 DecimalNumber& num_increment(Interpreter& interp, DecimalNumber& x, const ParseNode* source) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     if (x.size == x.exponent && x.size < d && (x.size == 1 || x.digits[0] != '0')) {
         lostdigits_check(interp, x, d, source);
         x.precision = d;
@@ -1576,7 +1601,7 @@ bool num_is_whole(Interpreter& interp, const DecimalNumber& x, bool any_length) 
     for (i64 i = std::max<i64>(s.exp, 0); i < s.n; ++i)
         if (s.d[i] != '0') return false;
     if (s.exp <= 0) return false;
-    return any_length || s.exp <= cur_digits(interp);
+    return any_length || s.exp <= numeric_digits(interp);
 }
 
 bool num_is_whole(Interpreter& interp, std::string_view text, bool any_length, DecimalNumber** parsed) {
@@ -1593,7 +1618,7 @@ namespace {
 // Rounding of the built-in functions' argument under STRICT_ANSI.
 void strict_round(Interpreter& interp, DecimalNumber& x, bool strict) {
     num_normalise(x);
-    if (strict) num_round(interp, x, cur_digits(interp), nullptr);
+    if (strict) num_round(interp, x, numeric_digits(interp), nullptr);
 }
 
 void check_length(Interpreter& interp, i64 n) {
@@ -1605,7 +1630,7 @@ void check_length(Interpreter& interp, i64 n) {
 std::string num_abs(Interpreter& interp, DecimalNumber& x, bool strict) {
     strict_round(interp, x, strict);
     x.negative = 0;
-    x.precision = strict ? cur_digits(interp) : std::max(x.size, 1);
+    x.precision = strict ? numeric_digits(interp) : std::max(x.size, 1);
     return num_to_text(interp, x);
 }
 
@@ -1652,8 +1677,8 @@ std::string num_trunc(Interpreter& interp, DecimalNumber& x, std::int64_t n, boo
 std::string num_format(Interpreter& interp, DecimalNumber& x, const NumFormatArgs& args, bool strict,
                        std::string_view arg_text) {
     strict_round(interp, x, strict);
-    const int D = cur_digits(interp);
-    const bool eng = interp.numeric && interp.numeric->form == kFormEngineering;
+    const int D = numeric_digits(interp);
+    const bool eng = numeric_form(interp) == kFormEngineering;
     i64 B = args.before, A = args.after, P = args.expp, T = args.expt;
     const bool b_given = B >= 0, a_given = A >= 0, p_given = P >= 0;
     if (!b_given && !a_given && !p_given) {

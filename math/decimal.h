@@ -84,6 +84,14 @@ using NumLostDigitsHook = void (*)(Interpreter& interp, const ParseNode* source,
                                    std::string_view number_text);
 void num_set_lostdigits_hook(Interpreter& interp, NumLostDigitsHook hook);
 
+// Called from inside long operations (products, quotients and powers of
+// many thousands of digits) when an operating-system signal has been noted,
+// so that HALT is delivered there as at a clause boundary. It returns when
+// the condition is ignored or handled by CALL ON, and the operation goes
+// on. Without a hook the signal waits for the next clause.
+using NumInterruptHook = void (*)(Interpreter& interp);
+void num_set_interrupt_hook(Interpreter& interp, NumInterruptHook hook);
+
 // Test seam: when set, every error the arithmetic raises is passed here
 // before raise_error; a hook that throws takes it over.
 using NumErrorHook = void (*)(Interpreter& interp, int n, int s, ErrorInserts inserts);

@@ -10,6 +10,7 @@
 #include "core/interp_state.h"
 #include "core/memory.h"
 #include "engine/clauses.h"
+#include "streams/records.h"
 
 struct QueuesState {
     QueueRecord* current = nullptr;
@@ -155,11 +156,7 @@ StrPtr generated_name(Interpreter& interp) {
 }
 
 // The line read from standard input when the queue is empty.
-StrPtr read_input_line(Interpreter& interp) {
-    std::string line;
-    clause_read_stdin_line(interp, line);
-    return str_make(interp, line);
-}
+StrPtr read_input_line(Interpreter& interp) { return read_default_line(interp); }
 
 }  // namespace
 

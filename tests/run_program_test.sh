@@ -15,8 +15,7 @@
 #   CASE.out     expected standard output (default: empty)
 #   CASE.err     expected standard error (default: empty)
 #   CASE.rc      expected exit status as the shell sees it (default: 0)
-#   CASE.nosan   (empty) the case is not run in the sanitizer build, whose
-#                limit on internal call depth is lower
+#   CASE.nosan   (empty) the case is not run in the sanitizer build
 # A case is stopped after TOLMAR_TEST_TIMEOUT seconds (default 20).
 # The case runs in its own folder. In the actual output the case's folder
 # is replaced by {dir} and the interpreter's path (its argument 0, shown by
@@ -71,6 +70,10 @@ dir_re=$(sed_literal "$dir")
 for f in out err; do
     sed -i -e "s#$rexx_re#{rexx}#g" -e "s#$dir_re#{dir}#g" "$tmp/$f"
 done
+# AddressSanitizer's notice that it leaves the clean-up of a stack deeper
+# than 64 MB to the program (which does it before unwinding) is no output
+# of the program's
+sed -i -e '/^==[0-9]*==WARNING: ASan is ignoring requested __asan_handle_no_return/,+2d' "$tmp/err"
 
 status=0
 for f in out err; do

@@ -36,8 +36,9 @@ novalue:
 state:
   /* the interpreter's descriptors, leaving out the pipe this command itself
      writes its output to (the interpreter may not have closed its copy of
-     the pipe's writing end yet when the command looks) */
+     the pipe's writing end yet when the command looks, and closes it
+     while the command reads the list: a name that has gone counts not) */
   address system 'me=$(readlink /proc/$$/fd/1);',
-    'for f in /proc/$PPID/fd/*; do [ "$(readlink $f)" = "$me" ] || echo; done | wc -l;',
+    'for f in /proc/$PPID/fd/*; do l=$(readlink $f); [ -z "$l" ] || [ "$l" = "$me" ] || echo; done | wc -l;',
     'ps -o pid= --ppid $PPID | wc -l' with output stem st.
   return strip(st.1) strip(st.2)

@@ -1,7 +1,8 @@
 // Every row of the function table that has a fast, piece or text form gives,
 // through that form, the handler's answer or declines: run on one table of
 // argument lists, each argument given both as a string and, where its text
-// is a whole number, as a number held directly.
+// is a whole number, as a number held directly (a handler that runs its
+// fast form reads strings only).
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -157,6 +158,9 @@ TEST(FunctionForms, EveryFormGivesTheHandlersAnswerOrDeclines) {
     for (int k = 0; k < bif_table_size(); ++k) {
         const BifEntry& row = bif_table()[k];
         if (!row.fast && !row.piece && !row.text) continue;
+        // the stream functions read and write files: each call changes what
+        // the next one answers (their forms are tested on files of their own)
+        if (row.family == BifFamily::streamfuncs) continue;
         // a form that declines every call would pass the comparison unseen
         EXPECT_GT(check_row(row), 0) << row.name << ": its forms answer none of the calls";
     }

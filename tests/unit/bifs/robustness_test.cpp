@@ -5,6 +5,9 @@
 
 #include <random>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "bif_test_support.h"
 
 namespace {
@@ -30,7 +33,17 @@ private:
     bool saved_;
 };
 
+// The default input stream of LINEIN, CHARIN, LINES and CHARS is the test's
+// standard input: at its end at once, so that no call waits for a terminal.
+void empty_standard_input() {
+    int fd = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::dup2(fd, 0), 0);
+    ::close(fd);
+}
+
 TEST(Robustness, ArbitraryArguments) {
+    empty_standard_input();
     static const char* const kPieces[] = {
         "", " ", "a", "ab c", "  x  y  ", "0", "1", "2", "3", "-1", "5", "10", "99999", "2147483647",
         "2147483648", "1.5", "1E3", "e", "N", "M", "L", "T", "B", "S", "x", "\t", "\x00", "\xff\x01",

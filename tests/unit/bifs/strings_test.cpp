@@ -297,6 +297,10 @@ TEST(StringFunctions, HugeResultsRaiseResourceError) {
     EXPECT_EQ(call("OVERLAY", {"a", "b", "2147483647", "2147483647"}), "error 5.0: System resources exhausted");
     EXPECT_EQ(call("CHANGESTR", {"a", std::string(100, 'a'), std::string(30000000, 'b')}),
               "error 5.0: System resources exhausted");
+    // (written once as their fast forms, which decline here)
+    EXPECT_EQ(call("LEFT", {"a", "2147483640"}), "error 5.0: System resources exhausted");
+    EXPECT_EQ(call("RIGHT", {"a", "2147483640", "."}), "error 5.0: System resources exhausted");
+    EXPECT_EQ(call("SUBSTR", {"abc", "2", "2147483640"}), "error 5.0: System resources exhausted");
 }
 
 // A search whose naive form is quadratic stays fast on long inputs.

@@ -567,10 +567,12 @@ TEST_F(BrokenFile, Missing) {
               "(Kann die sprachspezifische Datei nicht öffnen: " + dir_ + "/de.mtb) Invalid expression");
 }
 
-TEST_F(BrokenFile, ADirectoryCannotBeRead) {
+// Only a regular file is a message file: a directory or a FIFO (whose open
+// would wait for a writer) cannot be opened.
+TEST_F(BrokenFile, ADirectoryCannotBeOpened) {
     ASSERT_EQ(mkdir((dir_ + "/de.mtb").c_str(), 0700), 0);
     EXPECT_EQ(text_of(35, 0),
-              "(Kann von der sprachspezifischen Datei nicht lesen: " + dir_ + "/de.mtb) Invalid expression");
+              "(Kann die sprachspezifische Datei nicht öffnen: " + dir_ + "/de.mtb) Invalid expression");
 }
 
 TEST_F(BrokenFile, ProblemsWithTheWholeFile) {

@@ -58,10 +58,10 @@ struct ExternalTest : ::testing::Test {
         interp.diagnostic = std::fopen("/dev/null", "w");
         std::string out;
         try {
-            engine_create_first_frame(interp, *program);
+            clause_create_first_frame(interp, *program);
             program->tree = parse_string(interp, text);
             ArgumentList args;
-            StrPtr r = engine_run_main(interp, *program, args);
+            StrPtr r = clause_run_main(interp, *program, args);
             out = r ? std::string(r.view()) : "(none)";
         } catch (const ExitJump&) {
             out = program->result ? std::string(program->result.view()) : "(none)";
@@ -69,7 +69,7 @@ struct ExternalTest : ::testing::Test {
         std::fclose(interp.diagnostic);
         interp.diagnostic = sink;
         interp.program = saved_program;
-        frame_make_current(interp, saved_frame);
+        clause_make_frame_current(interp, saved_frame);
         return out;
     }
 };

@@ -426,7 +426,9 @@ void build_arguments(Interpreter& interp, ArgumentList& args, char** words, int 
     args.push_owned(std::move(joined));
 }
 
-// Steps 5 to 12 of the start-up; returns the exit status.
+// The program's start once the interpreter is up: the switches, the
+// language, the program's search, tokenising (-c), the arguments and the
+// run; returns the exit status.
 int start_program(Interpreter& interp, ProgramInfo& program, int argc, char** argv) {
     CommandLine cl = read_switches(interp, program, argc, argv);
     if (!cl.locale_given) {
@@ -494,7 +496,8 @@ int status_at_exit_point(Interpreter& interp, ProgramInfo& program) {
     return leading_integer(program.result.view());
 }
 
-// Start of the process, steps 1 to 4, and the exit point.
+// Start of the process: the interpreter, the main program's record and its
+// first level, then the program's start, and the exit point.
 int run_interpreter(int argc, char** argv) {
     std::string own = main_own_executable(argc > 0 ? argv[0] : nullptr);
     Interpreter& interp = interp_startup();

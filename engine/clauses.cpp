@@ -1156,8 +1156,9 @@ namespace {
     for (const ParseNode* p = n.child[0]; p; p = p->child[1]) {
         // whole-number arithmetic (f(k - 1)) straight to its number
         std::int64_t iv;
-        if (p->kind == NK_EXPR_LIST && p->child[0] && expr_is_arith(p->child[0]->kind) &&
-            (leaf_sum(interp, *p->child[0], &iv) || expr_int_value(interp, *p->child[0], &iv))) {
+        const ParseNode* e = p->child[0];
+        if (p->kind == NK_EXPR_LIST && e &&
+            (leaf_sum(interp, *e, &iv) || (expr_is_arith(e->kind) && expr_int_value(interp, *e, &iv)))) {
             args.push(Value::of_int(iv));
             continue;
         }

@@ -13,6 +13,7 @@
 #include "core/interp_state.h"
 #include "engine/clauses.h"
 #include "engine/conditions.h"
+#include "engine/external.h"
 #include "engine/tracing.h"
 #include "engine/variables.h"
 #include "front/tree.h"
@@ -209,6 +210,7 @@ StrPtr bif_value(Interpreter& interp, const ArgumentList& args) {
                 std::string value(args.view(2));
                 if (!key.empty() && key.find('=') == std::string::npos && key.find('\0') == std::string::npos)
                     setenv(key.c_str(), value.c_str(), 1);
+                external_search_inputs_changed();
             }
             return result;
         }

@@ -1319,6 +1319,76 @@ inline bool dyadic_arith(int kind) {
     return expr_evaluate(interp, e);
 }
 
+// The next pass of a counted loop taken in place (a simple control
+// variable, whole numbers within the digits, settings and pool unchanged):
+// 1 into the body, 0 past the end, -1 when loop_step must take it.
+[[gnu::always_inline]] inline int quick_pass(Interpreter& interp, LoopRecord& rec) {
+    if (rec.numeric != numeric_key(*interp.numeric) || rec.epoch != g_var_epoch || trace_intermediates_on(interp))
+        return -1;
+    Value& slot = *rec.slot;
+    if (!slot.is_int()) return -1;
+    const std::int64_t x = slot.int_value();
+    if (static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(rec.cont_lo) <= rec.cont_span) {
+        slot.replace_plain(Value::of_int(x + rec.step));  // within TO: on into the body
+        return 1;
+    }
+    const std::int64_t r = x + rec.step;
+    if (!val_int_below_limit(x, rec.limit) || !val_int_below_limit(r, rec.limit)) return -1;
+    slot.replace_plain(Value::of_int(r));  // it holds a whole number
+    return (rec.by_sign > 0 ? r > rec.limit_to : r < rec.limit_to) ? 0 : 1;
+}
+
+// After a DO loop's start or step: whether its body runs now; false when
+// the loop is over (its record is still on the stack). A loop with an
+// empty body makes all its passes here.
+[[gnu::noinline]] bool loop_enters_body(Interpreter& interp, ClauseState& s, const ParseNode& n) {
+    for (;;) {
+        if (loop_ends(interp, s.loops.back(), n)) return false;
+        if (n.child[2]) return true;
+        if (loop_step(interp, s.loops.back(), n)) return false;  // empty body
+        cond_clause_boundary(interp);  // an empty loop can still be halted
+        ++interp.frame->clause_runs;   // each pass is a new run of the DO clause
+    }
+}
+
+// A DO loop's start (below it on the stack, the clause after it): whether
+// its body runs now, as loop_enters_body.
+[[gnu::noinline]] bool loop_start_enters_body(Interpreter& interp, ClauseState& s, const ParseNode& n) {
+    s.cont.push_back(n.next);
+    loop_start(interp, n);
+    // "=" here counts as an empty answer: the loop has started
+    if (interp.frame->interactive_trace) [[unlikely]] (void)trace_interactive_pause(interp);
+    return loop_enters_body(interp, s, n);
+}
+
+// LEAVE or ITERATE (with or without a control variable's name): the loops
+// inside the one named are ended, and that one too for LEAVE. Returns the
+// clause that runs next.
+[[gnu::noinline]] const ParseNode* leave_or_iterate(Interpreter& interp, ClauseState& s, const ParseNode& n,
+                                                   std::size_t cont_base, std::size_t loop_base) {
+    ClauseStack& cont = s.cont;
+    const bool leave = n.kind == NK_LEAVE;
+    std::string_view name = n.name_view();
+    if (s.loops.size() <= loop_base) raise_error(interp, 28, leave ? 1 : 2);
+    std::size_t k = s.loops.size();
+    while (k > loop_base) {
+        const ParseNode* rep = s.loops[k - 1].loop->child[0];
+        if (!n.name || (rep && rep->kind == NK_DO_REP && rep->name && rep->name_view() == name)) break;
+        --k;
+    }
+    if (k == loop_base) raise_error(interp, 28, leave ? 3 : 4, {name});
+    const ParseNode* target = s.loops[k - 1].loop;
+    while (cont.size() > cont_base && cont.back() != target) cont.pop_back();
+    while (s.loops.size() > k) s.loops.pop_back();
+    if (cont.size() <= cont_base) internal_fault(interp, "loop");
+    cont.pop_back();  // the DO clause
+    if (!leave) return target;
+    s.loops.pop_back();
+    const ParseNode* next = cont.back();
+    cont.pop_back();
+    return next;
+}
+
 // Whether a CALL instruction runs an internal routine (which pauses for
 // interactive tracing itself).
 bool calls_internal(Interpreter& interp, const ParseNode& n) {
@@ -1411,86 +1481,33 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_DO: {
             const bool again = s.loops.begin() + loop_base < s.loops.end() && s.loops.back().loop == clause;
             if (trace_clauses_on(interp)) [[unlikely]] trace_do(interp, n, again);
-            if (!again) {
-                if (!n.child[0] && !n.child[1]) {  // a plain group
-                    cont.push_back(n.next);
-                    clause = n.child[2];
-                    continue;
-                }
+            if (!again && !n.child[0] && !n.child[1]) {  // a plain group
                 cont.push_back(n.next);
-                loop_start(interp, n);
-                // "=" here counts as an empty answer: the loop has started
-                if (interp.frame->interactive_trace) [[unlikely]] (void)trace_interactive_pause(interp);
-            } else {
-                LoopRecord& rec = s.loops.back();
-                if (rec.numeric == numeric_key(*interp.numeric) && rec.epoch == g_var_epoch &&
-                    !trace_intermediates_on(interp)) {
-                    // the common counted loop: step and test in place
-                    Value& slot = *rec.slot;
-                    if (slot.is_int() && static_cast<std::uint64_t>(slot.int_value()) -
-                                                 static_cast<std::uint64_t>(rec.cont_lo) <= rec.cont_span) {
-                        slot.replace_plain(Value::of_int(slot.int_value() + rec.step));  // and on into the body
-                        cont.push_back(clause);
-                        clause = n.child[2];
-                        continue;
-                    }
-                    if (slot.is_int()) {
-                        const std::int64_t r = slot.int_value() + rec.step;
-                        if (val_int_below_limit(slot.int_value(), rec.limit) && val_int_below_limit(r, rec.limit)) {
-                            slot.replace_plain(Value::of_int(r));  // it holds a whole number
-                            if (rec.by_sign > 0 ? r > rec.limit_to : r < rec.limit_to) goto loop_end;
-                            cont.push_back(clause);
-                            clause = n.child[2];
-                            continue;
-                        }
-                    }
-                }
-                if (loop_step(interp, rec, n)) goto loop_end;
+                clause = n.child[2];
+                continue;
             }
-            for (;;) {
-                if (loop_ends(interp, s.loops.back(), n)) goto loop_end;
-                if (n.child[2]) break;
-                if (loop_step(interp, s.loops.back(), n)) goto loop_end;  // empty body
-                cond_clause_boundary(interp);  // an empty loop can still be halted
-                ++interp.frame->clause_runs;   // each pass is a new run of the DO clause
+            if (again) {
+                const int quick = quick_pass(interp, s.loops.back());
+                if (quick > 0) [[likely]] goto body;
+                if (quick < 0 && !loop_step(interp, s.loops.back(), n) && loop_enters_body(interp, s, n)) goto body;
+            } else if (loop_start_enters_body(interp, s, n)) {
+                goto body;
             }
-            cont.push_back(clause);
-            clause = n.child[2];
-            continue;
-        loop_end:
-            s.loops.pop_back();
+            s.loops.pop_back();  // the loop is over
             clause = cont.back();
             cont.pop_back();
             continue;
+        body:
+            cont.push_back(clause);
+            clause = n.child[2];
+            continue;
         }
         case NK_ITERATE:
-        case NK_LEAVE: {
-            const bool leave = n.kind == NK_LEAVE;
-            std::string_view name = n.name_view();
-            if (s.loops.size() <= loop_base) raise_error(interp, 28, leave ? 1 : 2);
-            std::size_t k = s.loops.size();
-            while (k > loop_base) {
-                const ParseNode* rep = s.loops[k - 1].loop->child[0];
-                if (!n.name || (rep && rep->kind == NK_DO_REP && rep->name && rep->name_view() == name)) break;
-                --k;
-            }
-            if (k == loop_base) raise_error(interp, 28, leave ? 3 : 4, {name});
-            const ParseNode* target = s.loops[k - 1].loop;
-            while (cont.size() > cont_base && cont.back() != target) cont.pop_back();
-            while (s.loops.size() > k) s.loops.pop_back();
-            if (cont.size() <= cont_base) internal_fault(interp, "loop");
-            cont.pop_back();  // the DO clause
-            if (leave) {
-                s.loops.pop_back();
-                clause = cont.back();
-                cont.pop_back();
-            } else {
-                clause = target;
-            }
+        case NK_LEAVE:
+            clause = leave_or_iterate(interp, s, n, cont_base, loop_base);
             // "=" here counts as an empty answer: the loops are already rearranged
             if (interp.frame->interactive_trace) [[unlikely]] (void)trace_interactive_pause(interp);
             continue;
-        }
         case NK_CALL:
         case NK_CALL_STRING:
         case NK_CALL_RESOLVED_1:

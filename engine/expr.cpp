@@ -699,15 +699,17 @@ namespace {
     return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
 }
 
-Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
+Value eval_arith_values(Interpreter& interp, const ParseNode& n);
+
+// The operands of `n` evaluated in order, then the operator. An operand
+// that is an internal function call or arithmetic itself is taken without
+// the evaluator's dispatch when TRACE I is off.
+[[gnu::always_inline]] inline Value arith_values(Interpreter& interp, const ParseNode& n) {
     auto part = [&](const ParseNode* c) {
+        // (a built-in such as TRACE() may change the setting between the operands)
         if (c && !trace_intermediates_on(interp)) {
             if (c->kind == NK_CALL_RESOLVED_1) return clause_call_routine(interp, *c, true);  // an internal function
-            switch (c->kind) {
-            case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
-                return eval_arith_values(interp, *c);
-            default: break;
-            }
+            if (is_arith_kind(c->kind)) return eval_arith_values(interp, *c);
         }
         return operand(interp, c);
     };
@@ -715,6 +717,8 @@ Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     Value b = part(n.child[1]);
     return arith_of_values(interp, n, a, b);
 }
+
+[[gnu::noinline]] Value eval_arith_values(Interpreter& interp, const ParseNode& n) { return arith_values(interp, n); }
 
 // An operand that calls an internal routine or a built-in function: its
 // value is known only once the routine has run, so the 64-bit tree cannot
@@ -732,7 +736,7 @@ inline bool calls_routine(const ParseNode* c) {
             if (int_tree(interp, n, val_int_digit_limit(numeric_digits(interp)), &v)) return Value::of_int(v);
         }
     }
-    return eval_arith_values(interp, n);
+    return arith_values(interp, n);
 }
 
 [[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) { return arith_node(interp, n); }

@@ -11,9 +11,10 @@
 //
 // Search results and parsed trees are kept per routine name (ExternalSite).
 // Each call checks the remembered file with one stat (device, inode,
-// modification time, size) and the search's inputs (current directory,
-// TOLMAR_MACROS, TOLMAR_SUFFIXES, PATH); when anything differs the search
-// and the parse are done again. A tree is shared by every run that uses
+// modification time, size), and the search's inputs (current directory,
+// TOLMAR_MACROS, TOLMAR_SUFFIXES, PATH) after anything that may have
+// changed them (external_search_inputs_changed); when anything differs the
+// search and the parse are done again. A tree is shared by every run that uses
 // it (a routine calling itself through its file runs the same tree at
 // several levels, as internal recursion does); a tree replaced while runs
 // still use it stays alive until the last of them ends.
@@ -117,6 +118,9 @@ struct ExternalState {
     std::unordered_map<std::string, std::unique_ptr<ExternalSite>> sites;
     SearchInputs inputs;  // scratch for the check of each call
     int depth = 0;        // external runs in progress
+    // raised whenever the search's inputs may have changed; a site whose
+    // inputs were compared at the current value needs no new comparison
+    std::uint64_t inputs_epoch = 1;
 };
 
 ExternalState& state() {
@@ -131,6 +135,7 @@ struct ExternalSite {
     bool symbol = false;   // named by a symbol: upper case first, then lower case
     bool found = false;    // the fields below hold a search result
     SearchInputs inputs;   // what the search depended on
+    std::uint64_t inputs_epoch = 0;  // when `inputs` were last found equal to the current ones
     std::string path;      // the file found (fully qualified)
     FileStamp stamp;       // its identity when it was read
     std::uint32_t parse_options = 0;  // the option word its tree was parsed with
@@ -154,6 +159,8 @@ ExternalSite* external_site(Interpreter& interp, std::string_view name, bool sym
 }
 
 int external_max_depth() { return kMaxExternalDepth; }
+
+void external_search_inputs_changed() { ++state().inputs_epoch; }
 
 namespace {
 
@@ -191,8 +198,11 @@ bool search(Interpreter& interp, ExternalSite& site, std::FILE** file) {
 // found is the same, unchanged.
 bool still_valid(ExternalSite& site, ExternalState& st) {
     if (!site.found) return false;
-    current_inputs(st.inputs);
-    if (!(st.inputs == site.inputs)) return false;
+    if (site.inputs_epoch != st.inputs_epoch) {
+        current_inputs(st.inputs);
+        if (!(st.inputs == site.inputs)) return false;
+        site.inputs_epoch = st.inputs_epoch;
+    }
     FileStamp now;
     return stamp_of(site.path, now) && now == site.stamp;
 }
@@ -371,6 +381,7 @@ StrPtr external_call(Interpreter& interp, ExternalSite& site, const ArgumentList
         site.found = false;
         site.tree.reset();
         current_inputs(site.inputs);
+        site.inputs_epoch = st.inputs_epoch;
         if (!search(interp, site, &file) || !stamp_of_file(file, site.stamp)) {
             if (file) std::fclose(file);
             if (opt_frame_is_set(interp, OPT_STRICT_ANSI)) raise_error(interp, 43, 1, {site.name});

@@ -25,7 +25,9 @@ struct ExternalSite;
 
 // The status of a run: 0 success, kExternalNotFound when no file was found,
 // otherwise the negated number of the error that ended the called program.
-constexpr int kExternalNotFound = -3;
+// (Not found is no error number: a routine that ends on error 3, such as a
+// routine file that cannot be read, is a failure, not a missing routine.)
+constexpr int kExternalNotFound = -1000;
 
 // The remembered search for one routine name (symbol or string form). A
 // call node resolved to an external routine keeps a pointer to it in its
@@ -55,6 +57,12 @@ StrPtr external_run_block(Interpreter& interp, std::string_view file, const Argu
 // not found, 44.1 for a function without a value. Returns the value.
 StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_function,
                           const ArgumentList* args);
+
+// Tells the remembered searches that the current directory or an
+// environment variable may have changed (every place in the interpreter
+// that changes them calls it): the next call of each routine compares the
+// search's inputs again. Between such changes a call costs one stat.
+void external_search_inputs_changed();
 
 // Deepest nesting of external routine runs; a deeper call raises error 11.
 int external_max_depth();

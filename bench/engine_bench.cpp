@@ -37,7 +37,7 @@ struct Fixture {
     // The benchmark loop: the expression evaluated, its value kept.
     void run_expression(benchmark::State& state) {
         for (auto _ : state) {
-            Value v = evaluate(interp, expr);
+            Value v = expr_evaluate(interp, expr);
             benchmark::DoNotOptimize(v);
         }
     }
@@ -72,7 +72,7 @@ void BM_CompoundNumericTail(benchmark::State& state) {
     f.set("S.", Value::of_int(0));
     f.set("J", Value::of_int(7));
     for (auto _ : state) {
-        Value v = evaluate(f.interp, f.expr);
+        Value v = expr_evaluate(f.interp, f.expr);
         var_set(f.interp, *f.target, std::move(v));
     }
 }
@@ -83,7 +83,7 @@ void BM_CompoundStringTail(benchmark::State& state) {
     f.set("C.", Value::of_int(0));
     f.set("W", val_make(f.interp, "kalo"));
     for (auto _ : state) {
-        Value v = evaluate(f.interp, f.expr);
+        Value v = expr_evaluate(f.interp, f.expr);
         var_set(f.interp, *f.target, std::move(v));
     }
 }
@@ -125,13 +125,13 @@ void BM_InternalCall(benchmark::State& state) {
     Interpreter& interp = interp_startup();
     static std::unique_ptr<ProgramInfo> program = interp_program_create(interp, "bench", "SYSTEM");
     program->tree = parse_string(interp, "x = f(7)\nexit\nf: procedure\n  parse arg k\n  return k + 1\n");
-    engine_create_first_frame(interp, *program);
+    clause_create_first_frame(interp, *program);
     interp.program = program.get();
     const ParseNode* c = program->tree->root;
     while (c && c->kind != NK_ASSIGN && c->kind != NK_ASSIGN_NUMERIC) c = c->next;
     const ParseNode* expr = c->child[1];
     for (auto _ : state) {
-        Value v = evaluate(interp, expr);
+        Value v = expr_evaluate(interp, expr);
         benchmark::DoNotOptimize(v);
     }
 }

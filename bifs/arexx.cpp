@@ -72,25 +72,18 @@ ArexxState& state(Interpreter& interp) {
 }
 
 StrPtr make(Interpreter& interp, Bytes s) { return str_make(interp, s.data(), static_cast<std::int64_t>(s.size())); }
-StrPtr make_bool(Interpreter& interp, bool b) { return str_make(interp, b ? "1" : "0", 1); }
-
-bool is_white(unsigned char c) { return c == ' ' || char_is(kCharSpace, c); }
-
-[[noreturn]] void raise_arg(Interpreter& interp, int sub, const ArgumentList& args, int i) {
-    raise_error(interp, 40, sub, {args.name, i, args.view(i)});
-}
 
 // A whole number that is a count of at least 1: not whole 40.11, below 1 40.14.
 std::int32_t count_arg(Interpreter& interp, const ArgumentList& args, int i) {
     std::int32_t v = bif_whole(interp, args, i, 11);
-    if (v < 1) raise_arg(interp, 14, args, i);
+    if (v < 1) bif_raise_arg(interp, 14, args, i);
     return v;
 }
 
 // A whole number that is zero or more: not whole 40.11, negative 40.13.
 std::int32_t size_arg(Interpreter& interp, const ArgumentList& args, int i) {
     std::int32_t v = bif_whole(interp, args, i, 11);
-    if (v < 0) raise_arg(interp, 13, args, i);
+    if (v < 0) bif_raise_arg(interp, 13, args, i);
     return v;
 }
 
@@ -267,9 +260,9 @@ StrPtr bif_arexx_open(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 2, 3);
     char mode = mode_arg(interp, args, 3, "WRA", 'W');
     if (interp.restricted && mode != 'R') raise_error(interp, 95, 2, {args.name, 3});
-    if (find_file(interp, args.view(1))) return make_bool(interp, false);
+    if (find_file(interp, args.view(1))) return bif_bool_string(interp, false);
     Bytes name = args.view(2);
-    if (name.empty() || name.find('\0') != Bytes::npos) return make_bool(interp, false);
+    if (name.empty() || name.find('\0') != Bytes::npos) return bif_bool_string(interp, false);
     std::string path(name);
     std::FILE* fp = nullptr;
     if (mode == 'W') {
@@ -282,31 +275,31 @@ StrPtr bif_arexx_open(Interpreter& interp, const ArgumentList& args) {
         if (!interp.restricted) fp = std::fopen(path.c_str(), "r+e");
         if (!fp) fp = std::fopen(path.c_str(), "re");
     }
-    if (!fp) return make_bool(interp, false);
+    if (!fp) return bif_bool_string(interp, false);
     // A directory opens for reading on Linux but holds no data to read.
     struct stat st;
     if (fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
         std::fclose(fp);
-        return make_bool(interp, false);
+        return bif_bool_string(interp, false);
     }
     record_file(state(interp), std::string(args.view(1)), fp, false);
-    return make_bool(interp, true);
+    return bif_bool_string(interp, true);
 }
 
 StrPtr bif_arexx_close(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 1, 1);
     auto& table = files(interp);
     auto it = table.find(std::string(args.view(1)));
-    if (it == table.end()) return make_bool(interp, false);
+    if (it == table.end()) return bif_bool_string(interp, false);
     if (it->second.standard) std::fflush(it->second.fp);
     else std::fclose(it->second.fp);
     table.erase(it);
-    return make_bool(interp, true);
+    return bif_bool_string(interp, true);
 }
 
 StrPtr bif_arexx_eof(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 1, 1);
-    return make_bool(interp, std::feof(open_file(interp, args).fp) != 0);
+    return bif_bool_string(interp, std::feof(open_file(interp, args).fp) != 0);
 }
 
 namespace {
@@ -382,7 +375,7 @@ StrPtr bif_show(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 1, 3);
     bif_option(interp, args, 1, "", "F");
     auto& table = files(interp);
-    if (args.has(2)) return make_bool(interp, table.count(std::string(args.view(2))) != 0);
+    if (args.has(2)) return bif_bool_string(interp, table.count(std::string(args.view(2))) != 0);
     Bytes sep = args.has(3) ? args.view(3) : Bytes(" ");
     // The order of a compound variable's tails: ascending bucket of the
     // tail hash, the newest name first within a bucket.
@@ -415,7 +408,7 @@ StrPtr bif_bittst(Interpreter& interp, const ArgumentList& args) {
     std::size_t k = 0;
     unsigned char mask = 0;
     bit_position(interp, args, &k, &mask);
-    return make_bool(interp, (static_cast<unsigned char>(args.view(1)[k]) & mask) != 0);
+    return bif_bool_string(interp, (static_cast<unsigned char>(args.view(1)[k]) & mask) != 0);
 }
 
 StrPtr bif_bitcomp(Interpreter& interp, const ArgumentList& args) {
@@ -446,8 +439,8 @@ StrPtr bif_b2c(Interpreter& interp, const ArgumentList& args) {
         if (group == 0 || (!first && group % 4 != 0)) bad();
         first = false;
         if (k == s.size()) break;
-        if (!is_white(static_cast<unsigned char>(s[k]))) bad();
-        while (k < s.size() && is_white(static_cast<unsigned char>(s[k]))) ++k;
+        if (!char_is_white(static_cast<unsigned char>(s[k]))) bad();
+        while (k < s.size() && char_is_white(static_cast<unsigned char>(s[k]))) ++k;
         if (k == s.size()) bad();  // white space at the end
     }
     // Whole bytes from the right; the first byte takes the leftover bits.

@@ -20,11 +20,6 @@ using Bytes = std::string_view;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::uint64_t kLimbBase = 1000000000u;  // decimal limbs hold nine digits
 
-inline bool is_white(unsigned char c) {
-    if (c > ' ' && c < 0x7F) return false;
-    return c == ' ' || char_is(kCharSpace, c);
-}
-
 // Value of a hexadecimal digit, or -1.
 inline int hex_value(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -45,7 +40,7 @@ std::int64_t grouped_digits(Bytes s, int group, bool binary, std::int64_t* first
     *first_len = 0;
     if (s.empty()) return 0;
     auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    if (is_white(at(0)) || is_white(at(s.size() - 1))) return -1;
+    if (char_is_white(at(0)) || char_is_white(at(s.size() - 1))) return -1;
     std::int64_t total = 0, run = 0;
     bool first = true;
     for (std::size_t k = 0; k < s.size(); ++k) {
@@ -55,7 +50,7 @@ std::int64_t grouped_digits(Bytes s, int group, bool binary, std::int64_t* first
             ++run;
             continue;
         }
-        if (!is_white(c)) return -1;
+        if (!char_is_white(c)) return -1;
         if (run == 0) continue;  // a further white-space character between groups
         if (first) *first_len = run;
         else if (run % group) return -1;
@@ -227,7 +222,7 @@ StrPtr to_bytes(Interpreter& interp, const ArgumentList& args, bool hex) {
 
 // A signal noted during a long conversion becomes HALT now.
 inline void poll_signal(Interpreter& interp) {
-    if (g_noted_signal) [[unlikely]] deliver_signal(interp);
+    if (g_noted_signal) [[unlikely]] cond_deliver_signal(interp);
 }
 
 }  // namespace

@@ -235,10 +235,6 @@ private:
     const char* saved_;
 };
 
-[[noreturn]] void raise_arg(Interpreter& interp, int sub, const ArgumentList& args, int i) {
-    raise_error(interp, 40, sub, {args.name, i, args.view(i)});
-}
-
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -318,6 +314,10 @@ StrPtr bif_unavailable(Interpreter& interp, const ArgumentList& args) {
 }
 
 // ---- Checks and converters ----
+
+void bif_raise_arg(Interpreter& interp, int subnumber, const ArgumentList& args, int i) {
+    raise_error(interp, 40, subnumber, {args.name, i, args.view(i)});
+}
 
 void bif_check_count(Interpreter& interp, const ArgumentList& args, int min, int max) {
     for (int i = 1; i <= min; ++i)
@@ -415,20 +415,20 @@ std::int32_t bif_whole(Interpreter& interp, const ArgumentList& args, int i, int
     std::int32_t v = 0;
     if (bif_parse_whole(interp, args.view(i), &v) != kWholeOk) {
         if (subnumber == 0) raise_error(interp, 26, 0);
-        raise_arg(interp, subnumber, args, i);
+        bif_raise_arg(interp, subnumber, args, i);
     }
     return v;
 }
 
 std::int32_t bif_nonnegative(Interpreter& interp, const ArgumentList& args, int i) {
     std::int32_t v = bif_whole(interp, args, i, 12);
-    if (v < 0) raise_arg(interp, 13, args, i);
+    if (v < 0) bif_raise_arg(interp, 13, args, i);
     return v;
 }
 
 std::int32_t bif_positive(Interpreter& interp, const ArgumentList& args, int i) {
     std::int32_t v = bif_whole(interp, args, i, 12);
-    if (v < 1) raise_arg(interp, 14, args, i);
+    if (v < 1) bif_raise_arg(interp, 14, args, i);
     return v;
 }
 
@@ -470,7 +470,7 @@ char bif_option_or(Interpreter& interp, const ArgumentList& args, int i, const c
 
 unsigned char bif_char(Interpreter& interp, const ArgumentList& args, int i) {
     std::string_view v = args.view(i);
-    if (v.size() != 1) raise_arg(interp, 23, args, i);
+    if (v.size() != 1) bif_raise_arg(interp, 23, args, i);
     return static_cast<unsigned char>(v[0]);
 }
 

@@ -134,6 +134,9 @@ void bif_random_seed(Interpreter& interp, std::uint32_t seed);
 // ---- Argument checks and converters ----
 // Each names the function (args.name) and the argument number in its error.
 
+// Raises 40.`subnumber` naming the function, argument i and its value.
+[[noreturn]] void bif_raise_arg(Interpreter& interp, int subnumber, const ArgumentList& args, int i);
+
 // Raises 40.3 when one of the first `min` arguments is missing or omitted,
 // 40.4 when more than `max` positions were written (max < 0: no maximum).
 void bif_check_count(Interpreter& interp, const ArgumentList& args, int min, int max);

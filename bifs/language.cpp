@@ -13,6 +13,7 @@
 #include "core/interp_state.h"
 #include "engine/clauses.h"
 #include "engine/conditions.h"
+#include "engine/external.h"
 #include "engine/tracing.h"
 #include "engine/variables.h"
 #include "front/tree.h"
@@ -156,7 +157,7 @@ StrPtr bif_datatype(Interpreter& interp, const ArgumentList& args) {
 namespace {
 
 const ArgumentList* frame_arguments(Interpreter& interp) {
-    return interp.frame ? frame_argument_list(interp, *interp.frame) : nullptr;
+    return interp.frame ? clause_frame_arguments(interp, *interp.frame) : nullptr;
 }
 
 }  // namespace
@@ -209,6 +210,7 @@ StrPtr bif_value(Interpreter& interp, const ArgumentList& args) {
                 std::string value(args.view(2));
                 if (!key.empty() && key.find('=') == std::string::npos && key.find('\0') == std::string::npos)
                     setenv(key.c_str(), value.c_str(), 1);
+                external_search_inputs_changed();
             }
             return result;
         }
@@ -247,7 +249,7 @@ StrPtr bif_condition(Interpreter& interp, const ArgumentList& args) {
     const ConditionInfo* info = cond_current(interp);
     if (!info) return str_make(interp, "");
     switch (option) {
-    case 'C': return str_make(interp, condition_name(info->condition));
+    case 'C': return str_make(interp, cond_name(info->condition));
     case 'D': return str_make(interp, info->description.view());
     case 'E': {
         std::string e = std::to_string(info->code);
@@ -281,13 +283,13 @@ StrPtr bif_trace(Interpreter& interp, const ArgumentList& args) {
     letter.options = args.options;
     letter.push_borrowed(rest.get());
     char c = bif_option(interp, letter, 1, "ACEFILNOR");
-    for (std::size_t i = 0; i < q; ++i) apply_trace_letter(interp, '?');
-    apply_trace_letter(interp, c);
+    for (std::size_t i = 0; i < q; ++i) trace_apply_letter(interp, '?');
+    trace_apply_letter(interp, c);
     return result;
 }
 
 StrPtr bif_traceback(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 0, 0);
-    print_traceback(interp, interp.diagnostic ? interp.diagnostic : stderr);
+    trace_print_traceback(interp, interp.diagnostic ? interp.diagnostic : stderr);
     return str_make(interp, "");
 }

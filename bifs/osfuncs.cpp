@@ -21,6 +21,7 @@
 #include "streams/records.h"
 #include "core/interp_state.h"
 #include "engine/conditions.h"
+#include "engine/external.h"
 #include "engine/variables.h"
 #include "queues/queues.h"
 
@@ -48,6 +49,7 @@ std::int32_t ranged(Interpreter& interp, const ArgumentList& args, int i, std::i
 
 bool change_directory(Bytes dir) {
     if (has_nul(dir)) return false;
+    external_search_inputs_changed();
     return chdir(std::string(dir).c_str()) == 0;
 }
 
@@ -244,7 +246,7 @@ StrPtr bif_popen(Interpreter& interp, const ArgumentList& args) {
         // last line on top.
         for (const std::string& line : out.lines) queue_push(interp, make(interp, line));
     }
-    set_special_number(interp, kSpecialRC, out.rc);
+    var_set_special_number(interp, kSpecialRC, out.rc);
     cond_command_completed(interp, command, out.rc, interp.current_node);
     return bif_int_string(interp, out.rc);
 }
@@ -261,6 +263,7 @@ StrPtr bif_putenv(Interpreter& interp, const ArgumentList& args) {
     StrPtr result = str_from_c(interp, old ? old : "");
     if (eq == Bytes::npos) unsetenv(key.c_str());
     else setenv(key.c_str(), std::string(text.substr(eq + 1)).c_str(), 1);
+    external_search_inputs_changed();
     return result;
 }
 

@@ -69,8 +69,6 @@ const OptionRow* find_row(std::string_view word) {
     return nullptr;
 }
 
-bool is_blank(unsigned char c) { return char_is(kCharSpace, c); }
-
 void apply_word(Interpreter& interp, std::uint32_t& word, std::string_view w, bool invert) {
     if (w.size() > kLongestKeyword + 2) return;
     char buf[kLongestKeyword + 2];
@@ -111,9 +109,9 @@ std::uint32_t opt_default_word(Interpreter& interp) {
 void opt_apply(Interpreter& interp, std::uint32_t& word, std::string_view text, bool invert) {
     std::size_t k = 0, n = text.size();
     while (k < n) {
-        while (k < n && is_blank(static_cast<unsigned char>(text[k]))) ++k;
+        while (k < n && char_is_white(static_cast<unsigned char>(text[k]))) ++k;
         std::size_t start = k;
-        while (k < n && !is_blank(static_cast<unsigned char>(text[k]))) ++k;
+        while (k < n && !char_is_white(static_cast<unsigned char>(text[k]))) ++k;
         if (k > start) apply_word(interp, word, text.substr(start, k - start), invert);
     }
     // SINGLE_INTERPRETER asks for this interpreter to be the process-wide

@@ -29,7 +29,7 @@ Interpreter& interp_startup() {
         std::fputs("Tolmar: cannot allocate the memory pools\n", stderr);
         std::exit(5);
     }
-    front_init(*interp);
+    parse_init(*interp);
     os_startup(*interp);
     var_init(*interp);
     queue_init(*interp);

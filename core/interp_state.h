@@ -176,6 +176,12 @@ struct Interpreter {
     std::string own_executable;  // the interpreter's own path, for restarting it
 };
 
+// The NUMERIC settings in force: the current level's (NUMERIC DIGITS, FUZZ
+// and FORM). The one way the engine and the arithmetic read them.
+inline int numeric_digits(const Interpreter& interp) { return interp.numeric->digits; }
+inline int numeric_fuzz(const Interpreter& interp) { return interp.numeric->fuzz; }
+inline NumericForm numeric_form(const Interpreter& interp) { return interp.numeric->form; }
+
 // The interpreter of this process, started on the first call: the memory
 // pools first, then the operating-system start-up and the initialisers of
 // the subsystems in the order below. Later calls return the same record.
@@ -196,7 +202,7 @@ std::unique_ptr<ProgramInfo> interp_program_create(Interpreter& interp, std::str
 // subsystem defines its own in its source and creates its state there (from
 // the pools); core/interp_state.cpp holds empty ones for the subsystems not
 // built yet.
-void front_init(Interpreter& interp);      // parser (the line its errors report)
+void parse_init(Interpreter& interp);      // parser (the line its errors report)
 void os_startup(Interpreter& interp);      // operating-system operations for commands
 void var_init(Interpreter& interp);        // variable pools
 void queue_init(Interpreter& interp);      // data queues

@@ -28,6 +28,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <random>
+#include <string>
 
 #include "bifs/functable.h"
 #include "config/options.h"
@@ -37,6 +39,7 @@
 #include "engine/conditions.h"
 #include "engine/tracing.h"
 #include "front/parser.h"
+#include "front/tokenised.h"
 #include "streams/records.h"
 
 namespace {
@@ -255,7 +258,7 @@ std::string full_path(const std::string& path) {
 // current frame and program->first_frame.
 void seam_create_first_frame(Interpreter& interp, ProgramInfo& program) {
     interp.default_options = opt_default_word(interp);
-    engine_create_first_frame(interp, program);
+    clause_create_first_frame(interp, program);
 }
 
 // seam: -i: TRACE A at once and the interactive pause before the program
@@ -268,44 +271,106 @@ void seam_interactive_start(Interpreter& interp, ProgramInfo& program) {
 // seam: apply the letters queued by -t to the first frame.
 void seam_apply_trace_letters(Interpreter& interp, ProgramInfo& program, const std::string& letters) {
     (void)program;
-    for (char c : letters) queue_trace_letter(interp, c);
-    apply_queued_letters(interp);
+    for (char c : letters) trace_queue_letter(interp, c);
+    trace_apply_queued_letters(interp);
 }
 
 // seam: the interrupt handlers (SIGINT, SIGTERM, SIGHUP note the signal).
-void seam_install_interrupt_handlers(Interpreter& interp) { install_signal_handlers(interp); }
+void seam_install_interrupt_handlers(Interpreter& interp) { cond_install_signal_handlers(interp); }
 
-// seam: the tokenised form of a program text; empty when none was made.
+// seam: the tokenised form of a program text (parsed with the first
+// level's options); empty when no block could be made.
 std::string seam_tokenise(Interpreter& interp, const std::string& text) {
-    (void)interp;
-    (void)text;
-    return {};
+    std::string block;
+    Handle<ParseResult> tree = tokenised_parse_text(interp, text, &block, interp.frame ? interp.frame->options : 0);
+    return block;
 }
 
 // seam: whether a block is a valid tokenised program.
 bool seam_valid_block(Interpreter& interp, const std::string& block) {
     (void)interp;
-    (void)block;
-    return false;
+    return tokenised_check(block.data(), block.size());
 }
 
-// seam: run a tokenised block as the main program (level 1, no parent);
-// returns its result string, or empty.
+// seam: run a tokenised block as the main program (level 1, no parent):
+// its tree, rebuilt without source lines, becomes the program's tree.
 StrPtr seam_run_block(Interpreter& interp, ProgramInfo& program, ArgumentList& args, const std::string& block) {
-    (void)interp;
-    (void)program;
-    (void)args;
-    (void)block;
-    return {};
+    program.tree = tokenised_load(interp, block.data(), block.size());
+    return clause_run_main(interp, program, args);
 }
 
 // seam: interpret the program's tree at its first frame with `args` as the
 // frame's argument list; returns the result string, or empty.
 StrPtr seam_interpret(Interpreter& interp, ProgramInfo& program, ArgumentList& args) {
-    return engine_run_main(interp, program, args);
+    return clause_run_main(interp, program, args);
 }
 
 // ---- The three modes ----
+
+// The output of -c is written to a new file in the target's folder and
+// renamed over the target only once it is complete: a failure leaves the
+// target as it was, and a symbolic link in the target's place is replaced,
+// never followed. The new file gets the mode a newly created file gets
+// (0666 less the umask).
+class OutputReplacement {
+public:
+    explicit OutputReplacement(const std::string& target) : target_(target) {}
+    OutputReplacement(const OutputReplacement&) = delete;
+    OutputReplacement& operator=(const OutputReplacement&) = delete;
+    ~OutputReplacement() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+    }
+
+    // Creates the new file beside the target.
+    bool create() {
+        std::size_t slash = target_.rfind('/');
+        std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+        std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+        if (base.empty()) return false;
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char tail[32];
+            std::snprintf(tail, sizeof tail, ".%08x%08x.tmp", static_cast<unsigned>(random()),
+                          static_cast<unsigned>(random()));
+            std::string name = folder + "." + base + tail;
+            int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                fd_ = fd;
+                temp_ = std::move(name);
+                return true;
+            }
+            if (errno != EEXIST) return false;
+        }
+        return false;
+    }
+
+    // Writes all of `data` (retrying short writes).
+    bool write(std::string_view data) {
+        while (!data.empty()) {
+            ssize_t n = ::write(fd_, data.data(), data.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            data.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    // Closes the new file and renames it over the target.
+    bool commit() {
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) return false;
+        if (::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+        temp_.clear();
+        return true;
+    }
+
+private:
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+};
 
 void tokenise_to_file(Interpreter& interp, ProgramInfo& program, const char* output_name) {
     std::string text;
@@ -314,15 +379,12 @@ void tokenise_to_file(Interpreter& interp, ProgramInfo& program, const char* out
     program.input = nullptr;
     if (!ok) init_error(interp, "Unable to read input file");
     std::string block = seam_tokenise(interp, text);
-    std::FILE* out = std::fopen(output_name, "wbe");
-    if (!out) init_error(interp, "Unable to open output file for writing");
-    if (block.empty()) {
-        std::fclose(out);
-        init_error(interp, "Error tokenising input file");
-    }
-    bool written = std::fwrite(block.data(), 1, block.size(), out) == block.size();
-    if (std::fclose(out) != 0) written = false;
-    if (!written) init_error(interp, "Unable to write contents of output file");
+    OutputReplacement out(output_name);
+    if (!out.create()) init_error(interp, "Unable to open output file for writing");
+    if (block.empty()) init_error(interp, "Error tokenising input file");
+    if (!out.write(block)) init_error(interp, "Unable to write contents of output file");
+    // (a target that cannot be replaced, such as a folder, cannot be opened for writing either)
+    if (!out.commit()) init_error(interp, "Unable to open output file for writing");
 }
 
 StrPtr run_tokenised(Interpreter& interp, ProgramInfo& program, ArgumentList& args, const std::string& letters) {
@@ -341,7 +403,7 @@ StrPtr run_source(Interpreter& interp, ProgramInfo& program, ArgumentList& args,
     Handle<ParseResult> tree = parse_stream(interp, in, opt_frame_word(interp));
     if (program.input) std::fclose(program.input);
     program.input = nullptr;
-    if (!tree) raise_error(interp, 64, 1, {front_parse_line(interp)});
+    if (!tree) raise_error(interp, 64, 1, {parse_current_line(interp)});
     if (tree->status != 0) raise_error(interp, 64, 1, {tree->token_line});
     program.tree = std::move(tree);
     seam_apply_trace_letters(interp, program, letters);
@@ -364,7 +426,9 @@ void build_arguments(Interpreter& interp, ArgumentList& args, char** words, int 
     args.push_owned(std::move(joined));
 }
 
-// Steps 5 to 12 of the start-up; returns the exit status.
+// The program's start once the interpreter is up: the switches, the
+// language, the program's search, tokenising (-c), the arguments and the
+// run; returns the exit status.
 int start_program(Interpreter& interp, ProgramInfo& program, int argc, char** argv) {
     CommandLine cl = read_switches(interp, program, argc, argv);
     if (!cl.locale_given) {
@@ -432,7 +496,8 @@ int status_at_exit_point(Interpreter& interp, ProgramInfo& program) {
     return leading_integer(program.result.view());
 }
 
-// Start of the process, steps 1 to 4, and the exit point.
+// Start of the process: the interpreter, the main program's record and its
+// first level, then the program's start, and the exit point.
 int run_interpreter(int argc, char** argv) {
     std::string own = main_own_executable(argc > 0 ? argv[0] : nullptr);
     Interpreter& interp = interp_startup();

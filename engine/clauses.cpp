@@ -1,6 +1,6 @@
 // The clause interpreter.
 //
-// interpret_tree walks a clause list without native recursion for nested
+// clause_run_tree walks a clause list without native recursion for nested
 // constructs. Two explicit stacks carry the nesting:
 //
 //   continuation stack  clauses to resume with when a list ends: the clause
@@ -12,7 +12,7 @@
 //
 // Each invocation owns the entries above the sizes it found on entry and
 // trims back to them when it returns, and when SIGNAL moves control. A new
-// procedure level (internal CALL or function) re-enters interpret_tree
+// procedure level (internal CALL or function) re-enters clause_run_tree
 // recursively with a new CallFrame; INTERPRET re-enters it at the same
 // frame. SIGNAL from interpreted code unwinds (as a SignalJump) to the
 // outermost invocation of the frame, which ends every construct of the
@@ -63,7 +63,7 @@ struct LoopRecord {
     // For such a loop: the control variable's slot in the pool of `epoch`,
     // and TO and BY as numbers checked against the digits of `numeric` (the
     // key of the settings with FUZZ 0; 0 when not checked: the step goes
-    // the general way). `limit` is int_digit_limit of those digits.
+    // the general way). `limit` is val_int_digit_limit of those digits.
     Value* slot = nullptr;
     std::uint64_t epoch = 0;
     std::int64_t step = 1, limit_to = 0;
@@ -145,7 +145,7 @@ void Owned<ClauseState>::operator()(ClauseState* p) const { delete p; }
 namespace {
 
 // Internal call levels; deeper calls raise error 11, as does a call when
-// the native stack is nearly used up (check_stack), whichever comes first.
+// the native stack is nearly used up (clause_check_stack), whichever comes first.
 constexpr int kMaxCallDepth = 250000;
 constexpr int kMaxInterpretDepth = 20000;  // nested INTERPRET instructions, likewise
 
@@ -200,7 +200,7 @@ void exec_numeric(Interpreter& interp, const ParseNode& n) {
     NumericSettings& num = interp.frame->numeric;
     switch (n.kind) {
     case NK_NUMERIC_DIGITS: {
-        Value v = evaluate(interp, n.child[0]);
+        Value v = expr_evaluate(interp, n.child[0]);
         IntText it;
         std::string_view t = text_of(v, it);
         int status = 0;
@@ -216,7 +216,7 @@ void exec_numeric(Interpreter& interp, const ParseNode& n) {
         num.digits = 9;
         break;
     case NK_NUMERIC_FUZZ: {
-        Value v = evaluate(interp, n.child[0]);
+        Value v = expr_evaluate(interp, n.child[0]);
         IntText it;
         std::string_view t = text_of(v, it);
         int status = 0;
@@ -232,7 +232,7 @@ void exec_numeric(Interpreter& interp, const ParseNode& n) {
         break;
     case NK_NUMERIC_FORM_DEFAULT: num.form = kFormScientific; break;
     case NK_NUMERIC_FORM_VALUE: {
-        Value v = evaluate(interp, n.child[0]);
+        Value v = expr_evaluate(interp, n.child[0]);
         IntText it;
         std::string u = upper_of(text_of(v, it));
         if (u == "SCIENTIFIC" || u == "S") num.form = kFormScientific;
@@ -291,12 +291,12 @@ std::string source_string(Interpreter& interp) {
 [[gnu::noinline]] void exec_pull(Interpreter& interp, const ParseNode& n) {
     StrPtr line = queue_pull(interp);
     str_upper(*line);
-    parse_template(interp, line.view(), n.child[0], false);
+    template_parse(interp, line.view(), n.child[0], false);
 }
 
 [[gnu::noinline]] void exec_push_queue(Interpreter& interp, const ParseNode& n) {
     StrPtr line;
-    if (n.child[0]) line = val_to_str(interp, evaluate(interp, n.child[0]));
+    if (n.child[0]) line = val_to_str(interp, expr_evaluate(interp, n.child[0]));
     else line = str_make(interp, std::string_view());
     if (n.kind == NK_PUSH) queue_push(interp, std::move(line));
     else queue_queue(interp, std::move(line));
@@ -321,9 +321,9 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     if (src && src->kind == NK_SRC_ARG) {
         CallFrame& f = *interp.frame;
         if (RoutineArguments* a = f.routine_arguments)
-            parse_argument_values(interp, a->values(), a->count(), tmpl, flags);
+            template_argument_values(interp, a->values(), a->count(), tmpl, flags);
         else
-            parse_arguments(interp, f.arguments, tmpl, flags);
+            template_arguments(interp, f.arguments, tmpl, flags);
         return;
     }
     Value keep;
@@ -348,7 +348,7 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     }
     case NK_SRC_VALUE:
         if (src && src->child[0]) {
-            keep = evaluate(interp, src->child[0]);
+            keep = expr_evaluate(interp, src->child[0]);
             view = text_of(keep, it);
         }
         break;
@@ -357,8 +357,8 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     if (flags & kParseUpper) { text = upper_of(view); view = text; }
     if (flags & kParseLower) { text = lower_of(view); view = text; }
     if (!tmpl) return;
-    parse_template(interp, view, tmpl, (flags & kParseCaseless) != 0, keep.has_value() ? &keep : nullptr);
-    for (const ParseNode* t = tmpl->next; t; t = t->next) parse_template(interp, std::string_view(), t, false);
+    template_parse(interp, view, tmpl, (flags & kParseCaseless) != 0, keep.has_value() ? &keep : nullptr);
+    for (const ParseNode* t = tmpl->next; t; t = t->next) template_parse(interp, std::string_view(), t, false);
 }
 
 void exec_trace(Interpreter& interp, const ParseNode& n) {
@@ -367,14 +367,14 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
     if (n.name) {
         setting.assign(n.name_view());
     } else if (n.child[0]) {
-        Value v = evaluate(interp, n.child[0]);
+        Value v = expr_evaluate(interp, n.child[0]);
         IntText it;
         setting.assign(text_of(v, it));
     } else {
         trace_reset(interp);  // TRACE alone: N, interactive tracing off
         return;
     }
-    set_trace(interp, setting);
+    trace_set(interp, setting);
 }
 
 // The current environment name: the nearest level's that has one.
@@ -387,7 +387,7 @@ std::string current_environment(Interpreter& interp) {
 
 // A command clause, or ADDRESS name command [WITH ...].
 [[gnu::noinline]] void exec_command(Interpreter& interp, const ParseNode& n) {
-    Value v = evaluate(interp, n.child[0]);
+    Value v = expr_evaluate(interp, n.child[0]);
     IntText it;
     std::string cmd(text_of(v, it));
     if (n.kind == NK_ADDRESS) perform_command(interp, cmd, n.name_view(), &n, n.child[1]);
@@ -415,7 +415,7 @@ void exec_address(Interpreter& interp, const ParseNode& n) {
     }
     case NK_ADDRESS_VALUE: {
         if (n.extra.bits == 1 && opt_strict_ansi(interp.frame->options)) raise_error(interp, 90, 2, {"ADDRESS \"(\"...\")\""});
-        Value v = evaluate(interp, n.child[0]);
+        Value v = expr_evaluate(interp, n.child[0]);
         IntText it;
         std::string_view name = text_of(v, it);
         if (n.child[1]) env_set_with(interp, name, n.child[1]);
@@ -465,7 +465,7 @@ bool value_negative(Interpreter& interp, const Value& v) {
 }
 
 std::int64_t count_value(Interpreter& interp, const ParseNode* expr, int sub) {
-    Value v = evaluate(interp, expr);
+    Value v = expr_evaluate(interp, expr);
     IntText it;
     std::string_view t = text_of(v, it);
     int status = 0;
@@ -514,9 +514,9 @@ bool loop_ends(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
         if (rec.to.has_value()) {
             ControlCache& cc = control_cache(rep);
             const Value* slot = cc.simple ? &var_slot_cached(interp, rep->name_view(), cc.record) : nullptr;
-            if (slot && slot->is_int() && rec.to.is_int() && interp.numeric->fuzz == 0 &&
-                int_fits_digits(slot->int_value(), interp.numeric->digits) &&
-                int_fits_digits(rec.to.int_value(), interp.numeric->digits)) {
+            if (slot && slot->is_int() && rec.to.is_int() && numeric_fuzz(interp) == 0 &&
+                val_int_fits_digits(slot->int_value(), numeric_digits(interp)) &&
+                val_int_fits_digits(rec.to.int_value(), numeric_digits(interp))) {
                 std::int64_t c = slot->int_value(), t = rec.to.int_value();
                 if ((c > t ? 1 : c < t ? -1 : 0) == rec.by_sign) return true;
             } else if (expr_num_compare(interp, control_value(interp, rep), rec.to) == rec.by_sign) {
@@ -529,7 +529,7 @@ bool loop_ends(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
         }
     }
     const ParseNode* cond = doc.child[1];
-    if (cond && cond->kind == NK_WHILE && !evaluate_logical(interp, cond->child[0], 3)) return true;
+    if (cond && cond->kind == NK_WHILE && !expr_evaluate_logical(interp, cond->child[0], 3)) return true;
     return false;
 }
 
@@ -541,14 +541,14 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
     const ParseNode* rep = doc.child[0];
     if (rep && rep->kind == NK_DO_REP) {
         Value init;
-        if (rep->name) init = evaluate(interp, rep->child[0]);
+        if (rep->name) init = expr_evaluate(interp, rep->child[0]);
         for (int i = 1; i <= 3; ++i) {
             const ParseNode* ph = rep->child[i];
             if (!ph) continue;
             switch (ph->kind) {
-            case NK_TO: rec.to = expr_canonical_number(interp, evaluate(interp, ph->child[0])); break;
+            case NK_TO: rec.to = expr_canonical_number(interp, expr_evaluate(interp, ph->child[0])); break;
             case NK_BY:
-                rec.by = expr_canonical_number(interp, evaluate(interp, ph->child[0]));
+                rec.by = expr_canonical_number(interp, expr_evaluate(interp, ph->child[0]));
                 rec.by_sign = value_negative(interp, rec.by) ? -1 : 1;
                 break;
             case NK_FOR: rec.for_count = count_value(interp, ph->child[0], 3); break;
@@ -561,11 +561,11 @@ void loop_start(Interpreter& interp, const ParseNode& doc) {
                          (!rec.by.has_value() || rec.by.is_int()) && rec.for_count < 0 && !doc.child[1] &&
                          doc.child[2];
         if (rec.simple_int) {
-            const int d = interp.numeric->digits;
+            const int d = numeric_digits(interp);
             rec.step = rec.by.has_value() ? rec.by.int_value() : 1;
             rec.limit_to = rec.to.int_value();
-            rec.limit = int_digit_limit(d);
-            if (int_below_limit(rec.step, rec.limit) && int_below_limit(rec.limit_to, rec.limit)) {
+            rec.limit = val_int_digit_limit(d);
+            if (val_int_below_limit(rec.step, rec.limit) && val_int_below_limit(rec.limit_to, rec.limit)) {
                 NumericSettings checked = *interp.numeric;
                 checked.fuzz = 0;
                 rec.numeric = numeric_key(checked);
@@ -595,7 +595,7 @@ void step_general(Interpreter& interp, LoopRecord& rec, const ParseNode* rep);
 // Returns true when UNTIL ends the loop.
 bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
     const ParseNode* cond = doc.child[1];
-    if (cond && cond->kind == NK_UNTIL && evaluate_logical(interp, cond->child[0], 4)) return true;
+    if (cond && cond->kind == NK_UNTIL && expr_evaluate_logical(interp, cond->child[0], 4)) return true;
     const ParseNode* rep = doc.child[0];
     if (rep && rep->kind == NK_DO_REP && rep->name) {
         ControlCache& c = control_cache(rep);
@@ -604,10 +604,10 @@ bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
             Value& slot = var_slot_cached(interp, rep->name_view(), c.record);
             std::int64_t step = rec.by.has_value() ? (rec.by.is_int() ? rec.by.int_value() : INT64_MAX) : 1;
             if (slot.is_int() && step != INT64_MAX) {
-                int digits = interp.numeric->digits;
+                int digits = numeric_digits(interp);
                 std::int64_t r = slot.int_value() + step;
-                if (int_fits_digits(slot.int_value(), digits) && int_fits_digits(step, digits) &&
-                    int_fits_digits(r, digits)) {
+                if (val_int_fits_digits(slot.int_value(), digits) && val_int_fits_digits(step, digits) &&
+                    val_int_fits_digits(r, digits)) {
                     slot = Value::of_int(r);
                     if (trace_intermediates_on(interp)) [[unlikely]] trace_step(interp, r);
                     return false;
@@ -640,7 +640,7 @@ namespace {
 }
 
 const ParseNode* label_named(Interpreter& interp, std::string_view name, int missing_sub) {
-    const ParseNode* label = find_label(interp, name);
+    const ParseNode* label = clause_find_label(interp, name);
     if (!label) raise_error(interp, 16, 1, {name});
     if (label->extra.bits) raise_error(interp, 16, missing_sub, {name});
     return label;
@@ -653,7 +653,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
 // ---- Frames ----
 
 namespace {
-// A frame of a returned level set up as a child of `caller` (remove_frame
+// A frame of a returned level set up as a child of `caller` (clause_remove_frame
 // left its names empty and its pool unset).
 inline void init_child_frame(CallFrame& f, CallFrame& caller) {
     f.callee = nullptr;
@@ -679,7 +679,7 @@ inline void init_child_frame(CallFrame& f, CallFrame& caller) {
 }
 }  // namespace
 
-std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
+std::unique_ptr<CallFrame> clause_new_frame(Interpreter& interp, CallFrame* caller) {
     std::unique_ptr<CallFrame> f;
     ClauseState* s = interp.clauses.get();
     if (s && s->spare_count) {
@@ -693,7 +693,7 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
             interp.trace_letter = f->trace_setting;
             return f;
         }
-        // remove_frame left the names empty; reset the rest in place
+        // clause_remove_frame left the names empty; reset the rest in place
         f->callee = nullptr;
         f->arguments = nullptr;
         f->routine_arguments = nullptr;
@@ -735,7 +735,7 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
     return f;
 }
 
-void remove_frame(Interpreter& interp, CallFrame& frame) {
+void clause_remove_frame(Interpreter& interp, CallFrame& frame) {
     if (frame.owns_pool) var_release_pool(interp, frame.variables);
     frame.variables = nullptr;
     frame.owns_pool = false;
@@ -746,14 +746,14 @@ void remove_frame(Interpreter& interp, CallFrame& frame) {
     else frame.traps = nullptr;
 }
 
-void frame_make_current(Interpreter& interp, CallFrame* frame) {
+void clause_make_frame_current(Interpreter& interp, CallFrame* frame) {
     interp.frame = frame;
     interp.numeric = frame ? &frame->numeric : &interp.default_numeric;
     var_set_current_pool(interp, frame ? frame->variables : nullptr);
     if (frame) interp.trace_letter = frame->trace_setting;
 }
 
-VariablePool* frame_pool_at_level(Interpreter& interp, int level) {
+VariablePool* clause_frame_pool_at_level(Interpreter& interp, int level) {
     for (CallFrame* f = interp.frame; f; f = f->caller)
         if (f->level == level) return f->variables;
     return nullptr;
@@ -761,7 +761,7 @@ VariablePool* frame_pool_at_level(Interpreter& interp, int level) {
 
 namespace {
 void set_mn_hook(Interpreter& interp, std::string_view value) {
-    set_special(interp, kSpecialMN, val_make(interp, value));
+    var_set_special(interp, kSpecialMN, val_make(interp, value));
 }
 
 // The lowest address the current thread's stack may safely reach.
@@ -803,7 +803,7 @@ bool quicken_enabled(Interpreter& interp) { return !interp.clauses || interp.cla
 
 int clause_loop_depth(Interpreter& interp) { return interp.clauses ? static_cast<int>(cs(interp).loops.size()) : 0; }
 
-void check_stack(Interpreter& interp) {
+void clause_check_stack(Interpreter& interp) {
 #if defined(__SANITIZE_ADDRESS__)
     // (AddressSanitizer may keep locals apart from the stack)
     const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
@@ -881,14 +881,14 @@ const ArgumentList& RoutineArguments::text(Interpreter& interp) {
     return l;
 }
 
-const ArgumentList* frame_argument_list(Interpreter& interp, CallFrame& frame) {
+const ArgumentList* clause_frame_arguments(Interpreter& interp, CallFrame& frame) {
     if (frame.routine_arguments) return &frame.routine_arguments->text(interp);
     return frame.arguments;
 }
 
 // ---- Labels ----
 
-const ParseNode* find_label(Interpreter& interp, std::string_view name) {
+const ParseNode* clause_find_label(Interpreter& interp, std::string_view name) {
     ProgramInfo* p = interp.program;
     if (!p || !p->tree) return nullptr;
     ParseResult& tree = *p->tree;
@@ -906,7 +906,7 @@ const ParseNode* find_label(Interpreter& interp, std::string_view name) {
 
 namespace {
 
-// The clause list at the current frame (interpret_tree). `fresh`: the
+// The clause list at the current frame (clause_run_tree). `fresh`: the
 // frame runs no tree yet (a routine's new level), and its caller sets
 // its tree depth back to 0 when the tree ends.
 template <bool fresh = false>
@@ -1032,7 +1032,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
 [[gnu::always_inline]] inline Value enter_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call,
                                                   RoutineArguments* args) {
     ClauseState& s = cs(interp);
-    check_stack(interp);
+    clause_check_stack(interp);
     CallFrame* caller = interp.frame;
     if (!caller) internal_fault(interp, "call");
     // (the caller's level less one is the number of internal calls running)
@@ -1109,7 +1109,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
                 const int count = args ? args->count() : 0;
                 if (!assign_arguments(interp, e, values, count)) {
                     interp.current_node = e.parse;
-                    parse_argument_values(interp, values, count, e.parse->child[1],
+                    template_argument_values(interp, values, count, e.parse->child[1],
                                           static_cast<unsigned>(e.parse->extra.bits));
                 }
             }
@@ -1123,7 +1123,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
 
 }  // namespace
 
-Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args) {
+Value clause_run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args) {
     return enter_routine(interp, label, call, args);
 }
 
@@ -1135,10 +1135,10 @@ namespace {
     const Value* a = expr_leaf_value(*e.child[0]);
     const Value* b = a && a->is_int() ? expr_leaf_value(*e.child[1]) : nullptr;
     if (!b || !b->is_int()) return false;
-    const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
+    const std::uint64_t limit = val_int_digit_limit(numeric_digits(interp));
     const std::int64_t x = a->int_value(), y = b->int_value();
     const std::int64_t r = e.kind == NK_ADD ? x + y : x - y;
-    if (!int_below_limit(x, limit) || !int_below_limit(y, limit) || !int_below_limit(r, limit)) return false;
+    if (!val_int_below_limit(x, limit) || !val_int_below_limit(y, limit) || !val_int_below_limit(r, limit)) return false;
     *out = r;
     return true;
 }
@@ -1169,11 +1169,11 @@ namespace {
 }
 }  // namespace
 
-Value call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
+Value clause_call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
     return call_label(interp, n, n.extra.node, as_function);
 }
 
-Value call_routine_to(Interpreter& interp, const ParseNode& n, const ParseNode* label, bool as_function) {
+Value clause_call_routine_to(Interpreter& interp, const ParseNode& n, const ParseNode* label, bool as_function) {
     return call_label(interp, n, label, as_function);
 }
 
@@ -1186,8 +1186,8 @@ void jump_to_exit(Interpreter& interp, const Value& result) {
     throw ExitJump{p};
 }
 
-Value interpret_string(Interpreter& interp, std::string_view text) {
-    check_stack(interp);
+Value clause_interpret_string(Interpreter& interp, std::string_view text) {
+    clause_check_stack(interp);
     ClauseState& s = cs(interp);
     if (s.interpret_depth >= kMaxInterpretDepth) raise_error(interp, 11, 0);
     struct Depth {
@@ -1213,12 +1213,12 @@ Value interpret_string(Interpreter& interp, std::string_view text) {
         const ParseNode* cur;
         ~RestoreClause() { interp.current_node = cur; }
     } restore{interp, cur};
-    return interpret_tree(interp, tree->root);
+    return clause_run_tree(interp, tree->root);
 }
 
 // ---- The clause loop ----
 
-Value interpret_tree(Interpreter& interp, const ParseNode* first) { return run_tree(interp, first); }
+Value clause_run_tree(Interpreter& interp, const ParseNode* first) { return run_tree(interp, first); }
 
 namespace {
 
@@ -1237,7 +1237,7 @@ inline bool dyadic_arith(int kind) {
 // An assignment evaluated the general way.
 [[gnu::noinline]] void assign_general(Interpreter& interp, const ParseNode& n) {
     const ParseNode& target = *n.child[0];
-    Value v = n.child[1] ? evaluate(interp, n.child[1]) : val_make(interp, "");
+    Value v = n.child[1] ? expr_evaluate(interp, n.child[1]) : val_make(interp, "");
     if (trace_intermediates_on(interp)) [[unlikely]] trace_target(interp, target);
     if (target.kind == NK_SYMBOL) {
         if (Value* slot = var_cached_slot(target)) {
@@ -1283,7 +1283,7 @@ inline bool dyadic_arith(int kind) {
         }
     }
     const Value* lv = trace_intermediates_on(interp) ? nullptr : expr_leaf_value(*e);
-    Value v = lv ? *lv : evaluate(interp, e);
+    Value v = lv ? *lv : expr_evaluate(interp, e);
     if (!lv) [[unlikely]] trace_target(interp, target);
     if (!var_dense_store(target, v)) var_set(interp, target, std::move(v));
 }
@@ -1306,7 +1306,7 @@ inline bool dyadic_arith(int kind) {
     if (n.kind == NK_IF_LITERAL) flag = literal_compare(interp, n);
     else if (n.kind == NK_IF_FLAG) flag = expr_flag_value(interp, *n.child[0]);
     if (flag >= 0) return flag;
-    return evaluate_logical(interp, n.child[0], 1);
+    return expr_evaluate_logical(interp, n.child[0], 1);
 }
 
 // RETURN's value (unset: none).
@@ -1316,13 +1316,83 @@ inline bool dyadic_arith(int kind) {
         if (const Value* leaf = expr_leaf_value(*e)) return *leaf;
         if (dyadic_arith(e->kind)) return expr_arith(interp, *e);
     }
-    return evaluate(interp, e);
+    return expr_evaluate(interp, e);
+}
+
+// The next pass of a counted loop taken in place (a simple control
+// variable, whole numbers within the digits, settings and pool unchanged):
+// 1 into the body, 0 past the end, -1 when loop_step must take it.
+[[gnu::always_inline]] inline int quick_pass(Interpreter& interp, LoopRecord& rec) {
+    if (rec.numeric != numeric_key(*interp.numeric) || rec.epoch != g_var_epoch || trace_intermediates_on(interp))
+        return -1;
+    Value& slot = *rec.slot;
+    if (!slot.is_int()) return -1;
+    const std::int64_t x = slot.int_value();
+    if (static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(rec.cont_lo) <= rec.cont_span) {
+        slot.replace_plain(Value::of_int(x + rec.step));  // within TO: on into the body
+        return 1;
+    }
+    const std::int64_t r = x + rec.step;
+    if (!val_int_below_limit(x, rec.limit) || !val_int_below_limit(r, rec.limit)) return -1;
+    slot.replace_plain(Value::of_int(r));  // it holds a whole number
+    return (rec.by_sign > 0 ? r > rec.limit_to : r < rec.limit_to) ? 0 : 1;
+}
+
+// After a DO loop's start or step: whether its body runs now; false when
+// the loop is over (its record is still on the stack). A loop with an
+// empty body makes all its passes here.
+[[gnu::noinline]] bool loop_enters_body(Interpreter& interp, ClauseState& s, const ParseNode& n) {
+    for (;;) {
+        if (loop_ends(interp, s.loops.back(), n)) return false;
+        if (n.child[2]) return true;
+        if (loop_step(interp, s.loops.back(), n)) return false;  // empty body
+        cond_clause_boundary(interp);  // an empty loop can still be halted
+        ++interp.frame->clause_runs;   // each pass is a new run of the DO clause
+    }
+}
+
+// A DO loop's start (below it on the stack, the clause after it): whether
+// its body runs now, as loop_enters_body.
+[[gnu::noinline]] bool loop_start_enters_body(Interpreter& interp, ClauseState& s, const ParseNode& n) {
+    s.cont.push_back(n.next);
+    loop_start(interp, n);
+    // "=" here counts as an empty answer: the loop has started
+    if (interp.frame->interactive_trace) [[unlikely]] (void)trace_interactive_pause(interp);
+    return loop_enters_body(interp, s, n);
+}
+
+// LEAVE or ITERATE (with or without a control variable's name): the loops
+// inside the one named are ended, and that one too for LEAVE. Returns the
+// clause that runs next.
+[[gnu::noinline]] const ParseNode* leave_or_iterate(Interpreter& interp, ClauseState& s, const ParseNode& n,
+                                                   std::size_t cont_base, std::size_t loop_base) {
+    ClauseStack& cont = s.cont;
+    const bool leave = n.kind == NK_LEAVE;
+    std::string_view name = n.name_view();
+    if (s.loops.size() <= loop_base) raise_error(interp, 28, leave ? 1 : 2);
+    std::size_t k = s.loops.size();
+    while (k > loop_base) {
+        const ParseNode* rep = s.loops[k - 1].loop->child[0];
+        if (!n.name || (rep && rep->kind == NK_DO_REP && rep->name && rep->name_view() == name)) break;
+        --k;
+    }
+    if (k == loop_base) raise_error(interp, 28, leave ? 3 : 4, {name});
+    const ParseNode* target = s.loops[k - 1].loop;
+    while (cont.size() > cont_base && cont.back() != target) cont.pop_back();
+    while (s.loops.size() > k) s.loops.pop_back();
+    if (cont.size() <= cont_base) internal_fault(interp, "loop");
+    cont.pop_back();  // the DO clause
+    if (!leave) return target;
+    s.loops.pop_back();
+    const ParseNode* next = cont.back();
+    cont.pop_back();
+    return next;
 }
 
 // Whether a CALL instruction runs an internal routine (which pauses for
 // interactive tracing itself).
 bool calls_internal(Interpreter& interp, const ParseNode& n) {
-    return n.kind == NK_CALL_RESOLVED_1 || (n.kind == NK_CALL && find_label(interp, n.name_view()));
+    return n.kind == NK_CALL_RESOLVED_1 || (n.kind == NK_CALL && clause_find_label(interp, n.name_view()));
 }
 
 Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont_base, std::size_t loop_base) {
@@ -1365,7 +1435,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             break;
         case NK_SAY:
             if (n.child[0]) {
-                Value v = evaluate(interp, n.child[0]);
+                Value v = expr_evaluate(interp, n.child[0]);
                 IntText it;
                 say(interp, val_text(v, it));
             } else {
@@ -1377,7 +1447,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_IF_LITERAL: {
             const bool c = if_condition(interp, n);
             if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
-            if (interp.frame->interactive_trace && interactive_pause(interp)) [[unlikely]]
+            if (interp.frame->interactive_trace && trace_interactive_pause(interp)) [[unlikely]]
                 continue;  // "=": the IF again
             const ParseNode* branch = c ? n.child[1] : n.child[2];
             if (branch) {
@@ -1394,7 +1464,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             clause = n.child[0];
             continue;
         case NK_WHEN: {
-            bool c = evaluate_logical(interp, n.child[0], 2);
+            bool c = expr_evaluate_logical(interp, n.child[0], 2);
             if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
             if (c) {
                 cont.pop_back();  // the OTHERWISE entry
@@ -1411,93 +1481,40 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_DO: {
             const bool again = s.loops.begin() + loop_base < s.loops.end() && s.loops.back().loop == clause;
             if (trace_clauses_on(interp)) [[unlikely]] trace_do(interp, n, again);
-            if (!again) {
-                if (!n.child[0] && !n.child[1]) {  // a plain group
-                    cont.push_back(n.next);
-                    clause = n.child[2];
-                    continue;
-                }
+            if (!again && !n.child[0] && !n.child[1]) {  // a plain group
                 cont.push_back(n.next);
-                loop_start(interp, n);
-                // "=" here counts as an empty answer: the loop has started
-                if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
-            } else {
-                LoopRecord& rec = s.loops.back();
-                if (rec.numeric == numeric_key(*interp.numeric) && rec.epoch == g_var_epoch &&
-                    !trace_intermediates_on(interp)) {
-                    // the common counted loop: step and test in place
-                    Value& slot = *rec.slot;
-                    if (slot.is_int() && static_cast<std::uint64_t>(slot.int_value()) -
-                                                 static_cast<std::uint64_t>(rec.cont_lo) <= rec.cont_span) {
-                        slot.replace_plain(Value::of_int(slot.int_value() + rec.step));  // and on into the body
-                        cont.push_back(clause);
-                        clause = n.child[2];
-                        continue;
-                    }
-                    if (slot.is_int()) {
-                        const std::int64_t r = slot.int_value() + rec.step;
-                        if (int_below_limit(slot.int_value(), rec.limit) && int_below_limit(r, rec.limit)) {
-                            slot.replace_plain(Value::of_int(r));  // it holds a whole number
-                            if (rec.by_sign > 0 ? r > rec.limit_to : r < rec.limit_to) goto loop_end;
-                            cont.push_back(clause);
-                            clause = n.child[2];
-                            continue;
-                        }
-                    }
-                }
-                if (loop_step(interp, rec, n)) goto loop_end;
+                clause = n.child[2];
+                continue;
             }
-            for (;;) {
-                if (loop_ends(interp, s.loops.back(), n)) goto loop_end;
-                if (n.child[2]) break;
-                if (loop_step(interp, s.loops.back(), n)) goto loop_end;  // empty body
-                cond_clause_boundary(interp);  // an empty loop can still be halted
-                ++interp.frame->clause_runs;   // each pass is a new run of the DO clause
+            if (again) {
+                const int quick = quick_pass(interp, s.loops.back());
+                if (quick > 0) [[likely]] goto body;
+                if (quick < 0 && !loop_step(interp, s.loops.back(), n) && loop_enters_body(interp, s, n)) goto body;
+            } else if (loop_start_enters_body(interp, s, n)) {
+                goto body;
             }
-            cont.push_back(clause);
-            clause = n.child[2];
-            continue;
-        loop_end:
-            s.loops.pop_back();
+            s.loops.pop_back();  // the loop is over
             clause = cont.back();
             cont.pop_back();
             continue;
-        }
-        case NK_ITERATE:
-        case NK_LEAVE: {
-            const bool leave = n.kind == NK_LEAVE;
-            std::string_view name = n.name_view();
-            if (s.loops.size() <= loop_base) raise_error(interp, 28, leave ? 1 : 2);
-            std::size_t k = s.loops.size();
-            while (k > loop_base) {
-                const ParseNode* rep = s.loops[k - 1].loop->child[0];
-                if (!n.name || (rep && rep->kind == NK_DO_REP && rep->name && rep->name_view() == name)) break;
-                --k;
-            }
-            if (k == loop_base) raise_error(interp, 28, leave ? 3 : 4, {name});
-            const ParseNode* target = s.loops[k - 1].loop;
-            while (cont.size() > cont_base && cont.back() != target) cont.pop_back();
-            while (s.loops.size() > k) s.loops.pop_back();
-            if (cont.size() <= cont_base) internal_fault(interp, "loop");
-            cont.pop_back();  // the DO clause
-            if (leave) {
-                s.loops.pop_back();
-                clause = cont.back();
-                cont.pop_back();
-            } else {
-                clause = target;
-            }
-            // "=" here counts as an empty answer: the loops are already rearranged
-            if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
+        body:
+            cont.push_back(clause);
+            clause = n.child[2];
             continue;
         }
+        case NK_ITERATE:
+        case NK_LEAVE:
+            clause = leave_or_iterate(interp, s, n, cont_base, loop_base);
+            // "=" here counts as an empty answer: the loops are already rearranged
+            if (interp.frame->interactive_trace) [[unlikely]] (void)trace_interactive_pause(interp);
+            continue;
         case NK_CALL:
         case NK_CALL_STRING:
         case NK_CALL_RESOLVED_1:
         case NK_CALL_RESOLVED_2:
         case NK_CALL_RESOLVED_3: {
             Value r = expr_call(interp, n, false);
-            set_special(interp, kSpecialResult, std::move(r));
+            var_set_special(interp, kSpecialResult, std::move(r));
             break;
         }
         case NK_SIGNAL:
@@ -1506,12 +1523,12 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             if (n.kind == NK_SIGNAL) {
                 name.assign(n.name_view());
             } else {
-                Value v = evaluate(interp, n.child[0]);
+                Value v = expr_evaluate(interp, n.child[0]);
                 IntText it;
                 name.assign(val_text(v, it));
             }
             const ParseNode* label = label_named(interp, name, 2);
-            set_special_number(interp, kSpecialSigl, n.line);
+            var_set_special_number(interp, kSpecialSigl, n.line);
             if (interp.frame->tree_depth > 1) {  // inside INTERPRET: end the routine's constructs
                 interp.frame->signal_target = label;
                 stack_before_unwind();
@@ -1524,7 +1541,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         }
         case NK_SIGNAL_TRAP:
         case NK_CALL_TRAP:
-            set_trap(interp, n);
+            cond_set_trap(interp, n);
             break;
         case NK_RETURN: {
             Value r = return_value(interp, n.child[0]);
@@ -1532,14 +1549,14 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             return r;
         }
         case NK_EXIT: {
-            Value r = n.child[0] ? evaluate(interp, n.child[0]) : Value();
+            Value r = n.child[0] ? expr_evaluate(interp, n.child[0]) : Value();
             jump_to_exit(interp, r);
         }
         case NK_INTERPRET: {
-            Value v = evaluate(interp, n.child[0]);
+            Value v = expr_evaluate(interp, n.child[0]);
             IntText it;
             std::string text(val_text(v, it));
-            Value r = interpret_string(interp, text);
+            Value r = clause_interpret_string(interp, text);
             if (r.has_value()) {
                 trim_to(s, cont_base, loop_base);
                 return r;
@@ -1584,7 +1601,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             exec_address(interp, n);
             break;
         case NK_OPTIONS: {
-            Value v = n.child[0] ? evaluate(interp, n.child[0]) : Value();
+            Value v = n.child[0] ? expr_evaluate(interp, n.child[0]) : Value();
             IntText scratch;
             opt_apply(interp, interp.frame->options, val_text(v, scratch));
             break;
@@ -1596,7 +1613,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             internal_fault(interp, "");
         }
         if (interp.frame->interactive_trace) [[unlikely]]
-            if (!calls_internal(interp, n) && interactive_pause(interp)) continue;  // "=": the clause again
+            if (!calls_internal(interp, n) && trace_interactive_pause(interp)) continue;  // "=": the clause again
         clause = n.next;
     }
 }
@@ -1605,29 +1622,29 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
 
 // ---- The main program ----
 
-CallFrame* engine_create_first_frame(Interpreter& interp, ProgramInfo& program) {
+CallFrame* clause_create_first_frame(Interpreter& interp, ProgramInfo& program) {
     clause_init(interp);
     ClauseState& s = cs(interp);
     ProgramInfo* saved = interp.program;
     interp.program = &program;
-    s.top_frames.push_back(new_frame(interp, nullptr));
+    s.top_frames.push_back(clause_new_frame(interp, nullptr));
     interp.program = saved;
     CallFrame* f = s.top_frames.back().get();
     program.first_frame = f;
-    frame_make_current(interp, f);
+    clause_make_frame_current(interp, f);
     return f;
 }
 
-StrPtr engine_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& args) {
-    CallFrame* f = program.first_frame ? program.first_frame : engine_create_first_frame(interp, program);
+StrPtr clause_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& args) {
+    CallFrame* f = program.first_frame ? program.first_frame : clause_create_first_frame(interp, program);
     interp.program = &program;
-    frame_make_current(interp, f);
+    clause_make_frame_current(interp, f);
     f->arguments = &args;
     f->trace_setting = program.trace_letter;
     f->options = interp.default_options;
     interp.exiting = false;
     if (program.tree) quicken_tree(interp, *program.tree);
-    Value r = interpret_tree(interp, program.tree ? program.tree->root : nullptr);
+    Value r = clause_run_tree(interp, program.tree ? program.tree->root : nullptr);
     std::fflush(stdout);
     return r.has_value() ? val_to_str(interp, r) : StrPtr();
 }

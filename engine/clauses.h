@@ -93,48 +93,48 @@ struct CallFrame {
     void* trap_owner = nullptr;           // storage of the trap table, owned by the conditions code
     std::uint32_t options = 0;            // option bits
     int level = 1;                        // 1 for a top-level frame, caller's + 1 otherwise
-    int tree_depth = 0;                   // interpret_tree invocations running at this level
+    int tree_depth = 0;                   // clause_run_tree invocations running at this level
     const ParseNode* signal_target = nullptr;  // label a SignalJump to this level resumes at
     const ParseNode* call_site = nullptr;  // the clause whose call is running at this level (traceback), or null
 };
 
 // A new frame: a child of `caller` (inheriting its settings and sharing its
 // pool until PROCEDURE), or a top-level frame with a fresh pool when
-// `caller` is null. The frame is owned by the caller of new_frame.
-std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller);
+// `caller` is null. The frame is owned by the caller of clause_new_frame.
+std::unique_ptr<CallFrame> clause_new_frame(Interpreter& interp, CallFrame* caller);
 // Releases what the frame owns (its pool when it owns one, its names).
-void remove_frame(Interpreter& interp, CallFrame& frame);
+void clause_remove_frame(Interpreter& interp, CallFrame& frame);
 // Makes `frame` the current level (interp.frame, interp.numeric, the pool).
-void frame_make_current(Interpreter& interp, CallFrame* frame);
+void clause_make_frame_current(Interpreter& interp, CallFrame* frame);
 // The arguments of a level as text (null: none); an internal routine's are
 // made from their values on first request.
-const ArgumentList* frame_argument_list(Interpreter& interp, CallFrame& frame);
+const ArgumentList* clause_frame_arguments(Interpreter& interp, CallFrame& frame);
 // The pool of the procedure level numbered `level` (1 = top), or null.
-VariablePool* frame_pool_at_level(Interpreter& interp, int level);
+VariablePool* clause_frame_pool_at_level(Interpreter& interp, int level);
 
 // Creates the clause interpreter's state (once, at start-up).
 void clause_init(Interpreter& interp);
 
 // Runs a clause list at the current frame until it ends, RETURN runs, or a
 // jump leaves it. Returns RETURN's value (unset: none).
-Value interpret_tree(Interpreter& interp, const ParseNode* first);
+Value clause_run_tree(Interpreter& interp, const ParseNode* first);
 
 // Runs an internal routine: a new level with `args`, starting at the clause
 // after `label`. Returns the routine's RETURN value (unset: none).
-Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args);
+Value clause_run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args);
 
 // Calls the internal routine a call node was resolved to (its label in
 // extra.node): sets SIGL, evaluates the arguments as values and runs the
 // routine. `as_function` raises 44.1 when it returns no value.
-Value call_routine(Interpreter& interp, const ParseNode& node, bool as_function);
+Value clause_call_routine(Interpreter& interp, const ParseNode& node, bool as_function);
 // The same for a call node not resolved yet whose routine starts at `label`.
-Value call_routine_to(Interpreter& interp, const ParseNode& node, const ParseNode* label, bool as_function);
+Value clause_call_routine_to(Interpreter& interp, const ParseNode& node, const ParseNode* label, bool as_function);
 
 // The first label of that name in the current program, or null.
-const ParseNode* find_label(Interpreter& interp, std::string_view name);
+const ParseNode* clause_find_label(Interpreter& interp, std::string_view name);
 
 // INTERPRET: parses and runs the text at the current level.
-Value interpret_string(Interpreter& interp, std::string_view text);
+Value clause_interpret_string(Interpreter& interp, std::string_view text);
 
 // EXIT: stores the value as the program's result and unwinds to its exit
 // point. Never returns.
@@ -143,16 +143,16 @@ Value interpret_string(Interpreter& interp, std::string_view text);
 // Creates the first procedure level of `program` (no caller, a fresh pool,
 // the default options) and makes it current and program.first_frame. The
 // frame lives as long as the process.
-CallFrame* engine_create_first_frame(Interpreter& interp, ProgramInfo& program);
+CallFrame* clause_create_first_frame(Interpreter& interp, ProgramInfo& program);
 // Runs the program's tree at its first frame with `args` as the frame's
 // arguments. Returns the value of a RETURN at the top level (empty: none);
 // EXIT and untrapped errors leave by ExitJump to the caller's exit point.
-StrPtr engine_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& args);
+StrPtr clause_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& args);
 
 // Number of active repetitive DO loops (all levels): part of the trace
 // indentation.
 int clause_loop_depth(Interpreter& interp);
 
 // Raises error 11.0 when the native stack is nearly used up.
-void check_stack(Interpreter& interp);
+void clause_check_stack(Interpreter& interp);
 

@@ -67,8 +67,6 @@ const Value& folded_value(Interpreter& interp, const ParseNode& node) {
     return c->v;
 }
 
-int digits_now(Interpreter& interp) { return interp.numeric->digits; }
-
 Value eval_arith(Interpreter& interp, const ParseNode& n);
 Value call_fast_builtin(Interpreter& interp, const ParseNode& n, const BifEntry& entry, std::uint32_t options,
                         bool as_function);
@@ -92,7 +90,7 @@ inline bool has_piece_form(const ParseNode* n) {
 
 // A function call resolved to a built-in function that has a fast form.
 inline Value fast_builtin_call(Interpreter& interp, const ParseNode& n) {
-    check_stack(interp);
+    clause_check_stack(interp);
     return call_fast_short(interp, n);
 }
 
@@ -111,7 +109,7 @@ inline Value operand(Interpreter& interp, const ParseNode* n) {
         case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
             return eval_arith(interp, *n);
         case NK_CALL_RESOLVED_1:  // an internal function
-            return call_routine(interp, *n, true);
+            return clause_call_routine(interp, *n, true);
         case NK_CALL_RESOLVED_2:  // a built-in function
             if (static_cast<const BifEntry*>(n->extra.ptr)->fast) return fast_builtin_call(interp, *n);
             break;
@@ -119,7 +117,7 @@ inline Value operand(Interpreter& interp, const ParseNode* n) {
             break;
         }
     }
-    return evaluate(interp, n);
+    return expr_evaluate(interp, n);
 }
 
 
@@ -134,7 +132,7 @@ int read_number(Interpreter& interp, const Value& v, std::string_view t, Decimal
     ValueCell* c = v.cell();
     if (c && c->number) {
         num_copy(interp, *c->number, out);
-        out.precision = digits_now(interp);
+        out.precision = numeric_digits(interp);
         return kNumOk;
     }
     int status = num_from_string(interp, t, out);
@@ -157,11 +155,11 @@ Value from_decimal(Interpreter& interp, DecimalNumber& n) {
     std::string text;
     num_to_text(interp, n, text);
     std::int64_t iv;
-    if (text_small_int(text, digits_now(interp), &iv)) return Value::of_int(iv);
+    if (val_text_small_int(text, numeric_digits(interp), &iv)) return Value::of_int(iv);
     Value v = val_make(interp, text);
     // (not when the text pads the digits with zeros: 1E50 written out, or
     // an engineering exponent; those would read back with more digits)
-    if (text.size() >= kKeepNumber && n.exponent <= n.size && interp.numeric->form == kFormScientific) {
+    if (text.size() >= kKeepNumber && n.exponent <= n.size && numeric_form(interp) == kFormScientific) {
 #ifdef TOLMAR_CHECK_KEPT
         DecimalNumber chk;
         if (num_from_string(interp, text, chk) != kNumOk || chk.size != n.size || chk.exponent != n.exponent ||
@@ -233,11 +231,11 @@ bool int_power(std::int64_t base, std::int64_t e, std::int64_t* out) {
         break;
     default: return false;
     }
-    return int_below_limit(*out, limit);
+    return val_int_below_limit(*out, limit);
 }
 
 // The whole-number fast path; false when the decimal arithmetic must do it.
-// `limit` is int_digit_limit of the current digits.
+// `limit` is val_int_digit_limit of the current digits.
 inline bool arith_int(Interpreter& interp, int kind, std::int64_t a, std::int64_t b, std::int64_t* r,
                       std::uint64_t limit) {
     if (b == 0 && (kind == NK_DIV || kind == NK_INTDIV || kind == NK_REMAINDER)) raise_error(interp, 42, 3);
@@ -267,7 +265,7 @@ bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std:
     if (!v) return false;
     if (v->is_int()) *out = v->int_value();
     else if (!val_small_int_slow(*v, 18, out)) return false;
-    return int_below_limit(*out, limit);
+    return val_int_below_limit(*out, limit);
 }
 
 // An operand of the whole-number evaluation: a whole number of at most the
@@ -291,7 +289,7 @@ bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std:
     } else if (!val_small_int_slow(*v, 18, out)) {
         return false;
     }
-    return int_below_limit(*out, limit);
+    return val_int_below_limit(*out, limit);
 }
 
 
@@ -357,17 +355,17 @@ inline bool may_be_number(std::string_view t) {
 // else as strings written (their own texts, never regenerated ones).
 int compare_values(Interpreter& interp, const Value& a, const Value& b) {
     std::int64_t x, y;
-    int digits = digits_now(interp);
-    if (interp.numeric->fuzz == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
+    int digits = numeric_digits(interp);
+    if (numeric_fuzz(interp) == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
         return x < y ? -1 : x > y ? 1 : 0;
     IntText ta, tb;
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
-    if (!may_be_number(sa) || !may_be_number(sb)) return compare_normal(interp, sa, sb);
+    if (!may_be_number(sa) || !may_be_number(sb)) return expr_compare_normal(interp, sa, sb);
     DecimalNumber& na = scratch_left(interp);
     DecimalNumber& nb = scratch_right(interp);
     if (read_number(interp, a, sa, na) == kNumOk && read_number(interp, b, sb, nb) == kNumOk)
         return num_compare(interp, na, nb);
-    return compare_normal(interp, sa, sb);
+    return expr_compare_normal(interp, sa, sb);
 }
 
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op);
@@ -421,7 +419,7 @@ bool is_logical_kind(int k) {
     } else if (a.empty() ? b.empty() || solid(b[0]) : solid(a[0])) {
         return a.empty() && b.empty();  // (the empty string against one with a word)
     }
-    return compare_normal(interp, a, b) == 0;
+    return expr_compare_normal(interp, a, b) == 0;
 }
 
 bool eval_compare(Interpreter& interp, const ParseNode& n) {
@@ -433,7 +431,7 @@ bool eval_compare(Interpreter& interp, const ParseNode& n) {
     switch (n.kind) {
     case NK_STR_EQ: case NK_STR_NE: case NK_STR_GT: case NK_STR_GE: case NK_STR_LT: case NK_STR_LE: {
         IntText ta, tb;
-        c = compare_normal(interp, val_text(a, ta), val_text(b, tb));
+        c = expr_compare_normal(interp, val_text(a, ta), val_text(b, tb));
         break;
     }
     case NK_NUM_EQ: case NK_NUM_NE: case NK_NUM_GT: case NK_NUM_GE: case NK_NUM_LT: case NK_NUM_LE:
@@ -496,8 +494,8 @@ bool truth_of_number_text(Interpreter& interp, std::string_view t, bool* ok) {
 inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
     const int k = n.kind;
     if (!(k == NK_EQ || (k >= NK_GE && k <= NK_NE) || (k >= NK_NUM_EQ && k <= NK_NUM_LE))) return false;
-    if (trace_intermediates_on(interp) || interp.numeric->fuzz) return false;
-    const std::uint64_t limit = int_digit_limit(interp.numeric->digits);
+    if (trace_intermediates_on(interp) || numeric_fuzz(interp)) return false;
+    const std::uint64_t limit = val_int_digit_limit(numeric_digits(interp));
     std::int64_t x, y;
     if (!int_operand(interp, *n.child[0], limit, &x) || !int_operand(interp, *n.child[1], limit, &y)) return false;
     switch (k) {
@@ -532,7 +530,7 @@ bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const 
         if (trace_intermediates_on(interp)) [[unlikely]] trace_node_logical(interp, *node, r);
         return r;
     }
-    Value v = evaluate(interp, node);
+    Value v = expr_evaluate(interp, node);
     if (v.is_int() && (v.int_value() == 0 || v.int_value() == 1)) return v.int_value() == 1;
     return logical_value(interp, node, v, sub, op);
 }
@@ -580,9 +578,9 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
 }
 
 [[gnu::noinline]] Value prefix_op(Interpreter& interp, const ParseNode& n) {
-    Value v = evaluate(interp, n.child[0]);
+    Value v = expr_evaluate(interp, n.child[0]);
     std::int64_t iv;
-    if (val_small_int(v, digits_now(interp), &iv)) return Value::of_int(n.kind == NK_NEGATE ? -iv : iv);
+    if (val_small_int(v, numeric_digits(interp), &iv)) return Value::of_int(n.kind == NK_NEGATE ? -iv : iv);
     DecimalNumber x, r;
     to_decimal(interp, v, x);
     if (n.kind == NK_NEGATE) num_negate(interp, x, r, n.child[0]);
@@ -609,7 +607,7 @@ bool expr_assign_append(Interpreter& interp, const ParseNode& target, const Pars
     if (has_piece_form(e.child[1]) && call_text(interp, *e.child[1], ct)) {
         bt = ct.text;
     } else {
-        b = evaluate(interp, e.child[1]);
+        b = expr_evaluate(interp, e.child[1]);
         bt = val_text(b, tb);
     }
     Value* now = var_cached_slot(target);
@@ -625,7 +623,7 @@ bool expr_assign_append(Interpreter& interp, const ParseNode& target, const Pars
     return true;
 }
 
-int compare_normal(Interpreter& interp, std::string_view a, std::string_view b) {
+int expr_compare_normal(Interpreter& interp, std::string_view a, std::string_view b) {
     // Strings that start (and, both non-empty, end) with printable bytes other
     // than the blank have no white space to strip, whatever the options.
     auto solid = [](char c) { return c > ' ' && c < 0x7F; };
@@ -655,17 +653,17 @@ int compare_normal(Interpreter& interp, std::string_view a, std::string_view b) 
 Value expr_arith(Interpreter& interp, int kind, const Value& a, const Value& b,
                  const ParseNode* ln, const ParseNode* rn) {
     std::int64_t x, y, r;
-    int digits = digits_now(interp);
+    int digits = numeric_digits(interp);
     if (val_small_int(a, digits, &x) && val_small_int(b, digits, &y) &&
-        arith_int(interp, kind, x, y, &r, int_digit_limit(digits)))
+        arith_int(interp, kind, x, y, &r, val_int_digit_limit(digits)))
         return Value::of_int(r);
     return arith_decimal(interp, kind, a, b, ln, rn);
 }
 
 int expr_num_compare(Interpreter& interp, const Value& a, const Value& b) {
     std::int64_t x, y;
-    int digits = digits_now(interp);
-    if (interp.numeric->fuzz == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
+    int digits = numeric_digits(interp);
+    if (numeric_fuzz(interp) == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
         return x < y ? -1 : x > y ? 1 : 0;
     DecimalNumber& na = scratch_left(interp);
     DecimalNumber& nb = scratch_right(interp);
@@ -676,12 +674,12 @@ int expr_num_compare(Interpreter& interp, const Value& a, const Value& b) {
 
 Value expr_canonical_number(Interpreter& interp, const Value& v) {
     std::int64_t iv;
-    if (val_small_int(v, digits_now(interp), &iv)) return Value::of_int(iv);
+    if (val_small_int(v, numeric_digits(interp), &iv)) return Value::of_int(iv);
     DecimalNumber x;
     IntText it;
     std::string_view t = val_text(v, it);
     if (num_from_string(interp, t, x) != kNumOk) raise_error(interp, 41, 0);
-    num_round(interp, x, digits_now(interp));
+    num_round(interp, x, numeric_digits(interp));
     return from_decimal(interp, x);
 }
 
@@ -693,7 +691,7 @@ namespace {
                                                     const Value& b) {
     if (a.is_int() && b.is_int() && (n.kind == NK_ADD || n.kind == NK_SUB)) {
         // (the values of two calls, f(a) + f(b)): two whole numbers need no more than this
-        const std::uint64_t limit = int_digit_limit(digits_now(interp));
+        const std::uint64_t limit = val_int_digit_limit(numeric_digits(interp));
         const std::int64_t x = a.int_value(), y = b.int_value();
         const std::int64_t r = n.kind == NK_ADD ? x + y : x - y;
         if (expr_within(x, limit) && expr_within(y, limit) && expr_within(r, limit)) return Value::of_int(r);
@@ -701,15 +699,17 @@ namespace {
     return expr_arith(interp, n.kind, a, b, n.child[0], n.child[1]);
 }
 
-Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
+Value eval_arith_values(Interpreter& interp, const ParseNode& n);
+
+// The operands of `n` evaluated in order, then the operator. An operand
+// that is an internal function call or arithmetic itself is taken without
+// the evaluator's dispatch when TRACE I is off.
+[[gnu::always_inline]] inline Value arith_values(Interpreter& interp, const ParseNode& n) {
     auto part = [&](const ParseNode* c) {
+        // (a built-in such as TRACE() may change the setting between the operands)
         if (c && !trace_intermediates_on(interp)) {
-            if (c->kind == NK_CALL_RESOLVED_1) return call_routine(interp, *c, true);  // an internal function
-            switch (c->kind) {
-            case NK_ADD: case NK_SUB: case NK_MUL: case NK_DIV: case NK_INTDIV: case NK_REMAINDER: case NK_POWER:
-                return eval_arith_values(interp, *c);
-            default: break;
-            }
+            if (c->kind == NK_CALL_RESOLVED_1) return clause_call_routine(interp, *c, true);  // an internal function
+            if (is_arith_kind(c->kind)) return eval_arith_values(interp, *c);
         }
         return operand(interp, c);
     };
@@ -717,6 +717,8 @@ Value eval_arith_values(Interpreter& interp, const ParseNode& n) {
     Value b = part(n.child[1]);
     return arith_of_values(interp, n, a, b);
 }
+
+[[gnu::noinline]] Value eval_arith_values(Interpreter& interp, const ParseNode& n) { return arith_values(interp, n); }
 
 // An operand that calls an internal routine or a built-in function: its
 // value is known only once the routine has run, so the 64-bit tree cannot
@@ -731,10 +733,10 @@ inline bool calls_routine(const ParseNode* c) {
         const ParseNode* r = n.child[1];
         if (!calls_routine(l) && !calls_routine(r)) {
             std::int64_t v;
-            if (int_tree(interp, n, int_digit_limit(digits_now(interp)), &v)) return Value::of_int(v);
+            if (int_tree(interp, n, val_int_digit_limit(numeric_digits(interp)), &v)) return Value::of_int(v);
         }
     }
-    return eval_arith_values(interp, n);
+    return arith_values(interp, n);
 }
 
 [[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) { return arith_node(interp, n); }
@@ -753,12 +755,12 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
     Value v[kChain + 1];
     IntText it[kChain + 1];
     std::string_view t[kChain + 1];
-    v[0] = evaluate(interp, p);
+    v[0] = expr_evaluate(interp, p);
     t[0] = val_text(v[0], it[0]);
     std::int64_t total = static_cast<std::int64_t>(t[0].size());
     for (int j = 1; j <= k; ++j) {
         const ParseNode* op = ops[k - j];
-        v[j] = evaluate(interp, op->child[1]);
+        v[j] = expr_evaluate(interp, op->child[1]);
         t[j] = val_text(v[j], it[j]);
         total += static_cast<std::int64_t>(t[j].size()) + (op->kind == NK_CONCAT_BLANK ? 1 : 0);
         if (total > kMaxStringLength) raise_error(interp, 5, 0);
@@ -780,8 +782,8 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
 [[gnu::noinline]] Value eval_concat(Interpreter& interp, const ParseNode& n) {
     // (a chain deeper than concat_chain takes keeps its inner part nested)
     if (is_concat(n.child[0]) && !trace_intermediates_on(interp)) return concat_chain(interp, n);
-    Value a = evaluate(interp, n.child[0]);
-    Value b = evaluate(interp, n.child[1]);
+    Value a = expr_evaluate(interp, n.child[0]);
+    Value b = expr_evaluate(interp, n.child[1]);
     return concat(interp, a, b, n.kind == NK_CONCAT_BLANK);
 }
 
@@ -799,7 +801,7 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
         return val_make(interp, "");
     default:
         if (is_logical_kind(n.kind)) return Value::of_int(eval_logical_op(interp, n) ? 1 : 0);
-        raise_error(interp, 49, 1, {"expr", n.line, node_kind_name(n.kind)});
+        raise_error(interp, 49, 1, {"expr", n.line, tree_kind_name(n.kind)});
     }
 }
 
@@ -809,7 +811,7 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
 // cache, literals made before) return at once, the rest goes to helpers.
 Value expr_arith(Interpreter& interp, const ParseNode& n) { return arith_node(interp, n); }
 
-Value evaluate(Interpreter& interp, const ParseNode* node) {
+Value expr_evaluate(Interpreter& interp, const ParseNode* node) {
     if (!node) [[unlikely]] return val_make(interp, "");
     if (trace_intermediates_on(interp) && trace_wants(interp, node)) [[unlikely]] return trace_evaluate(interp, node);
     const ParseNode& n = *node;
@@ -845,14 +847,14 @@ Value evaluate(Interpreter& interp, const ParseNode* node) {
 }
 
 bool expr_int_value(Interpreter& interp, const ParseNode& e, std::int64_t* out) {
-    return !trace_intermediates_on(interp) && int_tree(interp, e, int_digit_limit(digits_now(interp)), out);
+    return !trace_intermediates_on(interp) && int_tree(interp, e, val_int_digit_limit(numeric_digits(interp)), out);
 }
 
 bool expr_int_update(Interpreter& interp, const ParseNode& e, const Value& left, std::int64_t* out) {
     if (trace_intermediates_on(interp) || !left.is_int()) return false;
-    const std::uint64_t limit = int_digit_limit(digits_now(interp));
+    const std::uint64_t limit = val_int_digit_limit(numeric_digits(interp));
     std::int64_t b;
-    return int_below_limit(left.int_value(), limit) && int_operand(interp, *e.child[1], limit, &b) &&
+    return val_int_below_limit(left.int_value(), limit) && int_operand(interp, *e.child[1], limit, &b) &&
            int_apply(e.kind, left.int_value(), b, limit, out);
 }
 
@@ -860,7 +862,7 @@ bool expr_logical_general(Interpreter& interp, const ParseNode* node, int subnum
     return logical_operand(interp, node, subnumber, nullptr);
 }
 
-bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op) {
+bool expr_evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op) {
     int c = expr_compare_ints(interp, node);
     if (c >= 0) return c;
     return logical_operand(interp, node, subnumber, op);
@@ -969,7 +971,7 @@ private:
         } else if (const ParseNode* e = p->child[0]) {
             const Value* leaf = tracing ? nullptr : expr_leaf_value(*e);
             if (leaf) new (argv.next()) Value(*leaf);
-            else new (argv.next()) Value(evaluate(interp, e));
+            else new (argv.next()) Value(expr_evaluate(interp, e));
         } else {
             new (argv.next()) Value();
         }
@@ -986,7 +988,7 @@ inline Value fast_argument(Interpreter& interp, const ParseNode* p) {
     const ParseNode* e = p->child[0];
     if (!e) return Value();
     if (const Value* leaf = expr_leaf_value(*e)) return *leaf;
-    return evaluate(interp, e);
+    return expr_evaluate(interp, e);
 }
 
 // A call of a built-in with a fast form. Calls of one or two arguments,
@@ -1033,7 +1035,7 @@ bool call_text(Interpreter& interp, const ParseNode& n, CallText& out) {
     if (!has_piece_form(&n) || trace_intermediates_on(interp)) return false;
     const ParseNode* p = n.child[0];
     if (!p || (p->child[1] && p->child[1]->child[1])) return false;
-    check_stack(interp);
+    clause_check_stack(interp);
     const BifEntry& entry = *static_cast<const BifEntry*>(n.extra.ptr);
     const int argc = p->child[1] ? 2 : 1;
     out.args[0] = fast_argument(interp, p);
@@ -1054,7 +1056,7 @@ void expr_build_arguments(Interpreter& interp, const ParseNode* first, CallArgum
             continue;
         }
         if (!p->child[0]) { out.list.push_omitted(); continue; }
-        push_argument(interp, evaluate(interp, p->child[0]), out);
+        push_argument(interp, expr_evaluate(interp, p->child[0]), out);
     }
 }
 
@@ -1087,15 +1089,15 @@ const BifEntry* unresolved_builtin(Interpreter& interp, const ParseNode& n, std:
 }  // namespace
 
 Value expr_call(Interpreter& interp, const ParseNode& n, bool as_function) {
-    if (n.kind == NK_CALL_RESOLVED_1) return call_routine(interp, n, as_function);
-    check_stack(interp);
+    if (n.kind == NK_CALL_RESOLVED_1) return clause_call_routine(interp, n, as_function);
+    clause_check_stack(interp);
     if ((n.kind == NK_FUNCTION || n.kind == NK_CALL_RESOLVED_3) && opt_strict_ansi(interp) &&
         !n.name_view().empty() && n.name_view().back() == '.')
         raise_error(interp, 51, 1, {n.name_view()});
     if (n.kind == NK_FUNCTION || n.kind == NK_CALL) {
-        if (const ParseNode* label = find_label(interp, n.name_view())) {
+        if (const ParseNode* label = clause_find_label(interp, n.name_view())) {
             if (label->extra.bits) raise_error(interp, 16, 3, {n.name_view()});
-            return call_routine_to(interp, n, label, as_function);
+            return clause_call_routine_to(interp, n, label, as_function);
         }
     }
     std::uint32_t options = interp.frame ? interp.frame->options : 0;

@@ -2,7 +2,7 @@
 //
 // A run makes a program record for the routine (its file name, its own
 // top-level procedure level with the default settings, its exit point) and
-// runs the routine's tree with interpret_tree, as the program entry runs
+// runs the routine's tree with clause_run_tree, as the program entry runs
 // the main program. EXIT and an error that nothing traps in the routine
 // unwind (ExitJump) to the runner, which tells them apart by the
 // interpreter's `exiting` flag: that flag is saved and cleared before the
@@ -11,9 +11,10 @@
 //
 // Search results and parsed trees are kept per routine name (ExternalSite).
 // Each call checks the remembered file with one stat (device, inode,
-// modification time, size) and the search's inputs (current directory,
-// TOLMAR_MACROS, TOLMAR_SUFFIXES, PATH); when anything differs the search
-// and the parse are done again. A tree is shared by every run that uses
+// modification time, size), and the search's inputs (current directory,
+// TOLMAR_MACROS, TOLMAR_SUFFIXES, PATH) after anything that may have
+// changed them (external_search_inputs_changed); when anything differs the
+// search and the parse are done again. A tree is shared by every run that uses
 // it (a routine calling itself through its file runs the same tree at
 // several levels, as internal recursion does); a tree replaced while runs
 // still use it stays alive until the last of them ends.
@@ -117,6 +118,9 @@ struct ExternalState {
     std::unordered_map<std::string, std::unique_ptr<ExternalSite>> sites;
     SearchInputs inputs;  // scratch for the check of each call
     int depth = 0;        // external runs in progress
+    // raised whenever the search's inputs may have changed; a site whose
+    // inputs were compared at the current value needs no new comparison
+    std::uint64_t inputs_epoch = 1;
 };
 
 ExternalState& state() {
@@ -131,6 +135,7 @@ struct ExternalSite {
     bool symbol = false;   // named by a symbol: upper case first, then lower case
     bool found = false;    // the fields below hold a search result
     SearchInputs inputs;   // what the search depended on
+    std::uint64_t inputs_epoch = 0;  // when `inputs` were last found equal to the current ones
     std::string path;      // the file found (fully qualified)
     FileStamp stamp;       // its identity when it was read
     std::uint32_t parse_options = 0;  // the option word its tree was parsed with
@@ -154,6 +159,8 @@ ExternalSite* external_site(Interpreter& interp, std::string_view name, bool sym
 }
 
 int external_max_depth() { return kMaxExternalDepth; }
+
+void external_search_inputs_changed() { ++state().inputs_epoch; }
 
 namespace {
 
@@ -191,8 +198,11 @@ bool search(Interpreter& interp, ExternalSite& site, std::FILE** file) {
 // found is the same, unchanged.
 bool still_valid(ExternalSite& site, ExternalState& st) {
     if (!site.found) return false;
-    current_inputs(st.inputs);
-    if (!(st.inputs == site.inputs)) return false;
+    if (site.inputs_epoch != st.inputs_epoch) {
+        current_inputs(st.inputs);
+        if (!(st.inputs == site.inputs)) return false;
+        site.inputs_epoch = st.inputs_epoch;
+    }
     FileStamp now;
     return stamp_of(site.path, now) && now == site.stamp;
 }
@@ -211,7 +221,7 @@ struct RunGuard {
     ~RunGuard() {
         if (frame) {
             frame->arguments = nullptr;  // the caller's
-            remove_frame(interp, *frame);
+            clause_remove_frame(interp, *frame);
             if (frame->spare_pool) var_release_pool(interp, frame->spare_pool);
             frame->spare_pool = nullptr;
         }
@@ -220,7 +230,7 @@ struct RunGuard {
             (void)program->tree.release();
         }
         interp.program = caller_program;
-        frame_make_current(interp, caller_frame);
+        clause_make_frame_current(interp, caller_frame);
         interp.current_node = caller_node;
         interp.exiting = caller_exiting;
         --depth;
@@ -237,15 +247,15 @@ void read_site_tree(Interpreter& interp, ExternalSite& site, std::FILE* file, st
     auto shared = std::make_shared<SharedTree>();
     if (tokenised_has_magic(text.data(), text.size())) {
         site.tokenised = true;
-        if (check_tokenised(text.data(), text.size()))
-            shared->tree = load_tokenised(interp, text.data(), text.size());
+        if (tokenised_check(text.data(), text.size()))
+            shared->tree = tokenised_load(interp, text.data(), text.size());
         else
             raise_error(interp, 3, 1, {"The supplied file is not a valid Tolmar tokenised file"});
     } else {
         site.tokenised = false;
         shared->tree = parse_string(interp, text, 0, options);
         if (!shared->tree || shared->tree->status != 0)
-            raise_error(interp, 64, 1, {shared->tree ? shared->tree->token_line : front_parse_line(interp)});
+            raise_error(interp, 64, 1, {shared->tree ? shared->tree->token_line : parse_current_line(interp)});
     }
     site.tree = std::move(shared);
     site.parse_options = options;
@@ -273,13 +283,13 @@ StrPtr run_prepared(Interpreter& interp, RunGuard& g, int* status, ExternalSite*
             tree = keep->tree.get();
         } else if (!tree) {
             auto loaded = std::make_shared<SharedTree>();
-            if (check_tokenised(block, size)) loaded->tree = load_tokenised(interp, block, size);
+            if (tokenised_check(block, size)) loaded->tree = tokenised_load(interp, block, size);
             keep = std::move(loaded);
             tree = keep->tree.get();
         }
         program.tree.reset(tree);
         if (tree) quicken_tree(interp, *tree);  // (a loaded block holds the tree as parsed)
-        Value r = interpret_tree(interp, tree ? tree->root : nullptr);
+        Value r = clause_run_tree(interp, tree ? tree->root : nullptr);
         return r.has_value() ? val_to_str(interp, r) : StrPtr();
     } catch (const ExitJump& jump) {
         if (file) std::fclose(file);
@@ -310,7 +320,7 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
                     const char* block, std::size_t size, ParseResult* ready) {
     *status = 0;
     ExternalState& st = state();
-    check_stack(interp);
+    clause_check_stack(interp);
     CallFrame* caller = interp.frame;
     ProgramInfo* parent = interp.program;
     if (st.depth >= kMaxExternalDepth || (caller && caller->level >= INT_MAX / 2)) {
@@ -340,7 +350,7 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
     interp.exiting = false;
     interp.program = &p;
     try {
-        g.frame = new_frame(interp, nullptr);
+        g.frame = clause_new_frame(interp, nullptr);
     } catch (...) {
         if (file) std::fclose(file);
         throw;
@@ -354,7 +364,7 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
     f.arguments = const_cast<ArgumentList*>(args);
     f.call_site = call;
     p.first_frame = &f;
-    frame_make_current(interp, &f);
+    clause_make_frame_current(interp, &f);
     interp.current_node = nullptr;
     return run_prepared(interp, g, status, site, file, block, size, ready);
 }
@@ -362,7 +372,7 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
 
 }  // namespace
 
-StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList* args, int* status,
+StrPtr external_call(Interpreter& interp, ExternalSite& site, const ArgumentList* args, int* status,
                      Invocation invocation, const ParseNode* call) {
     *status = 0;
     ExternalState& st = state();
@@ -371,6 +381,7 @@ StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList
         site.found = false;
         site.tree.reset();
         current_inputs(site.inputs);
+        site.inputs_epoch = st.inputs_epoch;
         if (!search(interp, site, &file) || !stamp_of_file(file, site.stamp)) {
             if (file) std::fclose(file);
             if (opt_frame_is_set(interp, OPT_STRICT_ANSI)) raise_error(interp, 43, 1, {site.name});
@@ -386,7 +397,7 @@ StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList
     return r;
 }
 
-StrPtr run_program_block(Interpreter& interp, std::string_view file, const ArgumentList* args, int* status,
+StrPtr external_run_block(Interpreter& interp, std::string_view file, const ArgumentList* args, int* status,
                          const char* block, std::size_t size, ParseResult* ready, Invocation invocation,
                          const ParseNode* call) {
     return run_external(interp, file, args, status, invocation, call, nullptr, nullptr, block, size, ready);
@@ -397,7 +408,7 @@ StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_fu
     if (!site) site = external_site(interp, node.name_view(), node.kind != NK_CALL_STRING);
     const ParseNode* clause = interp.current_node;
     int status = 0;
-    StrPtr r = call_external(interp, *site, args, &status, as_function ? kInvokeFunction : kInvokeSubroutine, clause);
+    StrPtr r = external_call(interp, *site, args, &status, as_function ? kInvokeFunction : kInvokeSubroutine, clause);
     if (status == kExternalNotFound) {
         // A routine found nowhere may be a program: its output is the value.
         if (opt_frame_is_set(interp, OPT_EXT_COMMANDS_AS_FUNCS) && !opt_frame_is_set(interp, OPT_STRICT_ANSI)) {
@@ -411,7 +422,7 @@ StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_fu
         raise_error(interp, 43, 1, {node.name_view()});
     }
     if (status != 0) {
-        set_special_number(interp, kSpecialRC, -status);
+        var_set_special_number(interp, kSpecialRC, -status);
         cond_command_completed(interp, node.name_view(), -status, clause);
     }
     if (as_function && !r) raise_error(interp, 44, 1, {node.name_view()});

@@ -25,7 +25,9 @@ struct ExternalSite;
 
 // The status of a run: 0 success, kExternalNotFound when no file was found,
 // otherwise the negated number of the error that ended the called program.
-constexpr int kExternalNotFound = -3;
+// (Not found is no error number: a routine that ends on error 3, such as a
+// routine file that cannot be read, is a failure, not a missing routine.)
+constexpr int kExternalNotFound = -1000;
 
 // The remembered search for one routine name (symbol or string form). A
 // call node resolved to an external routine keeps a pointer to it in its
@@ -38,14 +40,14 @@ ExternalSite* external_site(Interpreter& interp, std::string_view name, bool sym
 // an empty handle. Sets *status as described above. Raises 43.1 when the
 // routine is not found and STRICT_ANSI is set, and 40.1 when it failed and
 // HALT_ON_EXT_CALL_FAIL or STRICT_ANSI is set in the calling level.
-StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList* args, int* status,
+StrPtr external_call(Interpreter& interp, ExternalSite& site, const ArgumentList* args, int* status,
                      Invocation invocation, const ParseNode* call);
 
 // The same run for a program that is already at hand: a ready tree (used
 // as it is, owned by the caller), or else a tokenised block, checked and
 // loaded (a block that fails the check is an empty program). `file` is the
 // name PARSE SOURCE and messages show.
-StrPtr run_program_block(Interpreter& interp, std::string_view file, const ArgumentList* args, int* status,
+StrPtr external_run_block(Interpreter& interp, std::string_view file, const ArgumentList* args, int* status,
                          const char* block, std::size_t size, ParseResult* ready, Invocation invocation,
                          const ParseNode* call);
 
@@ -55,6 +57,12 @@ StrPtr run_program_block(Interpreter& interp, std::string_view file, const Argum
 // not found, 44.1 for a function without a value. Returns the value.
 StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_function,
                           const ArgumentList* args);
+
+// Tells the remembered searches that the current directory or an
+// environment variable may have changed (every place in the interpreter
+// that changes them calls it): the next call of each routine compares the
+// search's inputs again. Between such changes a call costs one stat.
+void external_search_inputs_changed();
 
 // Deepest nesting of external routine runs; a deeper call raises error 11.
 int external_max_depth();

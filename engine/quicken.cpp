@@ -65,7 +65,7 @@ void quicken_if(ParseNode& n) {
     const unsigned mask = expr_compare_mask(c->kind);
     std::int64_t y;
     if (mask && c->child[0] && c->child[0]->kind == NK_SYMBOL && is_literal(c->child[1]) &&
-        text_small_int(c->child[1]->name_view(), 18, &y) && y < kLiteralLimit && y > -kLiteralLimit) {
+        val_text_small_int(c->child[1]->name_view(), 18, &y) && y < kLiteralLimit && y > -kLiteralLimit) {
         n.kind = NK_IF_LITERAL;
         n.extra.bits = mask | static_cast<std::uintptr_t>(y) << 3;
     }
@@ -74,7 +74,7 @@ void quicken_if(ParseNode& n) {
 void quicken_call(Interpreter& interp, ParseNode& n) {
     const std::string_view name = n.name_view();
     if (n.kind != NK_CALL_STRING) {
-        if (const ParseNode* label = find_label(interp, name)) {
+        if (const ParseNode* label = clause_find_label(interp, name)) {
             if (label->extra.bits) return;  // inside a construct: error 16.3 when it runs
             n.kind = NK_CALL_RESOLVED_1;
             n.extra.node = label;

@@ -51,7 +51,7 @@ std::int64_t positional(Interpreter& interp, const ParseNode& p) {
     IntText it;
     std::string_view t = pattern_text(interp, p, keep, it);
     std::int64_t n;
-    if (text_small_int(t, 18, &n)) return n;
+    if (val_text_small_int(t, 18, &n)) return n;
     int status = 0;
     std::int32_t v = num_string_to_int(interp, t, status);
     if (status) raise_error(interp, 26, 4, {t});
@@ -104,7 +104,7 @@ void assign_section(Interpreter& interp, const ParseNode* targets, std::string_v
 
 }  // namespace
 
-std::int64_t find_pattern(std::string_view source, std::int64_t from, std::string_view pattern, bool caseless) {
+std::int64_t template_find_pattern(std::string_view source, std::int64_t from, std::string_view pattern, bool caseless) {
     std::int64_t n = static_cast<std::int64_t>(source.size()), m = static_cast<std::int64_t>(pattern.size());
     if (from < 0) from = 0;
     if (m == 0 || n - from < m) return -1;
@@ -117,7 +117,7 @@ std::int64_t find_pattern(std::string_view source, std::int64_t from, std::strin
     return -1;
 }
 
-void parse_template(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless,
+void template_parse(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless,
                     const Value* holder) {
     // Targets alone, with no pattern, split the whole string.
     if (!tmpl) return;
@@ -139,7 +139,7 @@ void parse_template(Interpreter& interp, std::string_view source, const ParseNod
             Value keep;
             IntText it;
             std::string_view p = pattern_text(interp, *pat, keep, it);
-            std::int64_t m = p.empty() ? -1 : find_pattern(source, start, p, caseless);
+            std::int64_t m = p.empty() ? -1 : template_find_pattern(source, start, p, caseless);
             if (m >= 0) {
                 end = m;
                 anchor = m;
@@ -185,7 +185,7 @@ namespace {
 inline void parse_one_argument(Interpreter& interp, std::string_view src, const ParseNode* t, unsigned flags) {
     const ParseNode* one = t->kind == NK_TEMPLATE && !t->child[1] && !t->child[2] ? t->child[0] : t;
     if (one && one->kind == NK_TARGET && !one->child[0]) assign_piece(interp, one, src);
-    else parse_template(interp, src, t, (flags & kParseCaseless) != 0);
+    else template_parse(interp, src, t, (flags & kParseCaseless) != 0);
 }
 
 [[gnu::noinline]] void parse_arguments_cased(Interpreter& interp, const ArgumentList* args, const ParseNode* first,
@@ -214,7 +214,7 @@ namespace {
 }
 }  // namespace
 
-void parse_argument_values(Interpreter& interp, const Value* values, int count, const ParseNode* first,
+void template_argument_values(Interpreter& interp, const Value* values, int count, const ParseNode* first,
                            unsigned flags) {
     const bool cased = (flags & (kParseUpper | kParseLower)) != 0;
     int i = 0;
@@ -244,7 +244,7 @@ void parse_argument_values(Interpreter& interp, const Value* values, int count, 
     }
 }
 
-void parse_arguments(Interpreter& interp, const ArgumentList* args, const ParseNode* first, unsigned flags) {
+void template_arguments(Interpreter& interp, const ArgumentList* args, const ParseNode* first, unsigned flags) {
     if (flags & (kParseUpper | kParseLower)) [[unlikely]] return parse_arguments_cased(interp, args, first, flags);
     int i = 1;
     for (const ParseNode* t = first; t; t = t->next, ++i)

@@ -308,14 +308,14 @@ StrPtr val_to_str(Interpreter& interp, const Value& v) {
     return str_make(interp, std::string_view());
 }
 
-int int_digit_count(std::int64_t v) {
+int val_int_digit_count(std::int64_t v) {
     std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     int n = 1;
     while (u >= 10) { u /= 10; ++n; }
     return n;
 }
 
-bool text_small_int(std::string_view s, int digits, std::int64_t* out) {
+bool val_text_small_int(std::string_view s, int digits, std::int64_t* out) {
     std::size_t i = 0, n = s.size();
     auto blank = [](unsigned char c) { return c == ' ' || char_is(kCharSpace, c); };
     while (i < n && blank(static_cast<unsigned char>(s[i]))) ++i;
@@ -348,11 +348,11 @@ bool val_small_int_slow(const Value& v, int digits, std::int64_t* out) {
     if (!c) return false;
     if (c->numstate == kNumUnknown) {
         std::int64_t x;
-        if (text_small_int(val_cell_text(*c), 18, &x)) { c->numstate = kNumInt; c->ival = x; }
+        if (val_text_small_int(val_cell_text(*c), 18, &x)) { c->numstate = kNumInt; c->ival = x; }
         else c->numstate = kNumNot;
     }
     if (c->numstate != kNumInt) return false;
-    if (digits < 18 && !int_fits_digits(c->ival, digits)) return false;
+    if (digits < 18 && !val_int_fits_digits(c->ival, digits)) return false;
     *out = c->ival;
     return true;
 }

@@ -170,21 +170,21 @@ StrPtr val_to_str(Interpreter& interp, const Value& v);
 // Numbers written with a period or an exponent are not taken here.
 bool val_small_int_slow(const Value& v, int digits, std::int64_t* out);
 // The same test on bytes.
-bool text_small_int(std::string_view s, int digits, std::int64_t* out);
+bool val_text_small_int(std::string_view s, int digits, std::int64_t* out);
 
 // Number of decimal digits of |v|.
-int int_digit_count(std::int64_t v);
-bool int_fits_digits(std::int64_t v, int digits);
+int val_int_digit_count(std::int64_t v);
+bool val_int_fits_digits(std::int64_t v, int digits);
 inline bool val_small_int(const Value& v, int digits, std::int64_t* out) {
     if (v.is_int()) {
         *out = v.int_value();
-        return int_fits_digits(*out, digits);
+        return val_int_fits_digits(*out, digits);
     }
     return val_small_int_slow(v, digits, out);
 }
-// 10**digits (digits clamped to 0..18): |v| < int_digit_limit(d) when v has
+// 10**digits (digits clamped to 0..18): |v| < val_int_digit_limit(d) when v has
 // at most d digits.
-inline std::uint64_t int_digit_limit(int digits) {
+inline std::uint64_t val_int_digit_limit(int digits) {
     // (entry 0 is 0: no number fits no digits)
     static constexpr std::uint64_t kLimit[19] = {
         0ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
@@ -194,12 +194,12 @@ inline std::uint64_t int_digit_limit(int digits) {
     if (static_cast<unsigned>(digits) <= 18) [[likely]] return kLimit[digits];
     return digits < 0 ? 0 : kLimit[18];
 }
-inline bool int_below_limit(std::int64_t v, std::uint64_t limit) {
+inline bool val_int_below_limit(std::int64_t v, std::uint64_t limit) {
     std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     return u < limit;
 }
 // Whether |v| has at most `digits` decimal digits.
-inline bool int_fits_digits(std::int64_t v, int digits) {
+inline bool val_int_fits_digits(std::int64_t v, int digits) {
     static constexpr std::uint64_t kPow10[19] = {
         1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
         1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,

@@ -516,7 +516,7 @@ constexpr std::int64_t kHashKnown = std::int64_t(1) << 32;
 std::uint32_t cell_tail_hash(ValueCell& c) {
     if (c.numstate == kNumUnknown) {
         std::int64_t x;
-        if (text_small_int(val_cell_text(c), 18, &x)) { c.numstate = kNumInt; c.ival = x; }
+        if (val_text_small_int(val_cell_text(c), 18, &x)) { c.numstate = kNumInt; c.ival = x; }
         else c.numstate = kNumNot;
     }
     if (c.numstate != kNumNot) return hash_name(val_cell_text(c));
@@ -720,7 +720,7 @@ VarTable& table_at_level(Interpreter& interp, std::string_view name, int level) 
     VariablesState& s = vs(interp);
     if (is_special_name(name) || level == 0) return s.special.table;
     if (level < 0) return s.current->table;
-    VariablePool* p = frame_pool_at_level(interp, level);
+    VariablePool* p = clause_frame_pool_at_level(interp, level);
     return p ? p->table : s.current->table;
 }
 
@@ -736,7 +736,7 @@ void var_init(Interpreter& interp) {
     s.special.pub.epoch = 1;
     s.tail.reserve(256);
     g_var_current = VarCurrent();
-    set_special(interp, kSpecialEndOfLine, val_make(interp, "\n"));
+    var_set_special(interp, kSpecialEndOfLine, val_make(interp, "\n"));
 }
 
 void var_set_novalue_hook(Interpreter& interp, NovalueHook hook) { vs(interp).novalue = hook; }
@@ -1279,12 +1279,12 @@ void store_special(Interpreter& interp, int which, const Value& v) {
 
 }  // namespace
 
-void set_special(Interpreter& interp, int which, Value v) {
+void var_set_special(Interpreter& interp, int which, Value v) {
     if (which < 1 || which > 7) return;
     store_special(interp, which, v);
 }
 
-void set_special_number(Interpreter& interp, int which, std::int64_t n) {
+void var_set_special_number(Interpreter& interp, int which, std::int64_t n) {
     // SIGL at every call of a routine: most often it holds that number already
     VariablesState& s = vs(interp);
     if (which >= 1 && which <= kSpecialSigl) {
@@ -1297,5 +1297,5 @@ void set_special_number(Interpreter& interp, int which, std::int64_t n) {
             return;
         }
     }
-    set_special(interp, which, Value::of_int(n));
+    var_set_special(interp, which, Value::of_int(n));
 }

@@ -188,7 +188,7 @@ private:
     void skip_blank() { if (tok_.type == T_BLANK) advance(); }
 
     [[noreturn]] void error(int n, int s, ErrorInserts inserts = {}) {
-        front_note_error_line(interp_, tok_.line);
+        scan_note_error_line(interp_, tok_.line);
         raise_error(interp_, n, s, inserts);
     }
     [[noreturn]] void error_tok(int n, int s) { error(n, s, {std::string_view(tok_.text)}); }
@@ -210,7 +210,7 @@ private:
     };
 
     // ---- nodes ----
-    ParseNode* make(NodeKind k) { return front_new_node(r_, k); }
+    ParseNode* make(NodeKind k) { return tree_new_node(r_, k); }
     ParseNode* make_here(NodeKind k) {
         ParseNode* n = make(k);
         n->line = tok_.line;
@@ -370,7 +370,7 @@ private:
         case T_SYMBOL_CALL: case T_STRING_CALL: {
             ParseNode* n = make_named(tok_.type == T_SYMBOL_CALL ? NK_FUNCTION : NK_CALL_STRING, tok_.text);
             advance();
-            n->child[0] = parse_arguments(true);
+            n->child[0] = template_arguments(true);
             return n;
         }
         case T_LPAREN: {
@@ -423,7 +423,7 @@ private:
     }
 
     // Argument entries up to ")" (function calls) or the clause end (CALL).
-    ParseNode* parse_arguments(bool parenthesised) {
+    ParseNode* template_arguments(bool parenthesised) {
         Depth guard(depth_);
         ParseNode* head = nullptr;
         ParseNode* last = nullptr;
@@ -625,7 +625,7 @@ private:
         List before_then;
         parse_labels_and_ends(before_then);
         if (!is_kw(KW_THEN)) {
-            front_note_error_line(interp_, tok_.line);
+            scan_note_error_line(interp_, tok_.line);
             raise_error(interp_, 18, 1, {if_line, std::string_view(tok_.text)});
         }
         if (before_then.head) n->child[0]->next = before_then.head;
@@ -693,7 +693,7 @@ private:
             advance();
             skip_blank();
             if (!at_clause_end() && !is_kw(KW_WHILE) && !is_kw(KW_UNTIL)) {
-                front_note_error_line(interp_, tok_.line);
+                scan_note_error_line(interp_, tok_.line);
                 raise_error(interp_, 25, 16, {"WHILE UNTIL", std::string_view(tok_.text)});
             }
         } else if (can_start_expression()) {
@@ -756,7 +756,7 @@ private:
             List before_then;
             parse_labels_and_ends(before_then);
             if (!is_kw(KW_THEN)) {
-                front_note_error_line(interp_, tok_.line);
+                scan_note_error_line(interp_, tok_.line);
                 raise_error(interp_, 18, 2, {when_line, std::string_view(tok_.text)});
             }
             if (before_then.head) cond->next = before_then.head;
@@ -825,7 +825,7 @@ private:
             default: k = NK_KEYWORD_PENDING; break;
         }
         if (k == NK_KEYWORD_PENDING) {
-            front_note_error_line(interp_, tok_.line);
+            scan_note_error_line(interp_, tok_.line);
             raise_error(interp_, 25, sub, {list, std::string_view(tok_.text)});
         }
         ParseNode* c = make_here(k);
@@ -888,13 +888,13 @@ private:
             entry->child[0] = first;
             fold_entry(entry);
             if (tok_.type == T_BLANK) advance();
-            if (tok_.type == T_COMMA) { advance(); entry->child[1] = parse_arguments(false); }
+            if (tok_.type == T_COMMA) { advance(); entry->child[1] = template_arguments(false); }
             else if (tok_.type == T_RPAREN) error(37, 2);
             else if (!at_clause_end()) error_junk();
             n->child[0] = entry;
             return n;
         }
-        n->child[0] = parse_arguments(false);
+        n->child[0] = template_arguments(false);
         return n;
     }
 
@@ -975,10 +975,10 @@ private:
                 return n;
             }
             if (at_clause_end()) { n->kind = NK_NUMERIC_FORM_DEFAULT; return n; }
-            front_note_error_line(interp_, tok_.line);
+            scan_note_error_line(interp_, tok_.line);
             raise_error(interp_, 25, 11, {"ENGINEERING SCIENTIFIC", std::string_view(tok_.text)});
         }
-        front_note_error_line(interp_, tok_.line);
+        scan_note_error_line(interp_, tok_.line);
         raise_error(interp_, 25, 15, {"DIGITS FORM FUZZ", std::string_view(tok_.text)});
     }
 
@@ -1013,7 +1013,7 @@ private:
             }
         }
         if (!src) {
-            front_note_error_line(interp_, tok_.line);
+            scan_note_error_line(interp_, tok_.line);
             if (opts) raise_error(interp_, 25, 12, {"ARG EXTERNAL LINEIN PULL SOURCE VAR VALUE VERSION", std::string_view(tok_.text)});
             raise_error(interp_, 25, 12, {"ARG CASELESS EXTERNAL LINEIN LOWER PULL SOURCE UPPER VAR VALUE VERSION", std::string_view(tok_.text)});
         }
@@ -1088,12 +1088,12 @@ private:
     // ---- templates ----
     // template_list: template ("," template)*
     ParseNode* parse_template_list(bool commas) {
-        ParseNode* head = parse_template();
+        ParseNode* head = template_parse();
         ParseNode* last = head;
         while (tok_.type == T_COMMA) {
             if (!commas) error_tok(38, 1);
             advance();
-            ParseNode* t = parse_template();
+            ParseNode* t = template_parse();
             last->next = t;
             last = t;
         }
@@ -1102,7 +1102,7 @@ private:
     }
 
     // targets [pattern template]
-    ParseNode* parse_template() {
+    ParseNode* template_parse() {
         ParseNode* t = make(NK_TEMPLATE);
         ParseNode* last = nullptr;
         for (;;) {
@@ -1121,7 +1121,7 @@ private:
         }
         if (at_clause_end() || tok_.type == T_COMMA) return t;
         t->child[1] = parse_pattern();
-        if (!at_clause_end() && tok_.type != T_COMMA) t->child[2] = parse_template();
+        if (!at_clause_end() && tok_.type != T_COMMA) t->child[2] = template_parse();
         return t;
     }
 
@@ -1320,9 +1320,9 @@ Handle<ParseResult> run_parse(Interpreter& interp, std::FILE* stream, const std:
 template <>
 void Owned<FrontState>::operator()(FrontState* p) const { delete p; }
 
-void front_note_error_line(Interpreter& interp, int line) { interp.front->active.line = line; }
+void scan_note_error_line(Interpreter& interp, int line) { interp.front->active.line = line; }
 
-int front_parse_line(Interpreter& interp) {
+int parse_current_line(Interpreter& interp) {
     if (!interp.front) return 0;
     const ActiveParse& a = interp.front->active;
     if (!a.scanner) return 0;
@@ -1330,9 +1330,9 @@ int front_parse_line(Interpreter& interp) {
     return a.base + line;
 }
 
-void front_init(Interpreter& interp) {
+void parse_init(Interpreter& interp) {
     if (!interp.front) interp.front.reset(new FrontState);
-    error_hooks().parse_line = &front_parse_line;
+    error_hooks().parse_line = &parse_current_line;
 }
 
 Handle<ParseResult> parse_stream(Interpreter& interp, std::FILE* stream, std::uint32_t option_word) {

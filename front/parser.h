@@ -32,4 +32,4 @@ Handle<ParseResult> parse_string(Interpreter& interp, std::string_view text, int
 
 // While a parse runs: the line errors are reported at (error_line_base plus
 // the line the scanner read last). 0 when no parse is running.
-int front_parse_line(Interpreter& interp);
+int parse_current_line(Interpreter& interp);

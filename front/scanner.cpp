@@ -107,7 +107,7 @@ std::uint16_t redirect_bit(Keyword k) {
 
 }  // namespace
 
-const char* keyword_text(Keyword kw) { return kKeywordTexts[kw]; }
+const char* scan_keyword_text(Keyword kw) { return kKeywordTexts[kw]; }
 
 Scanner::Scanner(Interpreter& interp, ParseResult& result) : interp_(interp), result_(result) {}
 
@@ -125,19 +125,19 @@ void Scanner::input_string(std::string_view text) {
 }
 
 void Scanner::fail(int n, int s, std::string_view insert) {
-    front_note_error_line(interp_, lines_read_);
+    scan_note_error_line(interp_, lines_read_);
     raise_error(interp_, n, s, {insert});
 }
 void Scanner::fail(int n, int s) {
-    front_note_error_line(interp_, lines_read_);
+    scan_note_error_line(interp_, lines_read_);
     raise_error(interp_, n, s);
 }
 void Scanner::fail_number(int n, int s, long long v) {
-    front_note_error_line(interp_, lines_read_);
+    scan_note_error_line(interp_, lines_read_);
     raise_error(interp_, n, s, {v});
 }
 void Scanner::fail2(int n, int s, std::string_view a, std::string_view b) {
-    front_note_error_line(interp_, lines_read_);
+    scan_note_error_line(interp_, lines_read_);
     raise_error(interp_, n, s, {a, b});
 }
 
@@ -603,7 +603,7 @@ bool Scanner::symbol_context_rules(Token& tok, std::string_view upper, std::size
     auto keyword = [&](Keyword k, Context c) {
         tok.type = T_KEYWORD;
         tok.kw = k;
-        tok.text = keyword_text(k);
+        tok.text = scan_keyword_text(k);
         pos_ = after;
         ctx_ = c;
         prev_ends_term_ = false;
@@ -807,7 +807,7 @@ void Scanner::literal_string(Token& tok, std::string_view content, int radix) {
                 group++;
                 digits.push_back(c);
             } else {
-                front_note_error_line(interp_, lines_read_);
+                scan_note_error_line(interp_, lines_read_);
                 raise_error(interp_, 15, err_char, {c});
             }
         }

@@ -153,7 +153,7 @@ private:
     Token pending_;
 };
 
-const char* keyword_text(Keyword kw);
+const char* scan_keyword_text(Keyword kw);
 
-// Records the line the error about to be raised reports (front_parse_line).
-void front_note_error_line(Interpreter& interp, int line);
+// Records the line the error about to be raised reports (parse_current_line).
+void scan_note_error_line(Interpreter& interp, int line);

@@ -47,17 +47,17 @@ void release_node(Interpreter& interp, ParseNode& n) {
 
 }  // namespace
 
-const char* node_kind_name(int kind) {
+const char* tree_kind_name(int kind) {
     if (kind < 0 || kind > 255 || kKindNames.names[kind] == nullptr) return "NK_?";
     return kKindNames.names[kind];
 }
 
-void node_clear_cache(ParseNode& node) {
+void tree_clear_cache(ParseNode& node) {
     delete node.runtime_cache;
     node.runtime_cache = nullptr;
 }
 
-ParseNode* front_new_node(ParseResult& r, NodeKind kind) {
+ParseNode* tree_new_node(ParseResult& r, NodeKind kind) {
     NodeBlock* b = r.last_block;
     if (b == nullptr || b->used == b->capacity) {
         NodeBlock* nb = new NodeBlock;  // each node is cleared when it is handed out
@@ -75,7 +75,7 @@ ParseNode* front_new_node(ParseResult& r, NodeKind kind) {
     return n;
 }
 
-void release_tree(Interpreter& interp, ParseResult* r) {
+void tree_release(Interpreter& interp, ParseResult* r) {
     if (r == nullptr) return;
     for (NodeBlock* b = r->first_block; b;) {
         for (std::uint32_t i = 0; i < b->used; ++i) release_node(interp, b->nodes[i]);
@@ -89,7 +89,7 @@ void release_tree(Interpreter& interp, ParseResult* r) {
 
 template <>
 void Owned<ParseResult>::operator()(ParseResult* p) const {
-    if (p) release_tree(*p->interp, p);
+    if (p) tree_release(*p->interp, p);
 }
 
 // ---- Dumpers ----
@@ -107,7 +107,7 @@ void put_quoted(std::string& out, std::string_view s, char q) {
     out += q;
 }
 
-const char* short_name(NodeKind k) { return node_kind_name(k) + 3; }
+const char* short_name(NodeKind k) { return tree_kind_name(k) + 3; }
 
 void dump_compact_one(std::string& out, const ParseNode* n);
 
@@ -148,7 +148,7 @@ void dump_tree_node(std::string& out, const ParseNode* n, int depth, const char*
     for (const ParseNode* p = n; p; p = p->next) {
         out.append(static_cast<std::size_t>(depth) * 2, ' ');
         if (tag) { out += tag; out += ": "; }
-        out += node_kind_name(p->kind);
+        out += tree_kind_name(p->kind);
         if (p->name) { out += ' '; put_quoted(out, p->name_view(), '"'); }
         if (p->kind == NK_FOLDED) {
             out += " value=";
@@ -169,13 +169,13 @@ void dump_tree_node(std::string& out, const ParseNode* n, int depth, const char*
 
 }  // namespace
 
-std::string front_dump_compact(const ParseNode* node) {
+std::string tree_dump_compact(const ParseNode* node) {
     std::string out;
     dump_compact_chain(out, node);
     return out;
 }
 
-std::string front_dump_tree(const ParseNode* root, bool positions) {
+std::string tree_dump(const ParseNode* root, bool positions) {
     std::string out;
     dump_tree_node(out, root, 0, nullptr, positions);
     return out;

@@ -170,7 +170,7 @@ enum NodeKind : std::uint8_t {
 };
 
 // The name of a kind ("NK_SAY"), or "NK_?" for a value that names no kind.
-const char* node_kind_name(int kind);
+const char* tree_kind_name(int kind);
 
 // Operand flags in `extra.bits` of NK_EQ and NK_GE..NK_NE when the parser
 // did not specialise the comparison.
@@ -243,7 +243,7 @@ struct ParseNode {
 };
 
 // Deletes and clears a node's runtime_cache.
-void node_clear_cache(ParseNode& node);
+void tree_clear_cache(ParseNode& node);
 
 // Nodes are allocated in blocks; the blocks of one tree form a list in order
 // of creation, so walking them visits every node by serial number.
@@ -264,7 +264,7 @@ struct SourceLine {
 };
 
 // What a parse hands back. It owns every node, the label list, the source
-// lines and the text they refer to. Release it with release_tree (or let its
+// lines and the text they refer to. Release it with tree_release (or let its
 // Handle do so).
 struct ParseResult {
     std::vector<SourceLine> lines;     // line n is lines[n - 1]
@@ -303,19 +303,19 @@ void Owned<ParseResult>::operator()(ParseResult* p) const;
 
 // Releases every node with the strings and caches it owns, the node blocks,
 // the label list and index, and the source lines, then the record itself.
-void release_tree(Interpreter& interp, ParseResult* result);
+void tree_release(Interpreter& interp, ParseResult* result);
 
 // A new zero-filled node in `result`'s blocks with the next serial number and
 // line and column -1 (for the tokenised-program loader).
-ParseNode* front_new_node(ParseResult& result, NodeKind kind);
+ParseNode* tree_new_node(ParseResult& result, NodeKind kind);
 
 // Stable indented text form of a statement list (or any sub-tree with its
 // `next` chain): one node per line, children indented by two blanks and
 // tagged c0..c3, names quoted, `extra` shown when it is a flag word.
 // With `positions`, each line also shows @line:column.
-std::string front_dump_tree(const ParseNode* root, bool positions = false);
+std::string tree_dump(const ParseNode* root, bool positions = false);
 
 // Compact one-line form for tests: constants as 'text', simple symbols bare,
 // other nodes KIND"name"{extra}(c0,c1,...) without the NK_ prefix, null
 // children "-", trailing nulls dropped, a chain of several nodes in [a; b].
-std::string front_dump_compact(const ParseNode* node);
+std::string tree_dump_compact(const ParseNode* node);

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             r = parse_string(interp, std::string_view(reinterpret_cast<const char*>(data), size), 0, options);
         }
-        std::string dump = front_dump_tree(r->root, true);
+        std::string dump = tree_dump(r->root, true);
         (void)dump;
     } catch (const ProcessExit&) {
     } catch (const ExitJump&) {

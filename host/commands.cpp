@@ -17,6 +17,7 @@
 #include "engine/variables.h"
 #include "queues/queues.h"
 #include "streams/records.h"
+#include "streams/records.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ enum Transfer {
     kQueueOut,   // output: lines pushed or queued onto a queue
     kStemIn,     // input: elements 1 to count (or the private queue)
     kStemOut,    // output: elements next, next + 1, ...
-    kFile,       // a file handed to the command itself
+    kStreamIn,   // input: the rest of a stream, as it is
+    kStreamOut,  // output: written to a stream as it comes, not cut into lines
     kBytes,      // input: bytes read in advance
     kCapture,    // output: lines queued onto the caller's queue
     kSink,       // output: lines handed to the caller's function
@@ -45,7 +47,7 @@ struct Channel {
     std::string element;            // stem name with room for the tail
     std::size_t stem_len = 0;
     std::int64_t next = 1, count = 0;
-    int file = -1;                  // kFile: the open file
+    StreamRecord* stream = nullptr; // kStreamIn, kStreamOut
     int ours = -1;                  // our end of the pipe
     int theirs = -1;                // the command's end of the pipe
     std::string buf;                // input waiting to be written, or output not yet cut into lines
@@ -74,8 +76,8 @@ struct Run {
         for (Channel* c : {&in, &out, &err}) {
             if (c->ours >= 0) os.close(c->ours);
             if (c->theirs >= 0) os.close(c->theirs);
-            if (c->file >= 0) os.close(c->file);
             queue_release_temp(interp, c->priv);
+            redirect_reset(interp, c->stream);
         }
         if (pid > 0) os.abandon(pid);
     }
@@ -102,7 +104,7 @@ struct Run {
         IntText it;
         std::string_view text = val_text(v, it);
         std::int64_t n = 0;
-        if (!text_small_int(text, 18, &n) || n < 0) raise_error(interp, 54, 1, {c.element, text});
+        if (!val_text_small_int(text, 18, &n) || n < 0) raise_error(interp, 54, 1, {c.element, text});
         return n;
     }
 
@@ -112,25 +114,6 @@ struct Run {
         auto r = std::to_chars(digits, digits + sizeof digits, index);
         c.element.append(digits, r.ptr);
         var_set_by_name(interp, c.element, std::move(v));
-    }
-
-    static bool is_standard_stream(std::string_view name, int fd) {
-        static const char* const kNames[3][2] = {{"STDIN", "<STDIN>"}, {"STDOUT", "<STDOUT>"}, {"STDERR", "<STDERR>"}};
-        std::string u = upper(name);
-        return u == kNames[fd][0] || u == kNames[fd][1];
-    }
-
-    // A file for STREAM: the command reads or writes it itself. The
-    // standard stream names stand for the interpreter's own handles.
-    int open_stream(Channel& c, bool input, bool is_error) {
-        int own = input ? 0 : is_error ? 2 : 1;
-        if (c.name.empty() || is_standard_stream(c.name, own)) return -1;
-        for (int fd = 0; fd <= 2; ++fd)
-            if (is_standard_stream(c.name, fd)) return ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-        if (c.name.find('\0') != std::string::npos) return -EINVAL;
-        int flags = input ? O_RDONLY : O_WRONLY | O_CREAT | (c.append ? O_APPEND : O_TRUNC);
-        int fd = ::open(c.name.c_str(), flags | O_CLOEXEC, 0666);
-        return fd >= 0 ? fd : -errno;
     }
 
     // Opens one part. Returns 0, or minus an error number when its stream
@@ -170,11 +153,11 @@ struct Run {
             }
             return 0;
         case kTargetStream: {
-            int fd = open_stream(c, input, is_error);
-            if (fd == -1) return 0;  // the interpreter's own handle
-            if (fd < 0) return fd;
-            c.how = kFile;
-            c.file = fd;
+            // (an error part writing to the output's stream is not opened)
+            StrPtr name = str_make(interp, c.name);
+            c.stream = redirect_open(interp, c.name.empty() ? nullptr : name.get(),
+                                     input ? 'r' : c.append ? 'A' : 'R', is_error);
+            c.how = input ? kStreamIn : kStreamOut;
             return 0;
         }
         case kTargetLifo:
@@ -189,32 +172,52 @@ struct Run {
         return 0;
     }
 
-    // Reads a whole file into the input's buffer (input and output are the
-    // same file: the command reads the old contents).
-    int read_file_in_advance(Channel& c) {
+    // Reads the whole input stream now (it is also the output or error
+    // stream: the command reads the old contents).
+    void read_stream_in_advance(Channel& c) {
         std::string data;
-        char chunk[kChunk];
         for (;;) {
-            long n = os.read(c.file, chunk, sizeof chunk);
-            if (n == 0) break;
-            if (n < 0) return static_cast<int>(n);
-            data.append(chunk, static_cast<std::size_t>(n));
+            StrPtr piece = redirect_transfer(interp, c.stream, nullptr);
+            if (!piece || piece->len == 0) break;
+            data.append(piece.view());
         }
-        os.close(c.file);
-        c.file = -1;
+        redirect_reset(interp, c.stream);
+        c.stream = nullptr;
         c.how = kBytes;
         c.buf = std::move(data);
-        return 0;
+    }
+
+    // Which STREAM parts name the same stream (as the stream layer shows
+    // their names). Bits: 1 input = output, 2 input = error, 4 error = output.
+    unsigned shared_streams(bool in_s, bool out_s, bool err_s) {
+        if (in_s + out_s + err_s < 2) return 0;
+        const RedirectionPart* parts[3] = {setup.input, setup.output, setup.error};
+        bool is[3] = {in_s, out_s, err_s};
+        std::string names[3];
+        for (int i = 0; i < 3; ++i) {
+            if (!is[i]) continue;
+            std::string n = resolved_name(*parts[i]);
+            StrPtr name = str_make(interp, n);
+            names[i] = std::string(redirect_name(interp, n.empty() ? nullptr : name.get(), i).view());
+        }
+        unsigned bits = 0;
+        if (in_s && out_s && names[0] == names[1]) bits |= 1;
+        if (in_s && err_s && names[0] == names[2]) bits |= 2;
+        if (out_s && err_s && names[1] == names[2]) bits |= 4;
+        return bits;
     }
 
     int prepare() {
         const unsigned m = setup.marks;
-        // Output first when it is a file that the input names too: the
-        // input must be read before the output replaces it.
-        bool same_file = in_out_same_file();
+        const unsigned output_marks = kMarkOutputLifo | kMarkOutputFifo | kMarkCapture;
+        auto is_stream = [](const RedirectionPart* p) { return p && p->target() == kTargetStream; };
+        bool in_s = is_stream(setup.input) && !(m & kMarkInputQueue);
+        bool out_s = is_stream(setup.output) && !(m & output_marks) && !setup.sink;
+        bool err_s = is_stream(setup.error);
+        unsigned shared = shared_streams(in_s, out_s, err_s);
         int rc = open_part(in, setup.input, true, false, (m & kMarkInputQueue) ? kTargetFifo : 0);
         if (rc) return rc;
-        if (same_file && in.how == kFile && (rc = read_file_in_advance(in))) return rc;
+        if ((shared & 3) && in.how == kStreamIn) read_stream_in_advance(in);
         if (setup.sink) {
             out.how = kSink;
         } else if (m & kMarkCapture) {
@@ -222,35 +225,18 @@ struct Run {
             out.queue = setup.capture;
         } else {
             unsigned over = (m & kMarkOutputLifo) ? kTargetLifo : (m & kMarkOutputFifo) ? kTargetFifo : 0;
-            // The error part writing to the output's file: one open file for both,
-            // so their lines keep the order the command wrote them in.
-            const RedirectionPart* po = setup.output;
-            const RedirectionPart* pe = setup.error;
+            // The error writing to the output's stream: one pipe for both, so
+            // their lines keep the order the command wrote them in; a REPLACE
+            // error makes the output REPLACE too.
             bool replace = false;
-            if (!over && po && pe && po->target() == kTargetStream && pe->target() == kTargetStream) {
-                std::string name = resolved_name(*po);
-                if (!name.empty() && name == resolved_name(*pe)) {
-                    err_shares_out = true;
-                    replace = !pe->append();
-                }
+            if (shared & 4) {
+                err_shares_out = true;
+                replace = !setup.error->append();
             }
-            if ((rc = open_part(out, po, false, false, over, replace))) return rc;
+            if ((rc = open_part(out, setup.output, false, false, over, replace))) return rc;
         }
-        if (!err_shares_out) {
-            if ((rc = open_part(err, setup.error, false, true, 0))) return rc;
-        }
+        if (!err_shares_out && (rc = open_part(err, setup.error, false, true, 0))) return rc;
         return finish_sharing();
-    }
-
-    bool in_out_same_file() {
-        const RedirectionPart* pi = setup.input;
-        if (!pi || pi->target() != kTargetStream || (setup.marks & kMarkInputQueue)) return false;
-        std::string name = resolved_name(*pi);
-        if (name.empty()) return false;
-        for (const RedirectionPart* p : {setup.output, setup.error}) {
-            if (p && p->target() == kTargetStream && resolved_name(*p) == name) return true;
-        }
-        return false;
     }
 
     int finish_sharing() {
@@ -310,12 +296,9 @@ struct Run {
 
     ChildChannels channels() {
         ChildChannels ch;
-        if (in.how == kFile) ch.in = in.file;
-        else if (in.how != kNone) { make_pipe(in, true, "for input"); ch.in = in.theirs; }
-        if (out.how == kFile) ch.out = out.file;
-        else if (out.how != kNone) { make_pipe(out, false, "for output"); ch.out = out.theirs; }
+        if (in.how != kNone) { make_pipe(in, true, "for input"); ch.in = in.theirs; }
+        if (out.how != kNone) { make_pipe(out, false, "for output"); ch.out = out.theirs; }
         if (err_shares_out) ch.err = ch.out >= 0 ? ch.out : 1;
-        else if (err.how == kFile) ch.err = err.file;
         else if (err.how != kNone) { make_pipe(err, false, "for error"); ch.err = err.theirs; }
         return ch;
     }
@@ -330,6 +313,18 @@ struct Run {
         if (in.how == kBytes) {
             in.input_done = true;
             return false;
+        }
+        if (in.how == kStreamIn) {
+            // (pieces as the stream gives them; no stream: nothing)
+            while (in.buf.size() < kChunk) {
+                StrPtr piece = redirect_transfer(interp, in.stream, nullptr);
+                if (!piece || piece->len == 0) {
+                    in.input_done = true;
+                    break;
+                }
+                in.buf.append(piece.view());
+            }
+            return !in.buf.empty();
         }
         while (in.buf.size() < kChunk) {
             StrPtr line;
@@ -431,6 +426,12 @@ struct Run {
         for (int rounds = 0; rounds < 16; ++rounds) {
             long r = os.read(c.ours, chunk, sizeof chunk);
             if (r > 0) {
+                if (c.how == kStreamOut) {
+                    // Streams take the bytes as they come.
+                    StrPtr data = str_make(interp, std::string_view(chunk, static_cast<std::size_t>(r)));
+                    redirect_transfer(interp, c.stream, data.get());
+                    continue;
+                }
                 c.buf.append(chunk, static_cast<std::size_t>(r));
                 crop(c, false);
                 continue;
@@ -442,6 +443,15 @@ struct Run {
             return false;
         }
         return true;  // (more may be there: the next pass reads on)
+    }
+
+    // After the command: a failure while writing a stream becomes its ERROR
+    // state and NOTREADY; the streams used are made ready for the program.
+    void finish_streams() {
+        StreamRecord* used[3] = {in.stream, out.stream, err.stream};
+        in.stream = out.stream = err.stream = nullptr;
+        for (StreamRecord* r : {used[1], used[2]}) redirect_finish(interp, r);
+        for (StreamRecord* r : used) redirect_reset(interp, r);
     }
 
     int execute(std::string_view command) {
@@ -489,6 +499,7 @@ struct Run {
         if (in.how == kQueueIn && !in.priv) queue_clear_top(interp, *in.queue);
         int status = os.wait(interp, pid);
         pid = -1;
+        finish_streams();
         return status;
     }
 };

@@ -250,7 +250,7 @@ bool command_as_function(Interpreter& interp, std::string_view name, const std::
     setup.argv = &argv;
     int rc = run_command(interp, argv[0], setup);
     if (rc < 0 || rc == 127) return false;
-    set_special_number(interp, kSpecialRC, rc);
+    var_set_special_number(interp, kSpecialRC, rc);
     *value = queue_join(interp, captured.release());
     return true;
 }
@@ -301,6 +301,6 @@ unsigned scan_queue_markers(Interpreter& interp, std::string& s, std::string* qu
 }
 
 void command_completed(Interpreter& interp, std::string_view command, int rc, const ParseNode* clause) {
-    set_special_number(interp, kSpecialRC, rc);
+    var_set_special_number(interp, kSpecialRC, rc);
     cond_command_completed(interp, command, rc, clause);
 }

@@ -108,8 +108,6 @@ struct Poll {
     raise_error(interp, n, s, inserts);
 }
 
-int cur_digits(Interpreter& interp) { return interp.numeric ? interp.numeric->digits : 9; }
-
 // Number of decimal digits of v (v >= 0).
 int count_digits(u64 v) {
     int n = 1;
@@ -591,8 +589,6 @@ Layout prepare_text(Interpreter& interp, DecimalNumber& x, NumericForm form) {
     return plan_layout(interp, x, p, form);
 }
 
-NumericForm cur_form(Interpreter& interp) { return interp.numeric ? interp.numeric->form : kFormScientific; }
-
 // ---- LOSTDIGITS ----
 
 bool loses_digits(const DecimalNumber& x, int digits) {
@@ -898,7 +894,7 @@ void div_general(Interpreter& interp, const DecimalNumber& A, const DecimalNumbe
 // ---- Finishing an operator's result ----
 
 void finish(Interpreter& interp, DecimalNumber& r, bool quotient) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     num_normalise(r);
     num_round(r, d);
     if (quotient) strip_fraction_zeros(r);
@@ -1032,7 +1028,7 @@ void num_check_digits(Interpreter& interp, std::int64_t digits) {
 // ---- Parsing ----
 
 int num_from_string(Interpreter& interp, std::string_view text, DecimalNumber& number) {
-    number.precision = cur_digits(interp);
+    number.precision = numeric_digits(interp);
     const char* p = text.data();
     const char* end = p + text.size();
     auto space = [](char c) { return char_is(kCharSpace, static_cast<unsigned char>(c)); };
@@ -1144,11 +1140,11 @@ void num_to_text(Interpreter& interp, DecimalNumber& x, NumericForm form, std::s
 }
 
 void num_to_text(Interpreter& interp, DecimalNumber& x, std::string& out) {
-    num_to_text(interp, x, cur_form(interp), out);
+    num_to_text(interp, x, numeric_form(interp), out);
 }
 
 StrPtr num_to_string(Interpreter& interp, DecimalNumber& x, StrPtr reuse) {
-    Layout l = prepare_text(interp, x, cur_form(interp));
+    Layout l = prepare_text(interp, x, numeric_form(interp));
     if (!reuse || reuse->max < l.len) reuse.reset(pool_get_string(interp, l.len));
     if (x.is_zero()) reuse->value[0] = '0';
     else write_layout(x, l, reuse->value);
@@ -1238,7 +1234,7 @@ void num_copy(Interpreter&, const DecimalNumber& from, DecimalNumber& to) {
 }
 
 void num_set_int(Interpreter& interp, DecimalNumber& number, std::int64_t value) {
-    store_int(number, value, cur_digits(interp));
+    store_int(number, value, numeric_digits(interp));
 }
 
 void num_free(Interpreter&, NumPtr& number) { number.reset(); }
@@ -1277,7 +1273,7 @@ namespace {
 // The checked addition (subtract: of b with its sign inverted).
 void add_checked(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, bool subtract,
                  DecimalNumber& r, const ParseNode* an, const ParseNode* bn) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     if (add_fast(ws(interp).fast_paths, a, b, subtract, r, d)) return;
     lostdigits_check(interp, a, d, an);
     lostdigits_check(interp, b, d, bn);
@@ -1299,7 +1295,7 @@ void num_subtract(Interpreter& interp, const DecimalNumber& a, const DecimalNumb
 
 void num_multiply(Interpreter& interp, const DecimalNumber& a, const DecimalNumber& b, DecimalNumber& r,
                   const ParseNode* an, const ParseNode* bn) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     if (mul_fast(ws(interp).fast_paths, a, b, r, d)) return;
     lostdigits_check(interp, a, d, an);
     lostdigits_check(interp, b, d, bn);
@@ -1309,7 +1305,7 @@ void num_multiply(Interpreter& interp, const DecimalNumber& a, const DecimalNumb
 
 void num_divide(Interpreter& interp, const DecimalNumber& A, const DecimalNumber& B, DecimalNumber& r,
                 NumDivMode mode, const ParseNode* an, const ParseNode* bn) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     if (div_fast(ws(interp).fast_paths, A, B, r, nullptr, mode, d)) return;
     lostdigits_check(interp, A, d, an);
     lostdigits_check(interp, B, d, bn);
@@ -1319,7 +1315,7 @@ void num_divide(Interpreter& interp, const DecimalNumber& A, const DecimalNumber
 
 void num_power(Interpreter& interp, const DecimalNumber& base, const DecimalNumber& exponent,
                DecimalNumber& result, const ParseNode* bn, const ParseNode* en) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     lostdigits_check(interp, base, d, bn);
     lostdigits_check(interp, exponent, d, en);
     std::int32_t n;
@@ -1356,7 +1352,7 @@ void num_power(Interpreter& interp, const DecimalNumber& base, const DecimalNumb
 }
 
 void num_plus(Interpreter& interp, const DecimalNumber& a, DecimalNumber& r, const ParseNode* node) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     num_copy(interp, a, r);
     num_normalise(r);
     num_round(interp, r, d, node);
@@ -1378,7 +1374,7 @@ int num_compare(Interpreter& interp, const DecimalNumber& a, const DecimalNumber
     if (x.neg != y.neg) return x.neg ? -1 : 1;
     int sign = x.neg ? -1 : 1;
     if (x.exp != y.exp) return x.exp > y.exp ? sign : -sign;
-    int digits = interp.numeric ? interp.numeric->digits - interp.numeric->fuzz : 9;
+    int digits = numeric_digits(interp) - numeric_fuzz(interp);
     i64 n = std::min<i64>(std::max(x.n, y.n), digits);
     i64 common = std::min({n, x.n, y.n});
     int c = std::memcmp(x.d, y.d, static_cast<std::size_t>(common));
@@ -1394,7 +1390,7 @@ int num_compare(Interpreter& interp, const DecimalNumber& a, const DecimalNumber
 }
 
 DecimalNumber& num_increment(Interpreter& interp, DecimalNumber& x, const ParseNode* source) {
-    int d = cur_digits(interp);
+    int d = numeric_digits(interp);
     if (x.size == x.exponent && x.size < d && (x.size == 1 || x.digits[0] != '0')) {
         lostdigits_check(interp, x, d, source);
         x.precision = d;
@@ -1449,7 +1445,7 @@ bool num_is_whole(Interpreter& interp, const DecimalNumber& x, bool any_length) 
     for (i64 i = std::max<i64>(s.exp, 0); i < s.n; ++i)
         if (s.d[i] != '0') return false;
     if (s.exp <= 0) return false;
-    return any_length || s.exp <= cur_digits(interp);
+    return any_length || s.exp <= numeric_digits(interp);
 }
 
 bool num_is_whole(Interpreter& interp, std::string_view text, bool any_length, DecimalNumber** parsed) {
@@ -1466,7 +1462,7 @@ namespace {
 // Rounding of the built-in functions' argument under STRICT_ANSI.
 void strict_round(Interpreter& interp, DecimalNumber& x, bool strict) {
     num_normalise(x);
-    if (strict) num_round(interp, x, cur_digits(interp), nullptr);
+    if (strict) num_round(interp, x, numeric_digits(interp), nullptr);
 }
 
 void check_length(Interpreter& interp, i64 n) {
@@ -1478,7 +1474,7 @@ void check_length(Interpreter& interp, i64 n) {
 std::string num_abs(Interpreter& interp, DecimalNumber& x, bool strict) {
     strict_round(interp, x, strict);
     x.negative = 0;
-    x.precision = strict ? cur_digits(interp) : std::max(x.size, 1);
+    x.precision = strict ? numeric_digits(interp) : std::max(x.size, 1);
     return num_to_text(interp, x);
 }
 
@@ -1525,8 +1521,8 @@ std::string num_trunc(Interpreter& interp, DecimalNumber& x, std::int64_t n, boo
 std::string num_format(Interpreter& interp, DecimalNumber& x, const NumFormatArgs& args, bool strict,
                        std::string_view arg_text) {
     strict_round(interp, x, strict);
-    const int D = cur_digits(interp);
-    const bool eng = interp.numeric && interp.numeric->form == kFormEngineering;
+    const int D = numeric_digits(interp);
+    const bool eng = numeric_form(interp) == kFormEngineering;
     i64 B = args.before, A = args.after, P = args.expp, T = args.expt;
     const bool b_given = B >= 0, a_given = A >= 0, p_given = P >= 0;
     if (!b_given && !a_given && !p_given) {

@@ -104,11 +104,11 @@ void record_failure(Interpreter& interp, StreamRecord& rec, int err, const char*
 // Raises NOTREADY for the record when the current level traps it.
 void raise_notready(Interpreter& interp, StreamRecord& rec, int err) {
     if (!interp.frame) return;
-    const ConditionTrap& trap = trap_table(interp, *interp.frame)[COND_NOTREADY];
+    const ConditionTrap& trap = cond_trap_table(interp, *interp.frame)[COND_NOTREADY];
     if (!trap.on) return;
     if (!trap.by_signal) rec.flags |= kStreamQuietErrors;
     std::string name(rec.name.view());
-    raise_condition(interp, COND_NOTREADY, err + 100, 0, -1, name);
+    cond_raise(interp, COND_NOTREADY, err + 100, 0, -1, name);
 }
 
 // The open(2) flags of an open kind, and the fallback for OPEN_WRITE.
@@ -170,7 +170,7 @@ bool prepare_read(Interpreter& interp, StreamRecord& rec, bool quiet) {
 // to give up (failure recorded unless quiet).
 bool read_failed(Interpreter& interp, StreamRecord& rec, int err, bool quiet) {
     if (err == EINTR) {
-        if (g_noted_signal) deliver_signal(interp);
+        if (g_noted_signal) cond_deliver_signal(interp);
         return true;
     }
     if (!quiet) stream_notready(interp, rec, err, nullptr, true);

@@ -18,11 +18,23 @@ say 'wc:' o.1
 /* the standard stream names are the interpreter's own */
 address system 'echo to stdout' with output stream 'STDOUT'
 address system 'echo to stdout from error >&2' with error stream '<stdout>'
-/* a file that cannot be opened: the command is not run */
+/* a file that cannot be opened: NOTREADY, and the command runs with no
+   input or with its output going nowhere */
+call on notready name not_ready
 missing = d'/missing'
-address system 'echo never' with input stream missing
-say 'missing input:' rc
+address system 'cat' with input stream missing output stem o.
+say 'missing input:' rc o.0 stream(missing, 'S')
 bad = d'/no/such/dir'
-address system 'echo never' with output stream bad
-say 'unwritable output:' rc
+address system 'echo lost' with output stream bad
+say 'unwritable output:' rc stream(bad, 'S')
+/* a write that fails while the command runs (a full device) is reported
+   once the command has ended */
+full = '/dev/full'
+address system 'echo x' with output stream full
+say 'full device:' rc stream(full, 'S')
+call off notready
 address system 'rm -r' d
+exit
+not_ready:
+  say 'notready' substr(condition('D'), lastpos('/', condition('D')) + 1) '=' stream(condition('D'), 'D')
+  return

@@ -17,6 +17,7 @@
 #include "core/interp_state.h"
 #include "engine/clauses.h"
 #include "front/parser.h"
+#include "front/tokenised.h"
 
 namespace {
 
@@ -37,10 +38,12 @@ struct ExternalTest : ::testing::Test {
             saved_macros = m;
         }
         setenv("TOLMAR_MACROS", dir.c_str(), 1);
+        external_search_inputs_changed();
     }
     void TearDown() override {
         if (had_macros) setenv("TOLMAR_MACROS", saved_macros.c_str(), 1);
         else unsetenv("TOLMAR_MACROS");
+        external_search_inputs_changed();
         fs::remove_all(dir);
     }
     void write(const std::string& name, const std::string& text) {
@@ -58,10 +61,10 @@ struct ExternalTest : ::testing::Test {
         interp.diagnostic = std::fopen("/dev/null", "w");
         std::string out;
         try {
-            engine_create_first_frame(interp, *program);
+            clause_create_first_frame(interp, *program);
             program->tree = parse_string(interp, text);
             ArgumentList args;
-            StrPtr r = engine_run_main(interp, *program, args);
+            StrPtr r = clause_run_main(interp, *program, args);
             out = r ? std::string(r.view()) : "(none)";
         } catch (const ExitJump&) {
             out = program->result ? std::string(program->result.view()) : "(none)";
@@ -69,7 +72,7 @@ struct ExternalTest : ::testing::Test {
         std::fclose(interp.diagnostic);
         interp.diagnostic = sink;
         interp.program = saved_program;
-        frame_make_current(interp, saved_frame);
+        clause_make_frame_current(interp, saved_frame);
         return out;
     }
 };
@@ -100,7 +103,10 @@ TEST_F(ExternalTest, ReplacedFileAndNewSearchPlaceAreNoticed) {
     fs::create_directory(dir / "other");
     std::ofstream(dir / "other" / "moved.rexx") << "return 'other folder'\n";
     setenv("TOLMAR_MACROS", (dir / "other").c_str(), 1);
+    external_search_inputs_changed();
     EXPECT_EQ(run("return moved()"), "other folder");
+    // and so does a change made by the program itself
+    EXPECT_EQ(run("call value 'TOLMAR_MACROS', '" + dir.string() + "', 'ENVIRONMENT'; return moved()"), "new file");
 }
 
 TEST_F(ExternalTest, OnlyRegularFilesAreRoutines) {
@@ -115,6 +121,25 @@ TEST_F(ExternalTest, SyntaxErrorIsAFailureOfTheRoutine) {
     EXPECT_EQ(run("call broken; return rc"), "35");
     write("broken.rexx", "return 'mended'\n");
     EXPECT_EQ(run("return broken()"), "mended");
+}
+
+TEST_F(ExternalTest, EmptyRoutineFileHasNoValue) {
+    write("empty.rexx", "");
+    EXPECT_EQ(run("call empty; return symbol('RESULT') symbol('RC')"), "LIT LIT");
+    EXPECT_EQ(run("signal on syntax; x = empty(); syntax: return rc"), "44");
+}
+
+// A routine file holding a tokenised block runs it; a damaged block is a
+// failure of the routine (error 3), not a routine that is missing.
+TEST_F(ExternalTest, TokenisedRoutineFiles) {
+    std::string block;
+    tokenised_parse_text(interp, "parse arg n\nif n > 1 then return n * twice(n - 1)\nreturn 2\n", &block);
+    write("twice.rexx", block);
+    EXPECT_EQ(run("return twice(4)"), "48");
+    block[block.size() - 1] ^= 1;
+    write("damaged.rexx", block);
+    EXPECT_EQ(run("call damaged; return rc"), "3");
+    EXPECT_EQ(run("signal on syntax; return damaged(); syntax: return rc"), "44");
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(Quicken, ClauseShapes) {
     };
     for (const Case& c : cases) {
         Quickened q(c.program);
-        EXPECT_STREQ(node_kind_name(q.first().kind), c.kind) << c.program;
+        EXPECT_STREQ(tree_kind_name(q.first().kind), c.kind) << c.program;
     }
 }
 
@@ -87,7 +87,7 @@ TEST(Quicken, CallsResolvedOnce) {
     };
     for (const Case& c : cases) {
         Quickened q(c.program);
-        EXPECT_STREQ(node_kind_name(q.first().kind), c.kind) << c.program;
+        EXPECT_STREQ(tree_kind_name(q.first().kind), c.kind) << c.program;
     }
     struct Function { const char* program; const char* kind; } functions[] = {
         {"x = f(1); exit; f: return 1", "NK_CALL_RESOLVED_1"},
@@ -99,7 +99,7 @@ TEST(Quicken, CallsResolvedOnce) {
     for (const Function& f : functions) {
         Quickened q(f.program);
         ASSERT_NE(q.first().child[1], nullptr) << f.program;
-        EXPECT_STREQ(node_kind_name(q.first().child[1]->kind), f.kind) << f.program;
+        EXPECT_STREQ(tree_kind_name(q.first().child[1]->kind), f.kind) << f.program;
     }
 }
 

@@ -49,7 +49,7 @@ TEST(Values, SmallWholeNumbers) {
     };
     for (const Case& c : cases) {
         std::int64_t v = 0;
-        bool ok = text_small_int(c.text, c.digits, &v);
+        bool ok = val_text_small_int(c.text, c.digits, &v);
         EXPECT_EQ(ok, c.ok) << c.text;
         if (ok) {
             EXPECT_EQ(v, c.value) << c.text;
@@ -154,7 +154,7 @@ TEST_F(Pools, UpperAndSpecials) {
     set("v", "mixed");
     var_upper_by_name(I(), "v");
     EXPECT_EQ(get("v"), "MIXED");
-    set_special_number(I(), kSpecialRC, 3);
+    var_set_special_number(I(), kSpecialRC, 3);
     EXPECT_EQ(get("RC"), "3");
     EXPECT_EQ(get(".RC"), "3");
     EXPECT_EQ(get(".ENDOFLINE"), "\n");

@@ -29,7 +29,7 @@ Outcome parse(const std::string& text, std::uint32_t options = 0) {
     try {
         Handle<ParseResult> r = parse_string(interp, text, 0, options);
         if (r->status != 0) out.tree = "status " + std::to_string(r->status);
-        else out.tree = front_dump_compact(r->root);
+        else out.tree = tree_dump_compact(r->root);
         out.line = r->token_line;
     } catch (const ProcessExit& e) {
         out.tree = "error " + std::to_string(e.code);
@@ -323,7 +323,7 @@ TEST(ParseLabels, ListAndPositions) {
     EXPECT_EQ(say->column, 3);
     EXPECT_EQ(r->line_count(), 5u);
     EXPECT_EQ(r->line_text(2), "  say 1; b: 'c':");
-    std::string dump = front_dump_tree(r->root, true);
+    std::string dump = tree_dump(r->root, true);
     EXPECT_NE(dump.find("NK_SAY @2:3\n  c0: NK_CONSTANT \"1\" @-1:-1\n"), std::string::npos) << dump;
 }
 
@@ -333,7 +333,7 @@ TEST(ParseSource, LineEndsCtrlZAndInterpreterLine) {
     EXPECT_EQ(r->line_count(), 4u);
     EXPECT_EQ(r->line_text(1), "#!/usr/bin/rexx");
     EXPECT_EQ(r->line_text(3), "say 2");
-    EXPECT_EQ(front_dump_compact(r->root), "[SAY('1'); SAY('2'); SAY('3')]");
+    EXPECT_EQ(tree_dump_compact(r->root), "[SAY('1'); SAY('2'); SAY('3')]");
     Handle<ParseResult> z = parse_string(interp, "x = 1\n\x1A\r\n");
     EXPECT_EQ(z->line_count(), 1u);
     // a Ctrl-Z anywhere else is an invalid character
@@ -418,7 +418,7 @@ TEST(ParseErrors, MessagesAndLines) {
     // errors inside INTERPRET text count from the INTERPRET clause's line
     EXPECT_EQ(error_message("nop\nsay (1", 9),
               "Error 36 running \"<name>\", line 11: Unmatched \"(\" in expression\n");
-    EXPECT_EQ(front_parse_line(interp_startup()), 0);
+    EXPECT_EQ(parse_current_line(interp_startup()), 0);
     std::string long_line(1025, 'a');
     EXPECT_EQ(error_message("say 1\n" + long_line),
               "Error 12 running \"<name>\", line 2: [Clause > 1024 characters]\n");

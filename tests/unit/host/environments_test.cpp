@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "core/interp_state.h"
+#include "engine/clauses.h"
+#include "engine/variables.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +66,46 @@ TEST(Environments, TheBuiltinOnesAndTheListOrder) {
     EXPECT_EQ(env_find(interp, "SYSTEM")->start, kStartShell);
     EXPECT_EQ(env_describe(interp, 'O', "NOWHERE").view(), "REPLACE NORMAL");
     EXPECT_EQ(env_describe(interp, 'I', "SYSTEM").view(), "INPUT NORMAL");
+}
+
+}  // namespace
+
+namespace {
+
+// The capture that POPEN uses: every output line handed over in order, RC
+// set, the environment's input and error settings kept.
+struct CaptureTest : ::testing::Test {
+    Interpreter& interp = interp_startup();
+    std::unique_ptr<ProgramInfo> program;
+    CallFrame* saved_frame = nullptr;
+    ProgramInfo* saved_program = nullptr;
+    void SetUp() override {
+        saved_frame = interp.frame;
+        saved_program = interp.program;
+        program = interp_program_create(interp, "test", "SYSTEM");
+        interp.program = program.get();
+        clause_create_first_frame(interp, *program);
+    }
+    void TearDown() override {
+        interp.program = saved_program;
+        clause_make_frame_current(interp, saved_frame);
+    }
+};
+
+void collect(Interpreter&, void* context, std::string_view line) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(line);
+}
+
+TEST_F(CaptureTest, LinesReachTheCallbackInOrder) {
+    std::vector<std::string> lines;
+    int rc = perform_command_capture(interp, "printf 'one\\ntwo\\r\\nthree'; exit 3 #>FIFO", "SYSTEM", nullptr,
+                                     &collect, &lines);
+    EXPECT_EQ(rc, 3);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(var_get_by_name(interp, "RC").is_int() ? var_get_by_name(interp, "RC").int_value() : -1, 3);
+    lines.clear();
+    EXPECT_EQ(perform_command_capture(interp, "no-such-program-qq", "COMMAND", nullptr, &collect, &lines), -2);
+    EXPECT_TRUE(lines.empty());
 }
 
 }  // namespace

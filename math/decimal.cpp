@@ -19,9 +19,11 @@
 // Three tiers compute the same results. Whole numbers that fit in 64 bits
 // take an integer fast path (no buffers at all). Otherwise addition runs on
 // the digit characters directly, and multiplication and division convert the
-// windows into base 10^9 limbs, work on those (schoolbook multiplication,
-// long division by one limb, Knuth's algorithm D for longer divisors) and
-// convert back. The workspace keeps every buffer, so nothing is allocated in
+// windows into base 10^9 limbs, work on those (schoolbook multiplication
+// summed by columns, Karatsuba's for long operands; long division by one
+// limb, Knuth's algorithm D for longer divisors, and a reciprocal made by
+// Newton's iteration, corrected to the exact quotient, once both the divisor
+// and the quotient are long) and convert back. The workspace keeps every buffer, so nothing is allocated in
 // the steady state.
 #include "math/decimal.h"
 
@@ -44,6 +46,8 @@ struct ArithmeticState {
     NumErrorHook error_hook = nullptr;
     NumInterruptHook interrupt = nullptr;
     bool fast_paths = true;                 // the whole-number paths (num_set_fast_paths)
+    std::size_t newton_limbs = 0;           // num_set_newton_threshold; 0: the default
+    std::uint64_t newton_done = 0;          // divisions the reciprocal completed
 };
 
 template <>
@@ -308,23 +312,28 @@ int limbs_cmp(const Limbs& a, const Limbs& b) {
     return 0;
 }
 
-// r[0 .. nx + ny) += x * y, schoolbook.
+// r[0 .. nx + ny) += x * y, schoolbook, r's limbs below 10^9 and ny below
+// a few thousand (it is the short operand, below kKaratsubaLimbs). Column by
+// column: the products of one column are summed in 128 bits (ny of them
+// stay below 2^73) and the column is reduced once, 10^9 being 2^9 x 1953125
+// so that the quotient of the 128-bit sum is that of a 64-bit one.
 void mul_school(const u32* x, std::size_t nx, const u32* y, std::size_t ny, u32* r) {
-    for (std::size_t j = 0; j < ny; ++j) {
-        u64 m = y[j];
-        if (m == 0) continue;
-        u64 carry = 0;
-        u32* row = r + j;
-        for (std::size_t i = 0; i < nx; ++i) {
-            u64 t = m * x[i] + row[i] + carry;
-            carry = t / kBase;
-            row[i] = static_cast<u32>(t - carry * kBase);
-        }
-        for (std::size_t k = nx; carry; ++k) {
-            u64 t = row[k] + carry;
-            carry = t / kBase;
-            row[k] = static_cast<u32>(t - carry * kBase);
-        }
+    using u128 = unsigned __int128;
+    u64 carry = 0;
+    const std::size_t cols = nx + ny - 1;
+    for (std::size_t k = 0; k < cols; ++k) {
+        u128 c = static_cast<u128>(carry) + r[k];
+        std::size_t jlo = k >= nx ? k - nx + 1 : 0, jhi = k < ny ? k : ny - 1;
+        const u32* xp = x + (k - jlo);
+        for (std::size_t j = jlo; j <= jhi; ++j, --xp) c += static_cast<u64>(*xp) * y[j];
+        u64 q = static_cast<u64>(c >> 9) / 1953125u;
+        r[k] = static_cast<u32>(static_cast<u64>(c) - q * kBase);
+        carry = q;
+    }
+    for (std::size_t k = cols; carry; ++k) {
+        u64 t = r[k] + carry;
+        carry = t / kBase;
+        r[k] = static_cast<u32>(t - carry * kBase);
     }
 }
 
@@ -361,7 +370,7 @@ void limbs_sub_into(u32* r, std::size_t rn, const u32* x, std::size_t xn) {
 
 // Below this many limbs in the shorter operand the schoolbook product is
 // faster than splitting.
-constexpr std::size_t kKaratsubaLimbs = 40;
+constexpr std::size_t kKaratsubaLimbs = 64;
 
 // r[0 .. na + nb) = a * b, r zeroed by the caller. Karatsuba for long
 // operands, so that a product of a million limbs takes seconds, not hours.
@@ -510,6 +519,151 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
         r = cur % f;
     }
     limbs_trim(rem);
+}
+
+// ---- Division by Newton's iteration ----
+//
+// From about a thousand digits on, the quotient is the dividend times an
+// approximate reciprocal of the divisor, made by Newton's iteration on the
+// fast multiplication (each step doubles the limbs that are right), and then
+// corrected against the exact product: the quotient and remainder are the
+// exact ones whatever the error of the approximation, which only decides how
+// many corrections are needed.
+
+// Quotients and divisors of at least this many limbs use the reciprocal.
+constexpr std::size_t kNewtonLimbs = 130;
+// Below this many limbs a reciprocal is computed by long division.
+constexpr std::size_t kReciprocalBaseLimbs = 48;
+
+// r = a * b of raw limb ranges, trimmed.
+void limbs_mul_raw(const u32* a, std::size_t na, const u32* b, std::size_t nb, Limbs& r, Poll& poll) {
+    while (na && a[na - 1] == 0) --na;
+    while (nb && b[nb - 1] == 0) --nb;
+    if (!na || !nb) { r.clear(); return; }
+    r.assign(na + nb, 0);
+    mul_into(a, na, b, nb, r.data(), poll);
+    limbs_trim(r);
+}
+
+// a - b for a >= b (both trimmed), into a.
+void limbs_sub_trim(Limbs& a, const Limbs& b) {
+    limbs_sub_into(a.data(), a.size(), b.data(), b.size());
+    limbs_trim(a);
+}
+
+// a + b, into a.
+void limbs_add_grow(Limbs& a, const Limbs& b) {
+    if (a.size() < b.size()) a.resize(b.size(), 0);
+    a.push_back(0);
+    limbs_add_into(a.data(), a.size(), b.data(), b.size());
+    limbs_trim(a);
+}
+
+// a + 1 or a - 1 (a > 0 for the decrement).
+void limbs_step(Limbs& a, bool up) {
+    u32 one = 1;
+    if (up) {
+        a.push_back(0);
+        limbs_add_into(a.data(), a.size(), &one, 1);
+    } else {
+        limbs_sub_into(a.data(), a.size(), &one, 1);
+    }
+    limbs_trim(a);
+}
+
+// x ~ B^(2k) / v for the k-limb v[0..k) (top limb non-zero): at most a few
+// units away from the floor.
+void limbs_reciprocal(ArithmeticState& st, const u32* v, std::size_t k, Limbs& x, Poll& poll) {
+    if (k <= kReciprocalBaseLimbs) {
+        Limbs u(2 * k + 1, 0), vv(v, v + k), rem;
+        u[2 * k] = 1;
+        limbs_divmod(st, u, vv, x, rem, poll);
+        return;
+    }
+    // The reciprocal of the top h limbs, xh ~ B^(2h) / vh, gives
+    // x0 = xh B^(k-h); one Newton step x1 = x0 + x0 (B^(2k) - v x0) / B^(2k)
+    // is x1 = xh B^(k-h) + xh e / B^(2h) with e = B^(k+h) - v xh. Its error
+    // is of the order of the square of x0's relative error.
+    std::size_t h = (k + 4) / 2;  // 2h >= k + 3: the step leaves an error of a few units
+    Limbs xh;
+    limbs_reciprocal(st, v + (k - h), h, xh, poll);
+    Limbs p;
+    limbs_mul_raw(v, k, xh.data(), xh.size(), p, poll);  // ~ B^(k+h)
+    Limbs pow(k + h + 1, 0);
+    pow[k + h] = 1;
+    bool below = limbs_cmp(p, pow) <= 0;  // x0 is not above the reciprocal
+    Limbs e;
+    if (below) { e = std::move(pow); limbs_sub_trim(e, p); }
+    else { e = std::move(p); limbs_sub_trim(e, pow); }
+    // Only the top limbs of e matter: e B^-t keeps the error below one unit.
+    std::size_t t = k - h >= 1 ? k - h - 1 : 0;
+    Limbs corr;
+    if (e.size() > t) limbs_mul_raw(xh.data(), xh.size(), e.data() + t, e.size() - t, corr, poll);
+    std::size_t drop = 2 * h - t;  // corr = xh e / B^(2h) = that product / B^drop
+    if (corr.size() > drop) corr.erase(corr.begin(), corr.begin() + static_cast<std::ptrdiff_t>(drop));
+    else corr.clear();
+    x.assign(k - h, 0);
+    x.insert(x.end(), xh.begin(), xh.end());
+    limbs_trim(x);
+    if (below) limbs_add_grow(x, corr);
+    else if (limbs_cmp(x, corr) > 0) limbs_sub_trim(x, corr);
+}
+
+// q = u / v, rem = u % v by the reciprocal (u >= v, v of two limbs or
+// more); false (q and rem undefined) when the approximation needed more
+// corrections than it should, so that long division is used instead.
+bool limbs_divmod_newton(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q, Limbs& rem, Poll& poll) {
+    const std::size_t n = v.size(), qn = u.size() - n + 1;
+    // A quotient of qn limbs depends on the top qn + 2 limbs of each operand
+    // to within a few units: the reciprocal is made of the divisor cut (or
+    // padded with zero limbs) to keep = qn + 2 limbs, vk = v B^(keep - n),
+    // and the dividend is cut to its top limbs. The correction below uses the
+    // whole operands.
+    const std::size_t keep = qn + 2;
+    Limbs vk, x;
+    if (keep >= n) {
+        vk.assign(keep - n, 0);
+        vk.insert(vk.end(), v.begin(), v.end());
+    } else {
+        vk.assign(v.begin() + static_cast<std::ptrdiff_t>(n - keep), v.end());
+    }
+    limbs_reciprocal(st, vk.data(), keep, x, poll);  // ~ B^(2 keep) / vk
+    // q ~ u x / B^(keep + n)
+    std::size_t ucut = u.size() > qn + keep + 1 ? u.size() - (qn + keep + 1) : 0;
+    Limbs p;
+    limbs_mul_raw(u.data() + ucut, u.size() - ucut, x.data(), x.size(), p, poll);
+    std::size_t drop = keep + n - ucut;
+    q.assign(p.size() > drop ? p.begin() + static_cast<std::ptrdiff_t>(drop) : p.end(), p.end());
+    limbs_trim(q);
+    // The exact remainder: u - q v, q stepped down while that is negative
+    // and up while it is not below v.
+    limbs_mul_raw(q.data(), q.size(), v.data(), v.size(), p, poll);
+    int steps = 0;
+    while (limbs_cmp(p, u) > 0) {
+        if (++steps > 8 || q.empty()) return false;
+        limbs_sub_trim(p, v);
+        limbs_step(q, false);
+    }
+    rem = u;
+    limbs_sub_trim(rem, p);
+    while (limbs_cmp(rem, v) >= 0) {
+        if (++steps > 8) return false;
+        limbs_sub_trim(rem, v);
+        limbs_step(q, true);
+    }
+    return true;
+}
+
+// q = u / v, rem = u % v (as limbs_divmod), by the reciprocal when both the
+// divisor and the quotient are long.
+void limbs_divide(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q, Limbs& rem, Poll& poll) {
+    std::size_t from = st.newton_limbs ? st.newton_limbs : kNewtonLimbs;
+    if (from < 2) from = 2;
+    if (v.size() >= from && u.size() >= v.size() + from - 1 && limbs_divmod_newton(st, u, v, q, rem, poll)) {
+        ++st.newton_done;
+        return;
+    }
+    limbs_divmod(st, u, v, q, rem, poll);
 }
 
 // ---- Number to string ----
@@ -829,7 +983,7 @@ void div_general(Interpreter& interp, const DecimalNumber& A, const DecimalNumbe
         limbs_from(st.la, ta.d, wa, s);
         limbs_from(st.lb, tb.d, wb, 0);
         Poll poll{interp};
-        limbs_divmod(st, st.la, st.lb, st.lq, st.lr, poll);
+        limbs_divide(st, st.la, st.lb, st.lq, st.lr, poll);
         bool exact = st.lr.empty();
         i64 n = limbs_to(st.lq, st.add_buf);
         const char* q = st.add_buf.data();
@@ -875,7 +1029,7 @@ void div_general(Interpreter& interp, const DecimalNumber& A, const DecimalNumbe
     limbs_from(st.la, ta.d, wa, ea - m);
     limbs_from(st.lb, tb.d, wb, eb - m);
     Poll poll{interp};
-    limbs_divmod(st, st.la, st.lb, st.lq, st.lr, poll);
+    limbs_divide(st, st.la, st.lb, st.lq, st.lr, poll);
     i64 qn = limbs_to(st.lq, st.add_buf);
     if (qn > d) integer_overflow(interp, A, B, mode, d);
     DecimalNumber& qtmp = st.work[2];
@@ -1020,6 +1174,8 @@ void num_set_lostdigits_hook(Interpreter& interp, NumLostDigitsHook hook) { ws(i
 void num_set_error_hook(Interpreter& interp, NumErrorHook hook) { ws(interp).error_hook = hook; }
 void num_set_interrupt_hook(Interpreter& interp, NumInterruptHook hook) { ws(interp).interrupt = hook; }
 void num_set_fast_paths(Interpreter& interp, bool on) { ws(interp).fast_paths = on; }
+void num_set_newton_threshold(Interpreter& interp, std::size_t limbs) { ws(interp).newton_limbs = limbs; }
+std::uint64_t num_newton_divisions(Interpreter& interp) { return ws(interp).newton_done; }
 
 void num_check_digits(Interpreter& interp, std::int64_t digits) {
     if (digits > kNumMaxDigits) fail(interp, 33, 2, {static_cast<long long>(digits), kNumMaxDigits});

@@ -99,6 +99,13 @@ void num_set_error_hook(Interpreter& interp, NumErrorHook hook);
 // Test seam: switches the integer fast paths off (to compare them with the
 // general digit algorithms) and on again.
 void num_set_fast_paths(Interpreter& interp, bool on);
+// Test seam: divisions whose divisor and quotient both have at least `limbs`
+// limbs of nine digits use the reciprocal (Newton's iteration) instead of
+// long division; 0 restores the default, a huge value switches it off.
+void num_set_newton_threshold(Interpreter& interp, std::size_t limbs);
+// How many divisions the reciprocal has completed (not handed back to long
+// division).
+std::uint64_t num_newton_divisions(Interpreter& interp);
 
 // ---- The workspace ----
 

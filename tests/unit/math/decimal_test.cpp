@@ -45,7 +45,10 @@ protected:
         g_lost.clear();
         num_set_fast_paths(interp(), true);
     }
-    void TearDown() override { num_set_fast_paths(interp(), true); }
+    void TearDown() override {
+        num_set_fast_paths(interp(), true);
+        num_set_newton_threshold(interp(), 0);
+    }
 
     void digits(int d, int fuzz = 0, NumericForm form = kFormScientific) {
         settings.digits = d;
@@ -650,4 +653,83 @@ TEST_F(Math, LongProductsAreExact) {
             EXPECT_EQ(calc(a, "*", b), reference_product(a, b)) << sz[0] << " x " << sz[1] << " digits";
         }
     }
+}
+
+namespace {
+// The first numbers of a division: sign, digits and exponent, or "E" and
+// the error.
+std::string divide_shown(Interpreter& i, const DecimalNumber& x, const DecimalNumber& y, NumDivMode mode) {
+    DecimalNumber r;
+    try {
+        num_divide(i, x, y, r, mode, nullptr, nullptr);
+    } catch (const MathError& e) {
+        return "E" + std::to_string(e.n) + "." + std::to_string(e.s);
+    }
+    return std::string(r.negative ? "-" : "+") + std::string(r.digit_view()) + "E" + std::to_string(r.exponent) +
+           "/" + std::to_string(r.precision);
+}
+}  // namespace
+
+// Division by the reciprocal (Newton's iteration) gives what long division
+// gives, digit for digit, in every mode: random operands of every length up
+// to DIGITS + 1 at several DIGITS, and operands that put the quotient next
+// to a whole number (divisors of nines, exact multiples, a multiple less
+// one), where an approximate reciprocal is most often off.
+TEST_F(Math, NewtonDivisionMatchesLongDivision) {
+    std::mt19937_64 rng(2027);
+    Interpreter& i = interp();
+    auto digits_of = [&](int n) {
+        std::string s(static_cast<std::size_t>(n), '0');
+        for (char& c : s) c = static_cast<char>('0' + rng() % 10);
+        s[0] = static_cast<char>('1' + rng() % 9);
+        return s;
+    };
+    const std::uint64_t before = num_newton_divisions(i);
+    int checked = 0;
+    for (int d : {30, 100, 450, 1200, 4000}) {
+        digits(d);
+        for (int iter = 0; iter < (d > 1000 ? 12 : 60); ++iter) {
+            int la = 1 + static_cast<int>(rng() % static_cast<std::uint64_t>(d + 1));
+            int lb = 1 + static_cast<int>(rng() % static_cast<std::uint64_t>(d + 1));
+            if (iter % 3 == 0) la = lb = d + 1;
+            std::string a = digits_of(la), b = digits_of(lb);
+            switch (iter % 6) {
+            case 1: b = std::string(static_cast<std::size_t>(lb), '9'); break;
+            case 2: b = "1" + std::string(static_cast<std::size_t>(lb - 1), '0'); break;
+            default: break;
+            }
+            DecimalNumber x, y;
+            ASSERT_EQ(parse_to((rng() % 2 ? "-" : "") + a, x), "");
+            ASSERT_EQ(parse_to(b + "E" + std::to_string(static_cast<int>(rng() % 40) - 20), y), "");
+            if (iter % 6 == 4 || iter % 6 == 5) {
+                // a whole multiple of b, and that multiple less one
+                DecimalNumber k, m;
+                ASSERT_EQ(parse_to(digits_of(1 + static_cast<int>(rng() % static_cast<std::uint64_t>(d / 2))), k), "");
+                ASSERT_EQ(parse_to(b, y), "");
+                digits(3 * d);
+                num_multiply(i, y, k, m, nullptr, nullptr);
+                if (iter % 6 == 5) {
+                    DecimalNumber one;
+                    num_set_int(i, one, 1);
+                    num_subtract(i, m, one, x, nullptr, nullptr);
+                } else {
+                    num_copy(i, m, x);
+                }
+                digits(d);
+            }
+            for (NumDivMode mode : {kDivQuotient, kDivInteger, kDivRemainder}) {
+                num_set_newton_threshold(i, 2);
+                std::string newton = divide_shown(i, x, y, mode);
+                num_set_newton_threshold(i, SIZE_MAX);
+                std::string longdiv = divide_shown(i, x, y, mode);
+                ASSERT_EQ(newton, longdiv) << "digits " << d << " mode " << mode << "\n"
+                                           << num_plain_text(i, x) << "\n/ " << num_plain_text(i, y);
+                ++checked;
+            }
+        }
+    }
+    num_set_newton_threshold(i, 0);
+    EXPECT_GT(checked, 600);
+    // the reciprocal did the work rather than handing it back
+    EXPECT_GT(num_newton_divisions(i) - before, 300u);
 }

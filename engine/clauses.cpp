@@ -1156,8 +1156,9 @@ namespace {
     for (const ParseNode* p = n.child[0]; p; p = p->child[1]) {
         // whole-number arithmetic (f(k - 1)) straight to its number
         std::int64_t iv;
-        if (p->kind == NK_EXPR_LIST && p->child[0] && expr_is_arith(p->child[0]->kind) &&
-            (leaf_sum(interp, *p->child[0], &iv) || expr_int_value(interp, *p->child[0], &iv))) {
+        const ParseNode* e = p->child[0];
+        if (p->kind == NK_EXPR_LIST && e &&
+            (leaf_sum(interp, *e, &iv) || (expr_is_arith(e->kind) && expr_int_value(interp, *e, &iv)))) {
             args.push(Value::of_int(iv));
             continue;
         }
@@ -1389,6 +1390,28 @@ inline bool dyadic_arith(int kind) {
     return next;
 }
 
+// The label a SIGNAL names (SIGNAL VALUE: its expression's value), with
+// SIGL set to the SIGNAL's line. Inside INTERPRET it unwinds to the level's
+// clause loop, which goes on at the label.
+[[gnu::noinline]] const ParseNode* signal_label(Interpreter& interp, const ParseNode& n) {
+    std::string name;
+    if (n.kind == NK_SIGNAL) {
+        name.assign(n.name_view());
+    } else {
+        Value v = expr_evaluate(interp, n.child[0]);
+        IntText it;
+        name.assign(val_text(v, it));
+    }
+    const ParseNode* label = label_named(interp, name, 2);
+    var_set_special_number(interp, kSpecialSigl, n.line);
+    if (interp.frame->tree_depth > 1) {  // inside INTERPRET: end the routine's constructs
+        interp.frame->signal_target = label;
+        stack_before_unwind();
+        throw SignalJump{interp.frame};
+    }
+    return label;
+}
+
 // Whether a CALL instruction runs an internal routine (which pauses for
 // interactive tracing itself).
 bool calls_internal(Interpreter& interp, const ParseNode& n) {
@@ -1519,21 +1542,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         }
         case NK_SIGNAL:
         case NK_SIGNAL_VALUE: {
-            std::string name;
-            if (n.kind == NK_SIGNAL) {
-                name.assign(n.name_view());
-            } else {
-                Value v = expr_evaluate(interp, n.child[0]);
-                IntText it;
-                name.assign(val_text(v, it));
-            }
-            const ParseNode* label = label_named(interp, name, 2);
-            var_set_special_number(interp, kSpecialSigl, n.line);
-            if (interp.frame->tree_depth > 1) {  // inside INTERPRET: end the routine's constructs
-                interp.frame->signal_target = label;
-                stack_before_unwind();
-                throw SignalJump{interp.frame};
-            }
+            const ParseNode* label = signal_label(interp, n);
             trim_to(s, cont_base, loop_base);
             clause = label->next;
             if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, label, 0);

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include "core/interp_state.h"
@@ -33,11 +34,29 @@ extern "C" void note_command_signal(int sig, siginfo_t* info, void*) {
         g_forward_signal = sig;
 }
 
+// Sends the signal to a process and to the processes it started, as a
+// terminal's Ctrl-C reaches every process of a shell's command line (the
+// children first, so that a shell does not start another one meanwhile).
+void signal_tree(pid_t pid, int sig, int depth) {
+    if (depth < 8) {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/task/%d/children", static_cast<int>(pid), static_cast<int>(pid));
+        if (std::FILE* f = std::fopen(path, "re")) {
+            int child;
+            std::vector<pid_t> children;
+            while (std::fscanf(f, "%d", &child) == 1) children.push_back(child);
+            std::fclose(f);
+            for (pid_t c : children) signal_tree(c, sig, depth + 1);
+        }
+    }
+    ::kill(pid, sig);
+}
+
 void forward_pending(pid_t pid) {
     int sig = g_forward_signal;
     if (sig && pid > 0) {
         g_forward_signal = 0;
-        ::kill(pid, sig);
+        signal_tree(pid, sig, 0);
     }
 }
 

@@ -2,7 +2,8 @@
 call on halt name stopped
 say 'ready'
 do i = 1 to 3
-  'sleep 20'
+  if arg(1) = 'shell' then 'sleep 20; true'  /* the shell waits for sleep */
+  else 'sleep 20'
   say 'rc' rc
 end
 say 'the loop went on'

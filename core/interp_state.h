@@ -44,7 +44,7 @@ template <class T>
 using Handle = std::unique_ptr<T, Owned<T>>;
 
 // The deleters of the subsystem states. Each owning module defines its own
-// (core/interp_state.cpp holds empty ones for the subsystems not built yet).
+// (a plain definition: a state whose module is not linked in fails to link).
 template <> void Owned<MemoryPools>::operator()(MemoryPools* p) const;
 template <> void Owned<FrontState>::operator()(FrontState* p) const;
 template <> void Owned<VariablesState>::operator()(VariablesState* p) const;
@@ -200,8 +200,7 @@ std::unique_ptr<ProgramInfo> interp_program_create(Interpreter& interp, std::str
 
 // Subsystem initialisers, called by interp_startup in this order. Each
 // subsystem defines its own in its source and creates its state there (from
-// the pools); core/interp_state.cpp holds empty ones for the subsystems not
-// built yet.
+// the pools).
 void parse_init(Interpreter& interp);      // parser (the line its errors report)
 void os_startup(Interpreter& interp);      // operating-system operations for commands
 void var_init(Interpreter& interp);        // variable pools

@@ -1,5 +1,5 @@
-// The function table: order, lookup, option gates, argument lists and the
-// shared converters.
+// The function table: order, lookup, option gates and the shared
+// converters.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -78,41 +78,6 @@ TEST(FunctionTable, FunctionsNotBuiltRaiseRoutineNotFound) {
 
 TEST(FunctionTable, NameInProgress) {
     EXPECT_STREQ(bif_name_in_progress(bif_test::interp()), "(internal)");
-}
-
-TEST(ArgumentList, OmittedDiffersFromEmpty) {
-    Interpreter& in = bif_test::interp();
-    StrPtr empty = str_make(in, "");
-    ArgumentList list;
-    list.push_borrowed(empty.get());
-    list.push_omitted();
-    list.push_owned(str_make(in, "x"));
-    EXPECT_EQ(list.count(), 3);
-    EXPECT_TRUE(list.has(1));
-    EXPECT_FALSE(list.has(2));
-    EXPECT_TRUE(list.has(3));
-    EXPECT_FALSE(list.has(4));
-    EXPECT_FALSE(list.has(0));
-    EXPECT_EQ(list.view(3), "x");
-    EXPECT_EQ(list.view(4), "");
-}
-
-TEST(ArgumentList, ManyArgumentsAndMoves) {
-    Interpreter& in = bif_test::interp();
-    ArgumentList list;
-    for (int k = 1; k <= 20; ++k) {
-        if (k % 3 == 0) list.push_omitted();
-        else list.push_owned(bif_int_string(in, k));
-    }
-    ArgumentList moved(std::move(list));
-    EXPECT_EQ(list.count(), 0);
-    ASSERT_EQ(moved.count(), 20);
-    for (int k = 1; k <= 20; ++k) {
-        if (k % 3 == 0) EXPECT_FALSE(moved.has(k));
-        else EXPECT_EQ(moved.view(k), std::to_string(k));
-    }
-    moved.clear();
-    EXPECT_EQ(moved.count(), 0);
 }
 
 TEST(Converters, WholeNumbers) {

@@ -8,7 +8,6 @@
 // data and must never reach printf.
 #include "core/error.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/files.h"
 #include "core/interp_state.h"
 #include "core/memory.h"
 #include "front/tree.h"
@@ -553,22 +553,6 @@ bool templates_are_sound(std::FILE* f, const IndexEntry* index) {
     return true;
 }
 
-// Opens a file for reading only when it is a regular file: the open does not
-// block (a FIFO would wait for a writer) and fstat decides; null otherwise.
-std::FILE* open_regular_file(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat sb;
-    int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* f = fdopen(fd, "rb");
-    if (!f) ::close(fd);
-    return f;
-}
-
 // Opens and checks the message file of st.language. Returns "" or the problem.
 std::string open_message_file(ErrorState& st, std::string_view dir) {
     const char* code = kLanguageCodes[st.language];
@@ -576,7 +560,7 @@ std::string open_message_file(ErrorState& st, std::string_view dir) {
     if (path.empty() || path.back() != '/') path.push_back('/');
     path += code;
     path += ".mtb";
-    std::FILE* f = open_regular_file(path);
+    std::FILE* f = files_open_regular(path);
     if (!f) return fixed_text(st.language, kCannotOpen, path);
     st.message_file = f;
     unsigned char head[kFileHeaderSize];

@@ -34,6 +34,7 @@
 #include "bifs/functable.h"
 #include "config/options.h"
 #include "core/error.h"
+#include "core/files.h"
 #include "core/interp_state.h"
 #include "engine/clauses.h"
 #include "engine/conditions.h"
@@ -192,30 +193,13 @@ std::vector<std::string> split_list(const char* text, std::string_view separator
     return out;
 }
 
-// Opens a candidate: found only when it is a regular file that can be read.
-// (opened without blocking: opening a FIFO would wait for a writer)
-std::FILE* open_candidate(const std::string& path) {
-    if (path.empty()) return nullptr;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* f = fdopen(fd, "rb");
-    if (!f) ::close(fd);
-    return f;
-}
-
 struct Found {
     std::string path;
     std::FILE* file = nullptr;
 };
 
 bool try_path(const std::string& path, Found& found) {
-    std::FILE* f = open_candidate(path);
+    std::FILE* f = files_open_regular(path);
     if (!f) return false;
     found.path = path;
     found.file = f;

@@ -34,6 +34,7 @@
 #include "engine/arguments.h"
 #include "config/options.h"
 #include "core/error.h"
+#include "core/files.h"
 #include "core/main.h"
 #include "engine/clauses.h"
 #include "engine/conditions.h"
@@ -272,7 +273,7 @@ StrPtr run_prepared(Interpreter& interp, RunGuard& g, int* status, ExternalSite*
             if (file || !site->tree || site->parse_options != interp.default_options) {
                 if (!file) {
                     // (the remembered file is valid but was parsed with other options)
-                    file = std::fopen(site->path.c_str(), "rbe");
+                    file = files_open_regular(site->path);
                     if (!file) raise_error(interp, 3, 1, {"Unable to read input file"});
                 }
                 std::FILE* f = file;

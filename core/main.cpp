@@ -598,6 +598,8 @@ bool run_on_large_stack(ThreadStart& start) {
 
 }  // namespace
 
+int main_run(int argc, char** argv) { return run_guarded(argc, argv); }
+
 int main_entry(int argc, char** argv) {
     ThreadStart start{argc, argv, 0, getpid()};
     if (!run_on_large_stack(start)) start.status = run_guarded(argc, argv);

@@ -18,6 +18,9 @@ constexpr const char* kVersionString = "REXX-Tolmar_3.5 5.00 31 Dec 2009";
 // The process entry: reads the command line, runs the program on a thread
 // with a large stack, and returns the exit status. No exception escapes it.
 int main_entry(int argc, char** argv);
+// The same on the calling thread (whose stack bounds the depth): the entry
+// of the fuzzing programs, which run many command lines in one process.
+int main_run(int argc, char** argv);
 
 // Searches for a program file (TOLMAR_MACROS, the current directory, PATH,
 // with the extension lists). Only regular files count. Returns the fully

@@ -284,7 +284,25 @@ void cond_install_signal_handlers(Interpreter& interp) {
         if (sigaction(sig, &sa, nullptr) != 0) raise_error(interp, 48, 0);
 }
 
+namespace {
+// The noted "signal" that stands for a step hook: no signal has this number.
+constexpr int kStepSignal = -1;
+StepHook g_step_hook = nullptr;
+}  // namespace
+
+void cond_set_step_hook(StepHook hook) {
+    g_step_hook = hook;
+    g_noted_signal = hook ? kStepSignal : 0;
+}
+
 void cond_deliver_signal(Interpreter& interp) {
+    if (g_noted_signal == kStepSignal) [[unlikely]] {
+        if (!g_step_hook()) return;
+        g_noted_signal = 0;
+        g_step_hook = nullptr;
+        interp.exiting = true;
+        jump_to_exit(interp, Value());
+    }
     int sig = g_noted_signal;
     g_noted_signal = 0;
     const char* name = sig == SIGHUP ? "SIGHUP" : sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "";

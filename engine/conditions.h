@@ -107,6 +107,12 @@ const ConditionInfo* cond_current(Interpreter& interp);
 enum class TrapState : std::uint8_t { off, on, delayed };
 TrapState cond_trap_state(Interpreter& interp, int condition);
 
+// A step hook, for the fuzzing programs (no language change): while one is
+// set, every clause boundary, loop step and long operation calls it, and
+// when it answers true the program ends as by EXIT. Null removes it.
+using StepHook = bool (*)();
+void cond_set_step_hook(StepHook hook);
+
 // The clause loop's check before each clause: the noted signal and the
 // pending condition.
 inline void cond_clause_boundary(Interpreter& interp) {

@@ -26,8 +26,10 @@ void replay(const std::filesystem::path& file) {
 
 int main(int argc, char** argv) {
     int count = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::filesystem::path p(argv[i]);
+    // (a target may change the working folder: the names are made absolute first)
+    std::vector<std::filesystem::path> named;
+    for (int i = 1; i < argc; ++i) named.push_back(std::filesystem::absolute(argv[i]));
+    for (const std::filesystem::path& p : named) {
         if (std::filesystem::is_directory(p)) {
             std::vector<std::filesystem::path> files;
             for (const auto& e : std::filesystem::directory_iterator(p))

@@ -1,0 +1,2 @@
+/* VALUE rejects a name that is no symbol */
+say value('a b')

@@ -1,0 +1,2 @@
+/* VALUE with a pool number beyond the current level */
+say value('X', , 5)

@@ -1,0 +1,3 @@
+say f()
+exit
+f: return

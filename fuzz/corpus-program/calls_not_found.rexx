@@ -1,0 +1,1 @@
+say nosuch(1)

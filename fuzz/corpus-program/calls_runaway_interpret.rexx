@@ -1,0 +1,2 @@
+x = 'interpret x'
+interpret x

@@ -1,0 +1,7 @@
+call r
+say sigl
+x = f()
+say sigl
+exit
+r: return
+f: return sigl

@@ -1,0 +1,2 @@
+parse arg one, two
+say arg() "["one"]" "["two"]"

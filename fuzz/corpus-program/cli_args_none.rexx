@@ -1,0 +1,1 @@
+say arg() arg(1,'E')

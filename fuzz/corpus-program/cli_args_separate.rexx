@@ -1,0 +1,4 @@
+parse arg one, two
+say arg() "["one"]" "["two"]"
+parse source . how .
+say how

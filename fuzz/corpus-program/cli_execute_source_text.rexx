@@ -1,0 +1,1 @@
+say "this is source text, not a tokenised program"

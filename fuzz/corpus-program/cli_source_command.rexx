@@ -1,0 +1,2 @@
+parse source sys how .
+say sys how

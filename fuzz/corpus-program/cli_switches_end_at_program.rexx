@@ -1,0 +1,2 @@
+parse arg words
+say words

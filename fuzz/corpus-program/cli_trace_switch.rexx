@@ -1,0 +1,3 @@
+say 'hi'
+trace o
+say 'there'

@@ -1,0 +1,3 @@
+do
+  leave
+end

@@ -1,0 +1,3 @@
+say 1
+if 1 then
+  say 'x' )

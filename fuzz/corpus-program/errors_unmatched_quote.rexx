@@ -1,0 +1,3 @@
+/* a string that never ends */
+say 'abc
+say 'never reached'

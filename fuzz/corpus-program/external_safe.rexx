@@ -1,0 +1,6 @@
+/* Safe mode refuses external routines */
+signal on syntax
+call args 'x'
+exit
+syntax:
+say 'error' condition('E')

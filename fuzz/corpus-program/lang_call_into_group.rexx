@@ -1,0 +1,4 @@
+call inside
+if 1 then do
+inside: say 'x'
+end

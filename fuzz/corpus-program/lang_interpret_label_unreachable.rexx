@@ -1,0 +1,2 @@
+interpret 'nop; inner: say "x"'
+signal inner

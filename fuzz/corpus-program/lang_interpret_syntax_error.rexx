@@ -1,0 +1,3 @@
+say 'start'
+
+interpret 'x = 1;' || '0a'x || 'say (1'

@@ -1,0 +1,2 @@
+numeric digits 5
+numeric fuzz 5

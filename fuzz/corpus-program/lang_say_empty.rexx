@@ -1,0 +1,3 @@
+say
+say ''
+say 'x'

@@ -1,0 +1,4 @@
+signal inside
+do 1
+inside: say 'x'
+end

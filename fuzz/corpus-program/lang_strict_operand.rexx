@@ -1,0 +1,3 @@
+options 'STRICT_ANSI'
+y = 'yes'
+say 1 & y

@@ -1,0 +1,5 @@
+x = 'a'
+upper x
+say x
+options 'STRICT_ANSI'
+upper x

@@ -1,0 +1,4 @@
+trace off
+trace value 'N'
+options 'NOSUCH'
+say 'ok'

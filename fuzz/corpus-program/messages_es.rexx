@@ -1,0 +1,2 @@
+/* A syntax error reported in the language of TOLMAR_LANG */
+say (1 + 2

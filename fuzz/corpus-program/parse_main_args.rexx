@@ -1,0 +1,4 @@
+parse arg first rest
+say first '/' rest
+arg up
+say up

@@ -1,0 +1,2 @@
+p = 'x'
+parse value 'abc' with 1 a +(p) b

@@ -1,0 +1,2 @@
+do forever 3
+end

@@ -1,0 +1,1 @@
+parse value 'a b' a b

@@ -1,0 +1,1 @@
+p: procedure hide a

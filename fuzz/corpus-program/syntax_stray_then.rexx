@@ -1,0 +1,2 @@
+x = 1
+then say 2

@@ -1,0 +1,1 @@
+when 1 then nop

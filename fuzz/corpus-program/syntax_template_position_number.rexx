@@ -1,0 +1,1 @@
+parse arg a 1.5 b

@@ -1,0 +1,3 @@
+select
+  when a = 1 say 1
+end

@@ -1,0 +1,6 @@
+call late
+exit
+late: say 'first'
+  procedure
+  say 'then procedure'
+  return

@@ -1,0 +1,4 @@
+call p
+exit
+p: procedure
+  procedure

@@ -1,0 +1,113 @@
+// What the fuzzing programs that run whole programs share: a private
+// working folder, standard input at its end, standard output and error
+// discarded into one sink, and a budget of steps and output bytes after
+// which the program ends as by EXIT.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/main.h"
+#include "engine/conditions.h"
+
+namespace fuzz {
+
+inline int g_sink = -1;          // where standard output and error go
+inline long g_steps_left = 0;    // clauses, loop steps and long-operation checks
+inline long g_output_cap = 0;    // bytes of output allowed
+
+inline bool over_budget() {
+    if (--g_steps_left <= 0) return true;
+    if ((g_steps_left & 255) == 0) {
+        struct stat st;
+        if (fstat(g_sink, &st) == 0 && st.st_size > g_output_cap) return true;
+    }
+    return false;
+}
+
+// Once per process: a fresh folder to work in (files a program names land
+// there), no language or option settings from the environment.
+inline void setup() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    char dir[] = "/tmp/tolmar-fuzz-XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    for (const char* v : {"TOLMAR_LANG", "TOLMAR_LANG_DIR", "TOLMAR_MACROS", "TOLMAR_SUFFIXES", "TOLMAR_OPTIONS"})
+        unsetenv(v);
+    setenv("PATH", dir, 1);  // a program name is never found outside the folder
+    int in = open("/dev/null", O_RDONLY);
+    if (in < 0 || dup2(in, 0) < 0) std::abort();
+    close(in);
+    g_sink = memfd_create("tolmar-fuzz-output", MFD_CLOEXEC);
+    if (g_sink < 0 || dup2(g_sink, 1) < 0 || dup2(g_sink, 2) < 0) std::abort();
+}
+
+// Runs the interpreter with these arguments (argument 0 added) under the
+// budget; returns its exit status.
+inline int run(std::vector<std::string> words, long steps = 20000, long output = 1 << 20) {
+    setup();
+    words.insert(words.begin(), "rexx");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    g_steps_left = steps;
+    g_output_cap = output;
+    cond_set_step_hook(&over_budget);
+    int status = main_run(static_cast<int>(words.size()), argv.data());
+    cond_set_step_hook(nullptr);
+    if (const char* show = std::getenv("TOLMAR_FUZZ_SHOW"); show && *show) {
+        // (for looking at what a run did: its output and status appended to that file)
+        std::string out(static_cast<std::size_t>(lseek(g_sink, 0, SEEK_END)), '\0');
+        if (pread(g_sink, out.data(), out.size(), 0) >= 0) {
+            std::FILE* tty = std::fopen(show, "a");
+            if (tty) {
+                std::fprintf(tty, "%s[status %d]\n", out.c_str(), status);
+                std::fclose(tty);
+            }
+        }
+    }
+    if (ftruncate(g_sink, 0) != 0 || lseek(g_sink, 0, SEEK_SET) != 0) std::abort();
+    return status;
+}
+
+// Writes a program file in the working folder.
+inline void write_file(const char* name, std::string_view text) {
+    std::FILE* f = std::fopen(name, "wb");
+    if (!f) std::abort();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+// A REXX hexadecimal literal holding these bytes.
+inline std::string hex_literal(std::string_view bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string s = "'";
+    for (unsigned char c : bytes) {
+        s += digits[c >> 4];
+        s += digits[c & 15];
+    }
+    return s + "'x";
+}
+
+// Programs that would wait on the clock are left out: SLEEP and the
+// elapsed-time clock do not count as steps.
+inline bool waits(std::string_view text) {
+    for (std::size_t i = 0; i + 5 <= text.size(); ++i) {
+        std::string w(text.substr(i, 5));
+        for (char& c : w) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        if (w == "SLEEP" || w == "DELAY") return true;
+    }
+    return false;
+}
+
+}  // namespace fuzz

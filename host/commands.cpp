@@ -1,8 +1,6 @@
 // One host command with its redirections, through pipes and one poll loop.
 #include "host/commands.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +14,6 @@
 #include "engine/clauses.h"
 #include "engine/variables.h"
 #include "queues/queues.h"
-#include "streams/records.h"
 #include "streams/records.h"
 
 namespace {

@@ -215,11 +215,12 @@ StrPtr bif_charin(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_charout(Interpreter& interp, const ArgumentList& args) {
-    if (interp.restricted) raise_error(interp, 95, 1, {"CHAROUT"});
+    const SafeRefusal refusal{1, "CHAROUT", 0};
+    stream_check_write(interp, refusal);
     bif_check_count(interp, args, 0, 3);
     std::int32_t start = args.has(3) ? bif_positive(interp, args, 3) : 0;
     std::string_view name = stream_name(args, "<stdout>");
-    StreamRecord* rec = stream_access(interp, name, 2, OPEN_WRITE, SafeRefusal{1, "CHAROUT", 0});
+    StreamRecord* rec = stream_access(interp, name, 2, OPEN_WRITE, refusal);
     if (start > 0) stream_seek_chars(interp, "CHAROUT", 3, *rec, kSeekWrite, start, kSeekAbsolute);
     if (args.has(2)) {
         std::string_view s = args.view(2);
@@ -253,10 +254,11 @@ StrPtr bif_linein(Interpreter& interp, const ArgumentList& args) {
 }
 
 StrPtr bif_lineout(Interpreter& interp, const ArgumentList& args) {
-    if (interp.restricted) raise_error(interp, 95, 1, {"LINEOUT"});
+    const SafeRefusal refusal{1, "LINEOUT", 0};
+    stream_check_write(interp, refusal);
     bif_check_count(interp, args, 0, 3);
     std::string_view name = stream_name(args, "<stdout>");
-    StreamRecord* rec = stream_access(interp, name, 2, OPEN_WRITE, SafeRefusal{1, "LINEOUT", 0});
+    StreamRecord* rec = stream_access(interp, name, 2, OPEN_WRITE, refusal);
     std::int32_t line = args.has(3) ? bif_positive(interp, args, 3) : 0;
     if (line > 0) stream_seek_lines(interp, "LINEOUT", 3, *rec, kSeekWrite, line, kSeekAbsolute);
     if (args.has(2)) return bif_int_string(interp, stream_write_line(interp, *rec, args.view(2)));
@@ -298,8 +300,9 @@ StrPtr bif_stream(Interpreter& interp, const ArgumentList& args) {
 StrPtr bif_stream_open(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 1, 2);
     char mode = bif_option_or(interp, args, 2, "RW", "", 'R');
-    if (mode == 'W' && interp.restricted) raise_error(interp, 95, 2, {"OPEN", 2});
-    StreamRecord* rec = stream_open(interp, args.view(1), mode == 'W' ? OPEN_WRITE : OPEN_READ, SafeRefusal{2, "OPEN", 2});
+    const SafeRefusal refusal{2, "OPEN", 2};
+    if (mode == 'W') stream_check_write(interp, refusal);
+    StreamRecord* rec = stream_open(interp, args.view(1), mode == 'W' ? OPEN_WRITE : OPEN_READ, refusal);
     return bif_bool_string(interp, rec->file != nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bifs/functable.h"
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
@@ -100,8 +101,8 @@ struct Run {
         Value v = var_get_by_name(interp, c.element);
         IntText it;
         std::string_view text = val_text(v, it);
-        std::int64_t n = 0;
-        if (!val_text_small_int(text, 18, &n) || n < 0) raise_error(interp, 54, 1, {c.element, text});
+        std::int32_t n = 0;
+        if (bif_parse_whole(interp, text, &n) != kWholeOk || n < 0) raise_error(interp, 54, 1, {c.element, text});
         return n;
     }
 

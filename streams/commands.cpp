@@ -41,7 +41,7 @@ void parse_open(Interpreter& interp, std::string_view operand, StreamCommand& c)
         return;
     }
     if (begins(operand, "WRITE")) {
-        if (interp.restricted) raise_error(interp, 95, 4);
+        stream_check_write(interp, kRefuseStreamCommand);
         std::string_view rest = strip_leading(operand.substr(5));
         c.open_kind = write_kind(rest);
         if (!c.open_kind) raise_error(interp, 93, 1, {"OPEN WRITE", "APPEND REPLACE ''", rest});
@@ -50,7 +50,7 @@ void parse_open(Interpreter& interp, std::string_view operand, StreamCommand& c)
     if (begins(operand, "BOTH") || operand.empty()) {
         std::string_view rest = operand.empty() ? operand : strip_leading(operand.substr(4));
         c.open_kind = write_kind(rest);
-        if (interp.restricted) raise_error(interp, 95, 4);
+        stream_check_write(interp, kRefuseStreamCommand);
         if (!c.open_kind) raise_error(interp, 93, 1, {"OPEN BOTH", "APPEND REPLACE ''", rest});
         return;
     }
@@ -185,7 +185,7 @@ StreamCommand stream_parse_command(Interpreter& interp, std::string_view command
     };
     for (const auto& w : kWhole) {
         if (cmd == w.word) {
-            if (w.writes && interp.restricted) raise_error(interp, 95, 4);
+            if (w.writes) stream_check_write(interp, kRefuseStreamCommand);
             c.kind = w.kind;
             c.open_kind = w.open_kind;
             return c;

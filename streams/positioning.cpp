@@ -94,20 +94,55 @@ std::int64_t move_failed(Interpreter& interp, StreamRecord& rec, int e) {
     return 0;
 }
 
-// The absolute move of the positions in `which` to line t (t >= 1).
+// Scans backward from (*line, pos), a line start, to the start of line
+// `target` (below *line), or to the start of the file. The line reached is
+// left in *line. The offset reached, or -1 after a failed read.
+std::int64_t scan_backward(FileHandle& h, std::int64_t* line, std::int64_t pos, std::int64_t target, int* err) {
+    std::unique_ptr<char[]> block(new char[kFileBlock]);
+    std::int64_t need = *line - target + 1;  // line ends to pass; the last one is just before the target
+    std::int64_t found = 0;
+    char after = 0;  // the byte after the one looked at
+    for (std::int64_t at = pos; at > 0;) {
+        std::int64_t n = at < static_cast<std::int64_t>(kFileBlock) ? at : static_cast<std::int64_t>(kFileBlock);
+        std::int64_t start = at - n;
+        long got = file_pread(h, block.get(), static_cast<std::size_t>(n), start, err);
+        if (got < 0) return -1;
+        if (got < n) {  // the file is shorter than the position: from the start instead
+            *line = 1;
+            return scan_forward(h, line, 0, target, err);
+        }
+        for (std::int64_t i = n - 1; i >= 0; --i) {
+            char c = block[static_cast<std::size_t>(i)];
+            bool end = c == '\n' || (c == '\r' && after != '\n');
+            after = c;
+            if (end && ++found == need) {
+                *line = target;
+                return start + i + 1;
+            }
+        }
+        at = start;
+    }
+    *line = 1;
+    return 0;
+}
+
+// The absolute move of the positions in `which` to line t (t >= 1), from
+// the nearest known line: the start, the read line or the write line.
 std::int64_t move_to_line(Interpreter& interp, StreamRecord& rec, int which, std::int64_t t) {
-    // start from the nearest known line at or before the target
-    std::int64_t l = 1, p = 0;
-    if (has(rec, kStreamReadable) && rec.read_line > 0 && rec.read_line <= t && rec.read_line > l) {
-        l = rec.read_line;
-        p = pos_or_zero(rec.read_pos);
-    }
-    if (has(rec, kStreamWritable) && rec.write_line > 0 && rec.write_line <= t && rec.write_line > l) {
-        l = rec.write_line;
-        p = pos_or_zero(rec.write_pos);
-    }
+    std::int64_t l = 1, p = 0, cost = t - 1;
+    auto consider = [&](std::int64_t line, std::int64_t pos) {
+        if (line <= 0) return;
+        std::int64_t c = line <= t ? t - line : line - t;
+        if (c < cost) {
+            cost = c;
+            l = line;
+            p = pos_or_zero(pos);
+        }
+    };
+    if (has(rec, kStreamReadable)) consider(rec.read_line, rec.read_pos);
+    if (has(rec, kStreamWritable)) consider(rec.write_line, rec.write_pos);
     int err = 0;
-    std::int64_t pos = scan_forward(*rec.file, &l, p, t, &err);
+    std::int64_t pos = l <= t ? scan_forward(*rec.file, &l, p, t, &err) : scan_backward(*rec.file, &l, p, t, &err);
     if (pos < 0) return move_failed(interp, rec, err);
     if (which & kSeekRead) set_read(rec, pos, l);
     if (which & kSeekWrite) set_write(rec, pos, l);

@@ -35,6 +35,10 @@ call bad "x.0 = 'abc'", 'with input stem x.'
 call bad "drop x.", 'with input stem x.'
 call bad "x.0 = -1", 'with output append stem x.'
 call bad "x.0 = 1.5", 'with input stem x.'
+/* a count is any whole number */
+c.0 = ' 2.0 '; c.1 = 'p'; c.2 = 'q'
+address system 'cat' with input stem c. output stem o.
+say 'count 2.0:' o.0 o.2
 say 'settings afterwards:' address('I') '/' address('O')
 exit
 bad:

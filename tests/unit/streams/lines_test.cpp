@@ -266,6 +266,11 @@ do while lines(f) > 0
   if linein(f) \== copies(d2c(65 + n // 26), n // 37) then bad = bad + 1
 end
 say n bad
+w = '29990 20000 29999 2 15000 14990 30000 1'
+do j = 1 to words(w)
+  k = word(w, j)
+  if linein(f, k) \== copies(d2c(65 + k // 26), k // 37) then say 'line' k 'differs'
+end
 )");
     EXPECT_EQ(o.out, "30000 0\n");
     std::string bytes;
@@ -286,8 +291,69 @@ do while lines(f) > 0
   n = n + 1; c = c + length(linein(f))
 end
 say n c
+w = '1000 999 998 1 1002 1001 1003 1002' n
+do j = 1 to words(w)
+  k = word(w, j)
+  say k length(linein(f, k))
+end
 )");
-    EXPECT_EQ(o.out, std::to_string(lines) + " " + std::to_string(total) + "\n");
+    std::string want = std::to_string(lines) + " " + std::to_string(total) + "\n";
+    for (int k : {1000, 999, 998, 1, 1002, 1001, 1003, 1002, lines})
+        want += std::to_string(k) + " " + std::to_string(1 + (k - 1) * 7919 % 300) + "\n";
+    EXPECT_EQ(o.out, want);
+}
+
+}  // namespace
+
+namespace {
+
+// A file cut short or removed while a stream has it open (here by a
+// command, before which the streams release their handles).
+TEST_F(Lines, FileChangedWhileOpen) {
+    put("t.txt", "one\ntwo\nthree\n");
+    put("d.txt", "one\ntwo\n");
+    auto o = Lines::run(R"(say linein('t.txt') linein('d.txt')
+address system 'truncate -s 2 t.txt; rm d.txt'
+say '['linein('t.txt')']' stream('t.txt') lines('t.txt') chars('t.txt') lines('t.txt', 'C')
+say '['linein('d.txt')']' stream('d.txt') stream('d.txt', 'D')
+say linein('t.txt', 1) stream('t.txt')
+)");
+    EXPECT_EQ(o.out,
+              "one one\n"
+              "[] NOTREADY 0 0 0\n"
+              "[] ERROR No such file or directory\n"
+              "on READY\n");
+}
+
+}  // namespace
+
+namespace {
+
+// LINEOUT without data forgets the stream; under STRICT_ANSI it only
+// releases the handle and the positions stay.
+TEST_F(Lines, LineoutWithoutDataUnderStrictAnsi) {
+    put("s.txt", "a\nb\n");
+    auto o = Lines::run(R"(f = 's.txt'
+a = linein(f); r = lineout(f); b = linein(f)
+options STRICT_ANSI
+c = linein(f, 1); r = r lineout(f); d = linein(f)
+say a b c d r
+)");
+    EXPECT_EQ(o.out, "a a a b 0 0\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Lines, FileNamesCompareByteForByte) {
+    auto o = Lines::run(R"(call lineout 'Data.txt', 'upper'
+call lineout 'data.txt', 'lower'
+say stream('Data.txt') stream('DATA.TXT') linein('Data.txt', 1) linein('data.txt', 1)
+)");
+    EXPECT_EQ(o.out, "READY UNKNOWN upper lower\n");
+    EXPECT_EQ(get("Data.txt"), "upper\n");
+    EXPECT_EQ(get("data.txt"), "lower\n");
 }
 
 }  // namespace

@@ -66,3 +66,17 @@ say stream('<stdout>', 'C', 'QUERY SIZE')'|'stream('<stdout>', 'C', 'QUERY STREA
 }
 
 }  // namespace
+
+namespace {
+
+// Trace lines sent to standard output keep their place among SAY's lines.
+TEST_F(Standard, TraceLinesInOrder) {
+    auto o = run("options STDOUT_FOR_STDERR\ntrace r\nsay 'x'\ncall lineout 'STDOUT', 'y'\n");
+    EXPECT_EQ(o.out,
+              "     3 *-* say 'x'\n"
+              "x\n"
+              "     4 *-* call lineout 'STDOUT', 'y'\n"
+              "y\n");
+}
+
+}  // namespace

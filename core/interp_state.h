@@ -242,8 +242,6 @@ void arexx_init(Interpreter& interp);      // ARexx-compatible functions
 //                              list and the empty tail table (never written),
 //                              used by the hash-table code, which takes no
 //                              Interpreter.
-//   g_spare_texts (engine/clauses)  spare text forms of routine arguments,
-//                              given back by RoutineArguments' destructor.
 //   g_word_memos (bifs/strings)  the word spans of the last two texts WORD and
 //                              its kin walked, read on every such call without
 //                              a look-up; it holds a value of the interpreter's

@@ -119,6 +119,13 @@ private:
     std::size_t size_ = 0, cap_ = 0;
 };
 
+// The text form of a routine's arguments (RoutineArguments::text). Text
+// forms are reused: ARG() in a routine called often allocates nothing.
+struct ArgumentText {
+    ArgumentList list;
+    std::vector<ArgumentText*>* spares;  // where it goes back when the call ends (ClauseState::spare_texts)
+};
+
 struct ClauseState {
     ClauseStack cont;                     // continuation stack
     std::vector<LoopRecord> loops;        // loop stack
@@ -131,11 +138,13 @@ struct ClauseState {
     int interpret_depth = 0;   // INTERPRET instructions running
     bool quicken = true;       // trees are quickened (TOLMAR_NO_QUICKEN unset at start-up)
     std::uintptr_t stack_limit = 0;  // below this address the native stack is nearly used up
+    std::vector<ArgumentText*> spare_texts;  // text forms of arguments, for reuse (owned)
     ClauseState() = default;
     ClauseState(const ClauseState&) = delete;
     ClauseState& operator=(const ClauseState&) = delete;
     ~ClauseState() {
         for (int i = 0; i < spare_count; ++i) delete spare_frames[i];
+        for (ArgumentText* t : spare_texts) delete t;
     }
 };
 
@@ -816,20 +825,11 @@ void clause_check_stack(Interpreter& interp) {
 
 // ---- Routine arguments ----
 
-struct ArgumentText {
-    ArgumentList list;
-};
-
-namespace {
-// Text forms are reused: ARG() in a routine called often allocates nothing.
-// They live as long as the process.
-std::vector<ArgumentText*>& g_spare_texts = *new std::vector<ArgumentText*>;
-}  // namespace
-
 void RoutineArguments::release() {
     if (flags_ & kText) {
         text_->list.clear();
-        if (g_spare_texts.size() < 64) g_spare_texts.push_back(text_);
+        std::vector<ArgumentText*>& spares = *text_->spares;
+        if (spares.size() < 64) spares.push_back(text_);
         else delete text_;
     }
     if (!(flags_ & kMore)) [[likely]] {
@@ -857,11 +857,12 @@ void RoutineArguments::push_more(Value v) {
 
 const ArgumentList& RoutineArguments::text(Interpreter& interp) {
     if (flags_ & kText) return text_->list;
-    if (!g_spare_texts.empty()) {
-        text_ = g_spare_texts.back();
-        g_spare_texts.pop_back();
+    std::vector<ArgumentText*>& spares = cs(interp).spare_texts;
+    if (!spares.empty()) {
+        text_ = spares.back();
+        spares.pop_back();
     } else {
-        text_ = new ArgumentText;
+        text_ = new ArgumentText{{}, &spares};
     }
     flags_ |= kText;
     ArgumentList& l = text_->list;

@@ -213,16 +213,21 @@ void trace_init(Interpreter& interp) {
 
 void trace_write_line(Interpreter& interp, std::string_view line) {
     std::FILE* out = opt_frame_is_set(interp, OPT_STDOUT_FOR_STDERR) ? stdout : (interp.diagnostic ? interp.diagnostic : stderr);
+    std::string_view text = line;
     if (opt_frame_is_set(interp, OPT_TRACE_HTML)) {
         TraceState& t = ts(interp);
         t.html = "<FONT COLOR=#669933><PRE>";
         escape_html(line, t.html);
-        t.html += "</PRE></FONT>\n";
-        std::fwrite(t.html.data(), 1, t.html.size(), out);
-    } else {
-        std::fwrite(line.data(), 1, line.size(), out);
-        std::fputc('\n', out);
+        t.html += "</PRE></FONT>";
+        text = t.html;
     }
+    // the standard streams' records write it, in order with SAY and LINEOUT
+    if (out == stdout || out == stderr) {
+        stream_write_standard(interp, out == stdout ? kStdOut : kStdErr, text);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputc('\n', out);
     std::fflush(out);
 }
 

@@ -15,6 +15,7 @@ std::int64_t pos_or_zero(std::int64_t p) { return p < 0 ? 0 : p; }
 // The checks every move makes first: false when the stream is in the
 // ERROR state (NOTREADY again).
 bool check_move(Interpreter& interp, const char* function, int argument, StreamRecord& rec, int which) {
+    stream_ensure_open(interp, rec);
     if (has(rec, kStreamInError) || !rec.file) {
         if (!has(rec, kStreamQuietErrors)) stream_notready(interp, rec, 0, nullptr, true);
         return false;

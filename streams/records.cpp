@@ -319,7 +319,13 @@ void reopen(Interpreter& interp, StreamRecord& rec) {
     rec.file = h;
 }
 
+void ensure_open(Interpreter& interp, StreamRecord& rec) {
+    if (has(rec, kStreamSwappedOut)) reopen(interp, rec);
+}
+
 }  // namespace
+
+void stream_ensure_open(Interpreter& interp, StreamRecord& rec) { ensure_open(interp, rec); }
 
 StreamRecord* stream_find(Interpreter& interp, std::string_view name) {
     StreamTable& t = table(interp);
@@ -596,6 +602,7 @@ void stream_clear_error(Interpreter& interp, std::string_view name) {
 // ---- Transfers ----
 
 std::string_view stream_read_line_view(Interpreter& interp, StreamRecord& rec) {
+    ensure_open(interp, rec);
     if (has(rec, kStreamInError) || !rec.file) {
         if (!has(rec, kStreamQuietErrors)) stream_notready(interp, rec, 0, nullptr, true);
         return {};
@@ -642,6 +649,7 @@ StrPtr stream_read_line(Interpreter& interp, StreamRecord& rec) {
 }
 
 StrPtr stream_read_chars(Interpreter& interp, StreamRecord& rec, std::int64_t n, bool quiet) {
+    ensure_open(interp, rec);
     if (has(rec, kStreamInError) || !rec.file) {
         if (!quiet && !has(rec, kStreamQuietErrors)) stream_notready(interp, rec, 0, nullptr, true);
         return str_make(interp, std::string_view());
@@ -726,6 +734,7 @@ int after_write(Interpreter& interp, StreamRecord& rec) {
 }  // namespace
 
 int stream_write_line(Interpreter& interp, StreamRecord& rec, std::string_view s) {
+    ensure_open(interp, rec);
     if (has(rec, kStreamInError) || !rec.file) {
         stream_notready(interp, rec, 0, nullptr, true);
         return 1;
@@ -765,6 +774,7 @@ int stream_write_line(Interpreter& interp, StreamRecord& rec, std::string_view s
 }
 
 std::int64_t stream_write_chars(Interpreter& interp, StreamRecord& rec, std::string_view s, bool quiet) {
+    ensure_open(interp, rec);
     if (has(rec, kStreamInError) || !rec.file) {
         if (!quiet) stream_notready(interp, rec, 0, nullptr, true);
         return 0;
@@ -790,6 +800,7 @@ std::int64_t stream_write_chars(Interpreter& interp, StreamRecord& rec, std::str
 }
 
 std::int64_t stream_chars_left(Interpreter& interp, StreamRecord& rec) {
+    ensure_open(interp, rec);
     if (has(rec, kStreamInError) || !rec.file) {
         if (!has(rec, kStreamQuietErrors)) stream_notready(interp, rec, 0, nullptr, true);
         return 0;
@@ -821,6 +832,7 @@ std::int64_t stream_chars_left(Interpreter& interp, StreamRecord& rec) {
 }
 
 std::int64_t stream_lines_left(Interpreter& interp, StreamRecord& rec, bool exact) {
+    ensure_open(interp, rec);
     if (has(rec, kStreamInError) || !rec.file) {
         if (!has(rec, kStreamQuietErrors)) stream_notready(interp, rec, 0, nullptr, true);
         return 0;

@@ -223,5 +223,8 @@ std::string stream_error_text(int err);
 void stream_flush_others(Interpreter& interp, const StreamRecord* except);
 // Internal: the record's handle opened again for reading and writing.
 void stream_widen(Interpreter& interp, StreamRecord& rec, const SafeRefusal& refusal);
+// Internal: a record kept across a release of handles (a command, "Too
+// many open files") gets its handle back; every transfer and move calls it.
+void stream_ensure_open(Interpreter& interp, StreamRecord& rec);
 // Internal: marks the record's handle as holding output to be written.
 void stream_mark_dirty(Interpreter& interp, StreamRecord& rec);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "bifs/functable.h"
 #include "core/error.h"
@@ -590,12 +591,85 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
 
 }  // namespace
 
+namespace {
+inline bool is_concat(const ParseNode* p) { return p->kind == NK_CONCAT || p->kind == NK_CONCAT_BLANK; }
+
+// v = v || e1 || e2 ... (any mix of ||, blank and abuttal, two operators or
+// more): every right operand is evaluated, left to right, before anything
+// is appended, so that one that changes v or fails leaves v as it was.
+bool assign_append_chain(Interpreter& interp, const ParseNode& target, const ParseNode& e, Value* slot) {
+    constexpr int kInline = 8;
+    const ParseNode* inline_ops[kInline];
+    std::vector<const ParseNode*> more;  // (a chain longer than kInline)
+    const ParseNode** ops = inline_ops;
+    int k = 0;
+    for (const ParseNode* p = &e; is_concat(p); p = p->child[0]) {
+        if (k == kInline) more.assign(inline_ops, inline_ops + kInline);
+        if (k >= kInline) more.push_back(p);
+        else inline_ops[k] = p;
+        ++k;
+    }
+    if (k > kInline) ops = more.data();
+    Value a = *slot;  // the left operand, read before the right ones run
+    Value inline_v[kInline];
+    IntText inline_it[kInline];
+    std::string_view inline_t[kInline];
+    const std::size_t extra = k > kInline ? static_cast<std::size_t>(k) : 0;
+    std::vector<Value> more_v(extra);
+    std::vector<IntText> more_it(extra);
+    std::vector<std::string_view> more_t(extra);
+    Value* v = extra ? more_v.data() : inline_v;
+    IntText* it = extra ? more_it.data() : inline_it;
+    std::string_view* t = extra ? more_t.data() : inline_t;
+    std::int64_t add = 0;
+    for (int j = 0; j < k; ++j) {
+        const ParseNode* op = ops[k - 1 - j];  // innermost first
+        v[j] = expr_evaluate(interp, op->child[1]);
+        t[j] = val_text(v[j], it[j]);
+        add += static_cast<std::int64_t>(t[j].size()) + (op->kind == NK_CONCAT_BLANK ? 1 : 0);
+    }
+    IntText ta;
+    std::string_view at = val_text(a, ta);
+    if (static_cast<std::int64_t>(at.size()) + add > kMaxStringLength) raise_error(interp, 5, 0);
+    Value* now = var_cached_slot(target);
+    if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
+        a.reset();
+        for (int j = 0; j < k; ++j)
+            val_append_in_place(interp, *now, t[j], ops[k - 1 - j]->kind == NK_CONCAT_BLANK);
+        return true;
+    }
+    StrPtr r(pool_get_string(interp, static_cast<std::int64_t>(at.size()) + add));
+    char* out = r->value;
+    if (!at.empty()) std::memcpy(out, at.data(), at.size());
+    out += at.size();
+    for (int j = 0; j < k; ++j) {
+        if (ops[k - 1 - j]->kind == NK_CONCAT_BLANK) *out++ = ' ';
+        if (!t[j].empty()) std::memcpy(out, t[j].data(), t[j].size());
+        out += t[j].size();
+    }
+    r->len = static_cast<std::int32_t>(out - r->value);
+    r->value[r->len] = '\0';
+    Value res = val_adopt(interp, std::move(r));
+    if (now) *now = std::move(res);
+    else var_set(interp, target, std::move(res));
+    return true;
+}
+
+// The variable at the left end of a concatenation chain, or null.
+const ParseNode* chain_start(const ParseNode& e) {
+    const ParseNode* p = &e;
+    while (is_concat(p)) p = p->child[0];
+    return p;
+}
+}  // namespace
+
 bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& e) {
     if ((e.kind != NK_CONCAT && e.kind != NK_CONCAT_BLANK) || trace_intermediates_on(interp)) return false;
-    const ParseNode* left = e.child[0];
+    const ParseNode* left = chain_start(e);
     if (!left || left->kind != NK_SYMBOL || left->name_view() != target.name_view()) return false;
     Value* slot = var_cached_slot(*left);
     if (!slot || !slot->cell()) return false;  // unset, or a number held directly
+    if (left != e.child[0]) return assign_append_chain(interp, target, e, slot);
     const bool blank = e.kind == NK_CONCAT_BLANK;
     Value a = *slot;  // the left operand, read before the right one runs
     // the right operand: a piece of a string that a built-in gives is
@@ -741,7 +815,6 @@ inline bool calls_routine(const ParseNode* c) {
 
 [[gnu::noinline]] Value eval_arith(Interpreter& interp, const ParseNode& n) { return arith_node(interp, n); }
 
-inline bool is_concat(const ParseNode* p) { return p->kind == NK_CONCAT || p->kind == NK_CONCAT_BLANK; }
 
 // A chain of concatenations, ((a || b) || c) || d, is built as one string:
 // the operands are evaluated left to right as the nested operators would,

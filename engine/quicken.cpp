@@ -45,9 +45,12 @@ NodeKind assignment_kind(const ParseNode& n) {
     // (an operand that is a function call never lets the whole-number tree through)
     if (expr_is_arith(e->kind) && !is_call(e->child[0]) && !is_call(e->child[1])) return NK_ASSIGN_ARITH;
     if (e->kind == NK_SYMBOL || e->kind == NK_COMPOUND || is_literal(e)) return NK_ASSIGN_LEAF;
-    if ((e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) && e->child[0] && e->child[0]->kind == NK_SYMBOL &&
-        e->child[0]->name_view() == target.name_view())
-        return NK_ASSIGN_APPEND;
+    if (e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) {
+        // (a chain of any length that starts with the target itself)
+        const ParseNode* left = e;
+        while (left && (left->kind == NK_CONCAT || left->kind == NK_CONCAT_BLANK)) left = left->child[0];
+        if (left && left->kind == NK_SYMBOL && left->name_view() == target.name_view()) return NK_ASSIGN_APPEND;
+    }
     return n.kind;
 }
 

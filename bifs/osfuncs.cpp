@@ -2,7 +2,6 @@
 #include "bifs/osfuncs.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,20 +11,19 @@
 #include <crypt.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/error.h"
 #include "streams/records.h"
 #include "core/interp_state.h"
+#include "engine/clauses.h"
 #include "engine/conditions.h"
 #include "engine/external.h"
 #include "engine/variables.h"
+#include "host/environments.h"
 #include "queues/queues.h"
 
-extern char** environ;
 
 namespace {
 
@@ -62,71 +60,11 @@ std::string current_directory() {
     }
 }
 
-// ---- Running a command for POPEN ----
-// A small runner of its own: /bin/sh -c with the command's standard output
-// on a close-on-exec pipe. The host-command layer will take its place.
+// ---- POPEN's output ----
 
-struct CommandOutput {
-    int rc = 0;
-    std::vector<std::string> lines;
-};
-
-CommandOutput run_capturing(Bytes command) {
-    CommandOutput out;
-    std::fflush(nullptr);
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        out.rc = -1;
-        return out;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    std::string text(command);
-    char sh[] = "/bin/sh", dash_c[] = "-c";
-    char* argv[] = {sh, dash_c, text.data(), nullptr};
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
-        out.rc = -1;
-        return out;
-    }
-    std::string data;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n > 0) {
-            data.append(buf, static_cast<std::size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        break;
-    }
-    close(fds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            status = -1;
-            break;
-        }
-    }
-    if (status == -1) out.rc = -1;
-    else if (WIFEXITED(status)) out.rc = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status)) out.rc = 128 + WTERMSIG(status);
-    // Lines end with LF (a CR before it is part of the line end); a last
-    // line without one still counts.
-    std::size_t k = 0;
-    while (k < data.size()) {
-        std::size_t e = data.find('\n', k);
-        std::size_t end = e == std::string::npos ? data.size() : e;
-        std::size_t stop = end > k && data[end - 1] == '\r' && e != std::string::npos ? end - 1 : end;
-        out.lines.emplace_back(data, k, stop - k);
-        k = e == std::string::npos ? data.size() : e + 1;
-    }
-    return out;
+// Collects the output lines of POPEN's command, in order.
+void collect_line(Interpreter&, void* context, std::string_view line) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(line);
 }
 
 }  // namespace
@@ -226,9 +164,13 @@ StrPtr bif_popen(Interpreter& interp, const ArgumentList& args) {
     refuse_in_safe_mode(interp, args);
     bif_check_count(interp, args, 1, 2);
     Bytes command = args.view(1);
-    CommandOutput out;
-    if (has_nul(command)) out.rc = -1;
-    else out = run_capturing(command);
+    // The command goes to the level's ADDRESS environment like a command
+    // clause (RC, tracing, ERROR and FAILURE as for one); its output lines
+    // come back here whatever queue is current.
+    std::vector<std::string> lines;
+    std::string_view environment = interp.frame && interp.frame->environment ? interp.frame->environment->view()
+                                                                             : std::string_view("SYSTEM");
+    int rc = perform_command_capture(interp, command, environment, interp.current_node, collect_line, &lines);
     if (args.has(2)) {
         std::string stem(args.view(2));
         for (char& c : stem) c = static_cast<char>(char_upper(static_cast<unsigned char>(c)));
@@ -239,16 +181,14 @@ StrPtr bif_popen(Interpreter& interp, const ArgumentList& args) {
             name.append(std::to_string(i));
             var_set_by_name(interp, name, val_make(interp, text));
         };
-        assign(0, std::to_string(out.lines.size()));
-        for (std::size_t i = 0; i < out.lines.size(); ++i) assign(i + 1, out.lines[i]);
+        assign(0, std::to_string(lines.size()));
+        for (std::size_t i = 0; i < lines.size(); ++i) assign(i + 1, lines[i]);
     } else {
         // Without a stem the lines are pushed onto the current queue, the
         // last line on top.
-        for (const std::string& line : out.lines) queue_push(interp, make(interp, line));
+        for (const std::string& line : lines) queue_push(interp, make(interp, line));
     }
-    var_set_special_number(interp, kSpecialRC, out.rc);
-    cond_command_completed(interp, command, out.rc, interp.current_node);
-    return bif_int_string(interp, out.rc);
+    return bif_int_string(interp, rc);
 }
 
 StrPtr bif_putenv(Interpreter& interp, const ArgumentList& args) {

@@ -376,8 +376,7 @@ bool bif_fast_linein(Interpreter& interp, const Value* argv, int argc, Value& ou
     if (h.rbeg + used >= h.rend) return false;  // the end of the block: the reader looks ahead
     out = val_from_text(interp, std::string_view(p, len));
     h.rbeg += used;
-    r->read_pos += static_cast<std::int64_t>(used);
-    if (r->read_pos < 0) r->read_pos = static_cast<std::int64_t>(used);
+    r->read_pos = (r->read_pos < 0 ? 0 : r->read_pos) + static_cast<std::int64_t>(used);
     if (r->read_line > 0) ++r->read_line;
     if (r->lines_left > 0) --r->lines_left;
     return true;

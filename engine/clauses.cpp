@@ -1272,9 +1272,9 @@ inline bool dyadic_arith(int kind) {
     assign_general(interp, n);
 }
 
-// NK_ASSIGN_COMPOUND, and NK_ASSIGN_UPDATE, whose variable's own slot is
-// read and written once.
-[[gnu::noinline]] void assign_compound(Interpreter& interp, const ParseNode& n) {
+// An assignment to a compound variable: NK_ASSIGN_COMPOUND, and
+// NK_ASSIGN_UPDATE, whose variable's own slot is read and written once.
+[[gnu::noinline]] void assign_compound_general(Interpreter& interp, const ParseNode& n) {
     const ParseNode& target = *n.child[0];
     const ParseNode* e = n.child[1];
     if (n.kind == NK_ASSIGN_UPDATE) {
@@ -1288,6 +1288,18 @@ inline bool dyadic_arith(int kind) {
     Value v = lv ? *lv : expr_evaluate(interp, e);
     if (!lv) [[unlikely]] trace_target(interp, target);
     if (!var_dense_store(target, v)) var_set(interp, target, std::move(v));
+}
+
+// NK_ASSIGN_COMPOUND of a variable or a literal into a numeric tail's slot
+// (flag.j = 0): stored in place.
+[[gnu::always_inline]] inline void assign_compound(Interpreter& interp, const ParseNode& n) {
+    if (!trace_intermediates_on(interp)) {
+        if (const Value* lv = expr_leaf_value(*n.child[1])) {
+            Value v = *lv;
+            if (var_dense_store(*n.child[0], v)) return;
+        }
+    }
+    assign_compound_general(interp, n);
 }
 
 // NK_IF_LITERAL read at once: 1 true, 0 false, -1 when the variable holds
@@ -1454,8 +1466,10 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             assign_leaf(interp, n);
             break;
         case NK_ASSIGN_COMPOUND:
-        case NK_ASSIGN_UPDATE:
             assign_compound(interp, n);
+            break;
+        case NK_ASSIGN_UPDATE:
+            assign_compound_general(interp, n);
             break;
         case NK_SAY:
             if (n.child[0]) {

@@ -28,6 +28,7 @@
 #include "engine/variables.h"
 #include "front/tree.h"
 #include "math/decimal.h"
+#include "streams/records.h"
 
 namespace {
 
@@ -305,6 +306,7 @@ void cond_deliver_signal(Interpreter& interp) {
     }
     int sig = g_noted_signal;
     g_noted_signal = 0;
+    stream_flush_all(interp);  // what the program wrote is in its files before anything handles HALT
     const char* name = sig == SIGHUP ? "SIGHUP" : sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "";
     if (!cond_raise(interp, COND_HALT, 4, 0, -1, name)) raise_error_returning(interp, 4, 0);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +41,12 @@ inline void setup() {
     static bool done = false;
     if (done) return;
     done = true;
-    char dir[] = "/tmp/tolmar-fuzz-XXXXXX";
+    static char dir[] = "/tmp/tolmar-fuzz-XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);  // the folder goes with the process
+    });
     for (const char* v : {"TOLMAR_LANG", "TOLMAR_LANG_DIR", "TOLMAR_MACROS", "TOLMAR_SUFFIXES", "TOLMAR_OPTIONS"})
         unsetenv(v);
     setenv("PATH", dir, 1);  // a program name is never found outside the folder

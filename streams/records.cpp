@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -306,17 +307,17 @@ void reopen(Interpreter& interp, StreamRecord& rec) {
     else if (r) flags = O_RDONLY;
     else if (w) flags = O_WRONLY | (has(rec, kStreamAppendMode) ? O_APPEND : 0);
     else raise_error(interp, 49, 1, {"streams", __LINE__, "reopen"});
-    auto* h = new FileHandle();
+    std::unique_ptr<FileHandle> h(new FileHandle());
     int e = open_with_release(interp, rec, flags, *h);
     rec.lines_left = 0;
     if (e == 0 && h->seekable && rec.handle_pos > 0) e = file_seek(*h, rec.handle_pos);
     if (e) {
         file_close(*h);
-        delete h;
+        h.reset();
         stream_notready(interp, rec, e, nullptr, true);
         return;
     }
-    rec.file = h;
+    rec.file = h.release();
 }
 
 void ensure_open(Interpreter& interp, StreamRecord& rec) {
@@ -362,17 +363,18 @@ StreamRecord* stream_open(Interpreter& interp, std::string_view name, int kind, 
     rec->name = str_make(interp, name);
     rec->hash = hash;
     link_front(t, *rec);
-    auto* h = new FileHandle();
-    int e = open_with_release(interp, *rec, flags, *h);
+    std::unique_ptr<FileHandle> owned(new FileHandle());
+    int e = open_with_release(interp, *rec, flags, *owned);
     if (e && kind == OPEN_WRITE && e != ENOENT && e != EISDIR && e != ENAMETOOLONG)
-        e = open_with_release(interp, *rec, O_WRONLY | O_CREAT, *h);  // never truncates
+        e = open_with_release(interp, *rec, O_WRONLY | O_CREAT, *owned);  // never truncates
     if (e) {
-        delete h;
+        owned.reset();
         if (e == ENAMETOOLONG) raise_error(interp, 40, 27, {bif_name_in_progress(interp), name});
         if (options & kStreamOpenQuiet) record_failure(interp, *rec, e, nullptr, true);
         else stream_notready(interp, *rec, e, nullptr, true);
         return rec;
     }
+    FileHandle* h = owned.release();
     rec->file = h;
     bool seekable = h->seekable;
     bool can_read = h->access != O_WRONLY;
@@ -434,13 +436,14 @@ void stream_widen(Interpreter& interp, StreamRecord& rec, const SafeRefusal& ref
             return;
         }
     }
-    auto* h = new FileHandle();
-    int e = open_with_release(interp, rec, O_RDWR, *h);
+    std::unique_ptr<FileHandle> owned(new FileHandle());
+    int e = open_with_release(interp, rec, O_RDWR, *owned);
     if (e) {
-        delete h;
+        owned.reset();
         stream_notready(interp, rec, e, nullptr, true);
         return;
     }
+    FileHandle* h = owned.release();
     rec.file = h;
     rec.flags = (h->seekable ? std::uint32_t{kStreamPersistent} : 0u) | kStreamReadable | kStreamWritable;
     if (rec.read_pos < 0) {

@@ -27,6 +27,7 @@ pull l1; pull l2; say l1 l2 queued()
 call rxqueue 'set', 'SESSION'
 say popen('printf ""', 'none') none.0 queued()
 signal on error
+/* SIGNAL ON ERROR leaves as the command ends: the stem is not filled */
 call popen 'exit 5', 'err'
 say 'not reached'
 error:

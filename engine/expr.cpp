@@ -153,7 +153,9 @@ void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out) {
 // A result as a value. num_to_text leaves `n` normalised and rounded to the
 // digits its text shows, so a long result keeps it as the text's number.
 Value from_decimal(Interpreter& interp, DecimalNumber& n) {
-    std::string text;
+    // (one buffer for every result: a long one then costs no allocation and
+    // no clearing of the bytes that are written anyway)
+    static thread_local std::string text;
     num_to_text(interp, n, text);
     std::int64_t iv;
     if (val_text_small_int(text, numeric_digits(interp), &iv)) return Value::of_int(iv);

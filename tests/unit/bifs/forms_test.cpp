@@ -133,6 +133,10 @@ int check_row(const BifEntry& row) {
                 if (row.fast(in, argv.data(), argc, out)) {
                     ++answered;
                     agree(text_of(out), expected, what + " (fast form)");
+                } else {
+                    // the engine runs a fast form first: a call it declines
+                    // without an error takes the slow road every time
+                    EXPECT_EQ(expected.rfind("error ", 0), 0u) << what << ": the fast form declines a call worth " << expected;
                 }
             }
             if (row.piece) {

@@ -22,7 +22,9 @@
 
 namespace fuzz {
 
-inline int g_sink = -1;          // where standard output and error go
+inline int g_sink = -1;          // where standard output and error go while a program runs
+inline int g_saved_out = -1;     // the process's own standard output and error, which
+inline int g_saved_err = -1;     // the fuzzing engine reports on between runs
 inline long g_steps_left = 0;    // clauses, loop steps and long-operation checks
 inline long g_output_cap = 0;    // bytes of output allowed
 
@@ -54,7 +56,16 @@ inline void setup() {
     if (in < 0 || dup2(in, 0) < 0) std::abort();
     close(in);
     g_sink = memfd_create("tolmar-fuzz-output", MFD_CLOEXEC);
-    if (g_sink < 0 || dup2(g_sink, 1) < 0 || dup2(g_sink, 2) < 0) std::abort();
+    g_saved_out = fcntl(1, F_DUPFD_CLOEXEC, 3);
+    g_saved_err = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (g_sink < 0 || g_saved_out < 0 || g_saved_err < 0) std::abort();
+}
+
+// Standard output and error into the sink for a run, and back afterwards.
+inline void divert_output(bool on) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (dup2(on ? g_sink : g_saved_out, 1) < 0 || dup2(on ? g_sink : g_saved_err, 2) < 0) std::abort();
 }
 
 // Runs the interpreter with these arguments (argument 0 added) under the
@@ -68,7 +79,9 @@ inline int run(std::vector<std::string> words, long steps = 20000, long output =
     g_steps_left = steps;
     g_output_cap = output;
     cond_set_step_hook(&over_budget);
+    divert_output(true);
     int status = main_run(static_cast<int>(words.size()), argv.data());
+    divert_output(false);
     cond_set_step_hook(nullptr);
     if (const char* show = std::getenv("TOLMAR_FUZZ_SHOW"); show && *show) {
         // (for looking at what a run did: its output and status appended to that file)

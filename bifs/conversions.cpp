@@ -222,7 +222,7 @@ StrPtr to_bytes(Interpreter& interp, const ArgumentList& args, bool hex) {
 
 // A signal noted during a long conversion becomes HALT now.
 inline void poll_signal(Interpreter& interp) {
-    if (g_noted_signal) [[unlikely]] cond_deliver_signal(interp);
+    if (g_noted_signal) [[unlikely]] deliver_signal(interp);
 }
 
 }  // namespace

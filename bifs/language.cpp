@@ -96,7 +96,7 @@ SymbolKind bif_symbol_kind(std::string_view name) {
     if (!constant) return kSymbolVariable;
     static constexpr std::string_view kSpecial[] = {".RC", ".RESULT", ".SIGL", ".RS", ".MN", ".LINE", ".ENDOFLINE"};
     for (std::string_view sp : kSpecial) {
-        if (name.size() == sp.size() && str_mem_cmp_ci(name.data(), sp.data(), sp.size()) == 0) return kSymbolVariable;
+        if (name.size() == sp.size() && mem_cmp_ci(name.data(), sp.data(), sp.size()) == 0) return kSymbolVariable;
     }
     return kSymbolConstant;
 }
@@ -119,7 +119,7 @@ StrPtr bif_errortext(Interpreter& interp, const ArgumentList& args) {
     std::int32_t s = dot == Bytes::npos ? 0 : part(text.substr(dot + 1));
     if (opt_strict_ansi(args.options) && (n > 90 || s > 900))
         raise_error(interp, 40, 17, {args.name, text});
-    return error_message_text(interp, n, s, standard, true);
+    return message_text(interp, n, s, standard, true);
 }
 
 StrPtr bif_sourceline(Interpreter& interp, const ArgumentList& args) {
@@ -283,13 +283,13 @@ StrPtr bif_trace(Interpreter& interp, const ArgumentList& args) {
     letter.options = args.options;
     letter.push_borrowed(rest.get());
     char c = bif_option(interp, letter, 1, "ACEFILNOR");
-    for (std::size_t i = 0; i < q; ++i) trace_apply_letter(interp, '?');
-    trace_apply_letter(interp, c);
+    for (std::size_t i = 0; i < q; ++i) apply_trace_letter(interp, '?');
+    apply_trace_letter(interp, c);
     return result;
 }
 
 StrPtr bif_traceback(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 0, 0);
-    trace_print_traceback(interp, interp.diagnostic ? interp.diagnostic : stderr);
+    print_traceback(interp, interp.diagnostic ? interp.diagnostic : stderr);
     return str_make(interp, "");
 }

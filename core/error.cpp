@@ -891,7 +891,7 @@ std::string error_message_string(Interpreter& interp, int n, int s, bool standar
     return m.prefix + (substitute ? with_insert_names(m.text) : std::string(template_part(m.text)));
 }
 
-StrPtr error_message_text(Interpreter& interp, int n, int s, bool standard, bool substitute) {
+StrPtr message_text(Interpreter& interp, int n, int s, bool standard, bool substitute) {
     return str_make(interp, error_message_string(interp, n, s, standard, substitute));
 }
 

@@ -76,7 +76,7 @@ void error_report_internal(const char* module, unsigned line);
 // must be a number; found "<value>"" for 40.11). A problem with the message
 // file is shown in parentheses before the English text. Numbers above 100
 // give the system's text for error code n - 100. The string is the caller's.
-StrPtr error_message_text(Interpreter& interp, int n, int s, bool standard, bool substitute);
+StrPtr message_text(Interpreter& interp, int n, int s, bool standard, bool substitute);
 // The same text as a std::string.
 std::string error_message_string(Interpreter& interp, int n, int s, bool standard, bool substitute);
 

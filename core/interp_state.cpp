@@ -49,7 +49,7 @@ Interpreter& interp_startup() {
 
 Interpreter& interp_current() { return g_interp ? *g_interp : interp_startup(); }
 
-void interp_process_exit(Interpreter&, int code) {
+void process_exit(Interpreter&, int code) {
     stack_before_unwind();
     throw ProcessExit{code};
 }

@@ -107,7 +107,7 @@ struct SignalJump {
     CallFrame* frame;
 };
 
-// The interpreter itself ends the process with `code` (interp_process_exit).
+// The interpreter itself ends the process with `code` (process_exit).
 struct ProcessExit {
     int code;
 };
@@ -192,7 +192,7 @@ Interpreter& interp_current();
 
 // Ends the interpreter with an exit status: throws ProcessExit, which the
 // process entry turns into the status. Never returns.
-[[noreturn]] void interp_process_exit(Interpreter& interp, int code);
+[[noreturn]] void process_exit(Interpreter& interp, int code);
 
 // ProgramInfo of a program: file name and initial environment given,
 // everything else as at creation (trace letter N, no frames, no result).

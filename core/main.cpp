@@ -77,7 +77,7 @@ void write_usage(const char* argv0) {
     write_usage(argv0);
     std::fputs(message.c_str(), stdout);
     std::fflush(stdout);
-    interp_process_exit(interp, 1);
+    process_exit(interp, 1);
 }
 
 void pause_at_exit() {
@@ -110,11 +110,11 @@ CommandLine read_switches(Interpreter& interp, ProgramInfo& program, int argc, c
             case 'h':
             case '?':
                 write_usage(argv0);
-                interp_process_exit(interp, 0);
+                process_exit(interp, 0);
             case 'v':
                 std::fprintf(stderr, "%s\n", kVersionString);
                 std::fflush(stderr);
-                interp_process_exit(interp, 0);
+                process_exit(interp, 0);
             case 'r':
                 interp.restricted = true;
                 break;
@@ -175,7 +175,7 @@ CommandLine read_switches(Interpreter& interp, ProgramInfo& program, int argc, c
 // ---- Program search ----
 
 bool ends_with_ci(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && str_mem_cmp_ci(s.data() + s.size() - tail.size(), tail.data(), tail.size()) == 0;
+    return s.size() >= tail.size() && mem_cmp_ci(s.data() + s.size() - tail.size(), tail.data(), tail.size()) == 0;
 }
 
 std::vector<std::string> split_list(const char* text, std::string_view separators) {
@@ -254,31 +254,31 @@ void seam_interactive_start(Interpreter& interp, ProgramInfo& program) {
 // seam: apply the letters queued by -t to the first frame.
 void seam_apply_trace_letters(Interpreter& interp, ProgramInfo& program, const std::string& letters) {
     (void)program;
-    for (char c : letters) trace_queue_letter(interp, c);
-    trace_apply_queued_letters(interp);
+    for (char c : letters) queue_trace_letter(interp, c);
+    apply_queued_letters(interp);
 }
 
 // seam: the interrupt handlers (SIGINT, SIGTERM, SIGHUP note the signal).
-void seam_install_interrupt_handlers(Interpreter& interp) { cond_install_signal_handlers(interp); }
+void seam_install_interrupt_handlers(Interpreter& interp) { install_signal_handlers(interp); }
 
 // seam: the tokenised form of a program text (parsed with the first
 // level's options); empty when no block could be made.
 std::string seam_tokenise(Interpreter& interp, const std::string& text) {
     std::string block;
-    Handle<ParseResult> tree = tokenised_parse_text(interp, text, &block, interp.frame ? interp.frame->options : 0);
+    Handle<ParseResult> tree = tokenise_text(interp, text, &block, interp.frame ? interp.frame->options : 0);
     return block;
 }
 
 // seam: whether a block is a valid tokenised program.
 bool seam_valid_block(Interpreter& interp, const std::string& block) {
     (void)interp;
-    return tokenised_check(block.data(), block.size());
+    return check_tokenised(block.data(), block.size());
 }
 
 // seam: run a tokenised block as the main program (level 1, no parent):
 // its tree, rebuilt without source lines, becomes the program's tree.
 StrPtr seam_run_block(Interpreter& interp, ProgramInfo& program, ArgumentList& args, const std::string& block) {
-    program.tree = tokenised_load(interp, block.data(), block.size());
+    program.tree = load_tokenised(interp, block.data(), block.size());
     return clause_run_main(interp, program, args);
 }
 
@@ -424,7 +424,7 @@ int start_program(Interpreter& interp, ProgramInfo& program, int argc, char** ar
     int w = cl.first_word;
     if (w < argc) {
         std::FILE* in = nullptr;
-        StrPtr found = main_find_program(interp, argv[w], &in);
+        StrPtr found = find_program(interp, argv[w], &in);
         if (!found) {
             program.input_file = str_from_c(interp, argv[w]);
             init_error(interp, "Program was not found");
@@ -598,7 +598,7 @@ std::vector<std::string> main_extensions() {
     return exts;
 }
 
-StrPtr main_find_program(Interpreter& interp, std::string_view name, std::FILE** out) {
+StrPtr find_program(Interpreter& interp, std::string_view name, std::FILE** out) {
     if (out) *out = nullptr;
     if (name.empty()) return {};
     std::string n(name);

@@ -28,7 +28,7 @@ int main_run(int argc, char** argv);
 // fails) and sets *out to the opened stream (binary, close-on-exec; the
 // caller closes it), or returns an empty handle when nothing was found.
 // `out` may be null: the file is then closed again.
-StrPtr main_find_program(Interpreter& interp, std::string_view name, std::FILE** out);
+StrPtr find_program(Interpreter& interp, std::string_view name, std::FILE** out);
 
 // The extensions a program name may get, in the order they are tried: the
 // list in TOLMAR_SUFFIXES (separated by runs of ",", ".", ";" or white

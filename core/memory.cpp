@@ -8,14 +8,14 @@
 // the front of their list (last in, first out) and are never returned to the
 // heap, so each class grows to its high-water mark.
 //
-// pool_give_chunk is not told the size, so it finds the block a chunk belongs to
+// give_chunk is not told the size, so it finds the block a chunk belongs to
 // through the block index: 499 buckets keyed by the 32 KB page of an address.
 // A block is entered twice, under the page of its first byte and under the
 // page 32768 bytes further on, so every address inside it is found through
 // its own page whichever two pages the block straddles. An address found in
 // no block came from the heap directly (a request above 24576 bytes).
 //
-// pool_give_string needs no lookup: the class follows from the string's capacity.
+// give_string needs no lookup: the class follows from the string's capacity.
 //
 // The raw heap keeps every live block in a doubly linked list behind a
 // header of two pointers, padded to the 16-byte alignment so that the block
@@ -122,7 +122,7 @@ MemoryPools& pools_of(Interpreter& interp) {
 
 BlockEntry* take_index_entry(Interpreter& interp, MemoryPools& p) {
     if (!p.batch || p.batch_used == kPoolIndexBatch) {
-        void* raw = pool_heap_alloc(interp, sizeof(BlockEntry) * kPoolIndexBatch);
+        void* raw = heap_alloc(interp, sizeof(BlockEntry) * kPoolIndexBatch);
         if (!raw) return nullptr;
         p.batch = static_cast<BlockEntry*>(raw);
         p.batch_used = 0;
@@ -148,10 +148,10 @@ bool index_block(Interpreter& interp, MemoryPools& p, std::uintptr_t start, int 
 
 // Fills free list `cls` from a new pool block.
 void refill(Interpreter& interp, MemoryPools& p, int cls) {
-    char* block = static_cast<char*>(pool_heap_alloc(interp, kPoolBlockSize));
+    char* block = static_cast<char*>(heap_alloc(interp, kPoolBlockSize));
     if (!block) out_of_memory(interp);
     if (!index_block(interp, p, reinterpret_cast<std::uintptr_t>(block), cls)) {
-        pool_heap_free(interp, block);
+        heap_free(interp, block);
         out_of_memory(interp);
     }
     std::size_t stride = pool_chunk_size(cls);
@@ -199,9 +199,9 @@ bool pool_init(Interpreter& interp) {
     return true;
 }
 
-void* pool_get_chunk(Interpreter& interp, std::size_t size) {
+void* get_chunk(Interpreter& interp, std::size_t size) {
     if (size > kPoolLargest) {
-        void* block = pool_heap_alloc(interp, size);
+        void* block = heap_alloc(interp, size);
         if (!block) out_of_memory(interp);
         return block;
     }
@@ -209,7 +209,7 @@ void* pool_get_chunk(Interpreter& interp, std::size_t size) {
     return pop_chunk(interp, p, lookup_class(size));
 }
 
-void pool_give_chunk(Interpreter& interp, void* chunk) {
+void give_chunk(Interpreter& interp, void* chunk) {
     if (!chunk) return;
     MemoryPools& p = pools_of(interp);
     std::uintptr_t a = reinterpret_cast<std::uintptr_t>(chunk);
@@ -219,7 +219,7 @@ void pool_give_chunk(Interpreter& interp, void* chunk) {
             return;
         }
     }
-    pool_heap_free(interp, chunk);
+    heap_free(interp, chunk);
 }
 
 CountedString* pool_get_string(Interpreter& interp, std::int64_t capacity) {
@@ -227,7 +227,7 @@ CountedString* pool_get_string(Interpreter& interp, std::int64_t capacity) {
     std::size_t bytes = static_cast<std::size_t>(capacity) + kStringOverhead;
     void* raw;
     if (bytes > kPoolLargest) {
-        raw = pool_heap_alloc(interp, bytes);
+        raw = heap_alloc(interp, bytes);
         if (!raw) out_of_memory(interp);
     } else {
         MemoryPools& p = pools_of(interp);
@@ -240,18 +240,18 @@ CountedString* pool_get_string(Interpreter& interp, std::int64_t capacity) {
     return s;
 }
 
-void pool_give_string(Interpreter& interp, CountedString* s) {
+void give_string(Interpreter& interp, CountedString* s) {
     if (!s) return;
     std::size_t bytes = static_cast<std::size_t>(s->max) + kStringOverhead;
     if (bytes > kPoolLargest) {
-        pool_heap_free(interp, s);
+        heap_free(interp, s);
         return;
     }
     MemoryPools& p = pools_of(interp);
     push_chunk(p, lookup_class(bytes), s);
 }
 
-void* pool_heap_alloc(Interpreter& interp, std::size_t size) {
+void* heap_alloc(Interpreter& interp, std::size_t size) {
     if (MemoryPools* p = interp.pools.get(); p && p->fail_countdown > 0) {
         if (--p->fail_countdown == 0) return nullptr;
     }
@@ -267,7 +267,7 @@ void* pool_heap_alloc(Interpreter& interp, std::size_t size) {
     return h + 1;
 }
 
-void pool_heap_free(Interpreter& interp, void* block) {
+void heap_free(Interpreter& interp, void* block) {
     if (!block) return;
     HeapHeader* h = static_cast<HeapHeader*>(block) - 1;
     bool linked_before = h->prev ? h->prev->next == h : interp.heap_head == h;
@@ -280,10 +280,10 @@ void pool_heap_free(Interpreter& interp, void* block) {
     std::free(h);
 }
 
-void* pool_get_chunk(std::size_t size) { return pool_get_chunk(interp_current(), size); }
-void pool_give_chunk(void* chunk) { pool_give_chunk(interp_current(), chunk); }
+void* get_chunk(std::size_t size) { return get_chunk(interp_current(), size); }
+void give_chunk(void* chunk) { give_chunk(interp_current(), chunk); }
 CountedString* pool_get_string(std::int64_t capacity) { return pool_get_string(interp_current(), capacity); }
-void pool_give_string(CountedString* s) { pool_give_string(interp_current(), s); }
+void give_string(CountedString* s) { give_string(interp_current(), s); }
 
 void pool_fail_allocation(Interpreter& interp, int n) {
     pools_of(interp).fail_countdown = n < 0 ? 0 : n;

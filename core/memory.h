@@ -34,27 +34,27 @@ bool pool_init(Interpreter& interp);
 
 // A chunk of at least `size` bytes, aligned to kPoolAlign; never null:
 // exhaustion raises error 5.
-void* pool_get_chunk(Interpreter& interp, std::size_t size);
-// Gives back a chunk from pool_get_chunk; the size is not needed. Null is ignored.
-void pool_give_chunk(Interpreter& interp, void* chunk);
+void* get_chunk(Interpreter& interp, std::size_t size);
+// Gives back a chunk from get_chunk; the size is not needed. Null is ignored.
+void give_chunk(Interpreter& interp, void* chunk);
 // A CountedString with len 0 and max = capacity. A capacity below 0 or
 // above kMaxStringLength raises error 5 before anything is allocated.
 CountedString* pool_get_string(Interpreter& interp, std::int64_t capacity);
 // Releases a string from pool_get_string. Null is ignored.
-void pool_give_string(Interpreter& interp, CountedString* s);
+void give_string(Interpreter& interp, CountedString* s);
 
 // Raw heap blocks with their hidden header, linked in the live-block list.
-// pool_heap_alloc returns null when the system heap is exhausted; pool_heap_free
+// heap_alloc returns null when the system heap is exhausted; heap_free
 // ignores a block whose header links are inconsistent.
-void* pool_heap_alloc(Interpreter& interp, std::size_t size);
-void pool_heap_free(Interpreter& interp, void* block);
+void* heap_alloc(Interpreter& interp, std::size_t size);
+void heap_free(Interpreter& interp, void* block);
 
 // The same operations on the process's interpreter, for code that has no
 // record at hand (C library callbacks and the like).
-void* pool_get_chunk(std::size_t size);
-void pool_give_chunk(void* chunk);
+void* get_chunk(std::size_t size);
+void give_chunk(void* chunk);
 CountedString* pool_get_string(std::int64_t capacity);
-void pool_give_string(CountedString* s);
+void give_string(CountedString* s);
 
 // Test hook: the next `n`-th system-heap allocation fails (1 = the next
 // one); 0 switches it off.

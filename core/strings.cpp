@@ -125,7 +125,7 @@ bool is_blank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 void StrPtr::reset(CountedString* s) {
     CountedString* old = s_;
     s_ = s;
-    if (old) pool_give_string(interp_current(), old);
+    if (old) give_string(interp_current(), old);
 }
 
 // ---- Making strings ----
@@ -226,7 +226,7 @@ int str_cmp(const CountedString& s, const CountedString& t) {
 
 int str_cmp_ci(const CountedString& s, const CountedString& t) {
     if (s.len != t.len) return 1;
-    return str_mem_cmp_ci(s.value, t.value, static_cast<std::size_t>(s.len)) == 0 ? 0 : 1;
+    return mem_cmp_ci(s.value, t.value, static_cast<std::size_t>(s.len)) == 0 ? 0 : 1;
 }
 
 int str_ncmp(const CountedString& s, const CountedString& t, std::int64_t n) {
@@ -243,14 +243,14 @@ int str_ncmp(const CountedString& s, const CountedString& t, std::int64_t n) {
 int str_ncmp_ci(const CountedString& s, const CountedString& t, std::int64_t n) {
     if (n < 0) n = 0;
     std::int64_t m = std::min<std::int64_t>(n, std::min(s.len, t.len));
-    if (str_mem_cmp_ci(s.value, t.value, static_cast<std::size_t>(m)) != 0) return 1;
+    if (mem_cmp_ci(s.value, t.value, static_cast<std::size_t>(m)) != 0) return 1;
     return (m < n && s.len != t.len) ? 1 : 0;
 }
 
 // ---- C strings ----
 
 char* str_to_c(Interpreter& interp, const CountedString& s) {
-    char* c = static_cast<char*>(pool_get_chunk(interp, static_cast<std::size_t>(s.len) + 1));
+    char* c = static_cast<char*>(get_chunk(interp, static_cast<std::size_t>(s.len) + 1));
     std::memcpy(c, s.value, static_cast<std::size_t>(s.len));
     c[s.len] = '\0';
     return c;
@@ -259,7 +259,7 @@ char* str_to_c(Interpreter& interp, const CountedString& s) {
 const char* str_tmp_c(Interpreter& interp, const CountedString* s) {
     if (!s) {
         for (char*& slot : interp.tmp_ring) {
-            pool_give_chunk(interp, slot);
+            give_chunk(interp, slot);
             slot = nullptr;
         }
         interp.tmp_next = 0;
@@ -267,7 +267,7 @@ const char* str_tmp_c(Interpreter& interp, const CountedString* s) {
     }
     char* copy = str_to_c(interp, *s);
     char*& slot = interp.tmp_ring[interp.tmp_next];
-    pool_give_chunk(interp, slot);
+    give_chunk(interp, slot);
     slot = copy;
     interp.tmp_next = (interp.tmp_next + 1) % 8;
     return copy;
@@ -311,7 +311,7 @@ bool char_set_locale(const char* name) {
     return true;
 }
 
-int str_mem_cmp_ci(const void* a, const void* b, std::size_t n) {
+int mem_cmp_ci(const void* a, const void* b, std::size_t n) {
     const unsigned char* p = static_cast<const unsigned char*>(a);
     const unsigned char* q = static_cast<const unsigned char*>(b);
     for (std::size_t i = 0; i < n; ++i) {
@@ -341,14 +341,14 @@ std::uint32_t hash_impl(const char* text, std::int64_t n) {
 }
 }  // namespace
 
-std::uint32_t str_hash(const char* text, std::int64_t n) { return hash_impl<false>(text, n); }
-std::uint32_t str_hash_ci(const char* text, std::int64_t n) { return hash_impl<true>(text, n); }
+std::uint32_t hash_bytes(const char* text, std::int64_t n) { return hash_impl<false>(text, n); }
+std::uint32_t hash_bytes_ci(const char* text, std::int64_t n) { return hash_impl<true>(text, n); }
 
-const char* str_system_name() { return "UNIX"; }
+const char* system_name() { return "UNIX"; }
 
 // ---- Splitting command lines ----
 
-std::vector<std::string> str_split_words(std::string_view text, char escape) {
+std::vector<std::string> split_words(std::string_view text, char escape) {
     std::vector<std::string> words;
     std::size_t i = 0, n = text.size();
     while (true) {

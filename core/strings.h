@@ -25,7 +25,7 @@ struct CountedString {
 // Longest string the interpreter makes; longer requests raise error 5.
 constexpr std::int64_t kMaxStringLength = 2147483647LL - 10;
 
-// Owning handle of a pooled CountedString: releases it with pool_give_string. It is
+// Owning handle of a pooled CountedString: releases it with give_string. It is
 // move-only because a CountedString has exactly one owner; borrowed strings
 // travel as const CountedString& or std::string_view.
 class StrPtr {
@@ -86,7 +86,7 @@ int str_cmp_ci(const CountedString& s, const CountedString& t);  // 0 or 1
 int str_ncmp(const CountedString& s, const CountedString& t, std::int64_t n);
 int str_ncmp_ci(const CountedString& s, const CountedString& t, std::int64_t n);  // 0 or 1
 
-// NUL-terminated copy in a chunk from pool_get_chunk; release with pool_give_chunk.
+// NUL-terminated copy in a chunk from get_chunk; release with give_chunk.
 char* str_to_c(Interpreter& interp, const CountedString& s);
 // NUL-terminated copy kept in the 8-slot temporary ring: valid until eight
 // further calls. Called with null it releases all slots.
@@ -119,16 +119,16 @@ unsigned char char_lower(unsigned char c);
 // rebuilds the class and case tables. Returns false when the locale is unknown.
 bool char_set_locale(const char* name);
 
-int str_mem_cmp_ci(const void* a, const void* b, std::size_t n);
+int mem_cmp_ci(const void* a, const void* b, std::size_t n);
 // Rotating hash; n < 0 means up to the terminating NUL.
-std::uint32_t str_hash(const char* text, std::int64_t n);
-std::uint32_t str_hash_ci(const char* text, std::int64_t n);
+std::uint32_t hash_bytes(const char* text, std::int64_t n);
+std::uint32_t hash_bytes_ci(const char* text, std::int64_t n);
 
 // The operating system's name as PARSE SOURCE shows it.
-const char* str_system_name();
+const char* system_name();
 
 // Splits a command line into words at white space. With quotes, a word may be
 // quoted with ' or " (quotes removed, white space kept) and `escape` makes the
 // next byte literal; without, it splits on white space only.
-std::vector<std::string> str_split_words(std::string_view text, char escape);
+std::vector<std::string> split_words(std::string_view text, char escape);
 std::vector<std::string> str_split_words_plain(std::string_view text);

@@ -1,6 +1,6 @@
 // The clause interpreter.
 //
-// clause_run_tree walks a clause list without native recursion for nested
+// interpret_tree walks a clause list without native recursion for nested
 // constructs. Two explicit stacks carry the nesting:
 //
 //   continuation stack  clauses to resume with when a list ends: the clause
@@ -12,7 +12,7 @@
 //
 // Each invocation owns the entries above the sizes it found on entry and
 // trims back to them when it returns, and when SIGNAL moves control. A new
-// procedure level (internal CALL or function) re-enters clause_run_tree
+// procedure level (internal CALL or function) re-enters interpret_tree
 // recursively with a new CallFrame; INTERPRET re-enters it at the same
 // frame. SIGNAL from interpreted code unwinds (as a SignalJump) to the
 // outermost invocation of the frame, which ends every construct of the
@@ -278,7 +278,7 @@ void exec_drop_upper(Interpreter& interp, const ParseNode& n, bool drop) {
 }
 
 std::string source_string(Interpreter& interp) {
-    std::string s = str_system_name();
+    std::string s = system_name();
     ProgramInfo* p = interp.program;
     Invocation inv = p ? p->invocation : kInvokeCommand;
     s += inv == kInvokeFunction ? " FUNCTION" : inv == kInvokeSubroutine ? " SUBROUTINE" : " COMMAND";
@@ -300,7 +300,7 @@ std::string source_string(Interpreter& interp) {
 [[gnu::noinline]] void exec_pull(Interpreter& interp, const ParseNode& n) {
     StrPtr line = queue_pull(interp);
     str_upper(*line);
-    template_parse(interp, line.view(), n.child[0], false);
+    parse_template(interp, line.view(), n.child[0], false);
 }
 
 [[gnu::noinline]] void exec_push_queue(Interpreter& interp, const ParseNode& n) {
@@ -332,7 +332,7 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
         if (RoutineArguments* a = f.routine_arguments)
             template_argument_values(interp, a->values(), a->count(), tmpl, flags);
         else
-            template_arguments(interp, f.arguments, tmpl, flags);
+            parse_arguments(interp, f.arguments, tmpl, flags);
         return;
     }
     Value keep;
@@ -366,8 +366,8 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     if (flags & kParseUpper) { text = upper_of(view); view = text; }
     if (flags & kParseLower) { text = lower_of(view); view = text; }
     if (!tmpl) return;
-    template_parse(interp, view, tmpl, (flags & kParseCaseless) != 0, keep.has_value() ? &keep : nullptr);
-    for (const ParseNode* t = tmpl->next; t; t = t->next) template_parse(interp, std::string_view(), t, false);
+    parse_template(interp, view, tmpl, (flags & kParseCaseless) != 0, keep.has_value() ? &keep : nullptr);
+    for (const ParseNode* t = tmpl->next; t; t = t->next) parse_template(interp, std::string_view(), t, false);
 }
 
 void exec_trace(Interpreter& interp, const ParseNode& n) {
@@ -383,7 +383,7 @@ void exec_trace(Interpreter& interp, const ParseNode& n) {
         trace_reset(interp);  // TRACE alone: N, interactive tracing off
         return;
     }
-    trace_set(interp, setting);
+    set_trace(interp, setting);
 }
 
 // The current environment name: the nearest level's that has one.
@@ -538,7 +538,7 @@ bool loop_ends(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
         }
     }
     const ParseNode* cond = doc.child[1];
-    if (cond && cond->kind == NK_WHILE && !expr_evaluate_logical(interp, cond->child[0], 3)) return true;
+    if (cond && cond->kind == NK_WHILE && !evaluate_logical(interp, cond->child[0], 3)) return true;
     return false;
 }
 
@@ -604,7 +604,7 @@ void step_general(Interpreter& interp, LoopRecord& rec, const ParseNode* rep);
 // Returns true when UNTIL ends the loop.
 bool loop_step(Interpreter& interp, LoopRecord& rec, const ParseNode& doc) {
     const ParseNode* cond = doc.child[1];
-    if (cond && cond->kind == NK_UNTIL && expr_evaluate_logical(interp, cond->child[0], 4)) return true;
+    if (cond && cond->kind == NK_UNTIL && evaluate_logical(interp, cond->child[0], 4)) return true;
     const ParseNode* rep = doc.child[0];
     if (rep && rep->kind == NK_DO_REP && rep->name) {
         ControlCache& c = control_cache(rep);
@@ -649,7 +649,7 @@ namespace {
 }
 
 const ParseNode* label_named(Interpreter& interp, std::string_view name, int missing_sub) {
-    const ParseNode* label = clause_find_label(interp, name);
+    const ParseNode* label = find_label(interp, name);
     if (!label) raise_error(interp, 16, 1, {name});
     if (label->extra.bits) raise_error(interp, 16, missing_sub, {name});
     return label;
@@ -662,7 +662,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
 // ---- Frames ----
 
 namespace {
-// A frame of a returned level set up as a child of `caller` (clause_remove_frame
+// A frame of a returned level set up as a child of `caller` (remove_frame
 // left its names empty and its pool unset).
 inline void init_child_frame(CallFrame& f, CallFrame& caller) {
     f.callee = nullptr;
@@ -688,7 +688,7 @@ inline void init_child_frame(CallFrame& f, CallFrame& caller) {
 }
 }  // namespace
 
-std::unique_ptr<CallFrame> clause_new_frame(Interpreter& interp, CallFrame* caller) {
+std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
     std::unique_ptr<CallFrame> f;
     ClauseState* s = interp.clauses.get();
     if (s && s->spare_count) {
@@ -702,7 +702,7 @@ std::unique_ptr<CallFrame> clause_new_frame(Interpreter& interp, CallFrame* call
             interp.trace_letter = f->trace_setting;
             return f;
         }
-        // clause_remove_frame left the names empty; reset the rest in place
+        // remove_frame left the names empty; reset the rest in place
         f->callee = nullptr;
         f->arguments = nullptr;
         f->routine_arguments = nullptr;
@@ -744,7 +744,7 @@ std::unique_ptr<CallFrame> clause_new_frame(Interpreter& interp, CallFrame* call
     return f;
 }
 
-void clause_remove_frame(Interpreter& interp, CallFrame& frame) {
+void remove_frame(Interpreter& interp, CallFrame& frame) {
     if (frame.owns_pool) var_release_pool(interp, frame.variables);
     frame.variables = nullptr;
     frame.owns_pool = false;
@@ -770,7 +770,7 @@ VariablePool* clause_frame_pool_at_level(Interpreter& interp, int level) {
 
 namespace {
 void set_mn_hook(Interpreter& interp, std::string_view value) {
-    var_set_special(interp, kSpecialMN, val_make(interp, value));
+    set_special(interp, kSpecialMN, val_make(interp, value));
 }
 
 // The lowest address the current thread's stack may safely reach.
@@ -889,7 +889,7 @@ const ArgumentList* clause_frame_arguments(Interpreter& interp, CallFrame& frame
 
 // ---- Labels ----
 
-const ParseNode* clause_find_label(Interpreter& interp, std::string_view name) {
+const ParseNode* find_label(Interpreter& interp, std::string_view name) {
     ProgramInfo* p = interp.program;
     if (!p || !p->tree) return nullptr;
     ParseResult& tree = *p->tree;
@@ -907,7 +907,7 @@ const ParseNode* clause_find_label(Interpreter& interp, std::string_view name) {
 
 namespace {
 
-// The clause list at the current frame (clause_run_tree). `fresh`: the
+// The clause list at the current frame (interpret_tree). `fresh`: the
 // frame runs no tree yet (a routine's new level), and its caller sets
 // its tree depth back to 0 when the tree ends.
 template <bool fresh = false>
@@ -1124,7 +1124,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
 
 }  // namespace
 
-Value clause_run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args) {
+Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args) {
     return enter_routine(interp, label, call, args);
 }
 
@@ -1188,7 +1188,7 @@ void jump_to_exit(Interpreter& interp, const Value& result) {
     throw ExitJump{p};
 }
 
-Value clause_interpret_string(Interpreter& interp, std::string_view text) {
+Value interpret_string(Interpreter& interp, std::string_view text) {
     clause_check_stack(interp);
     ClauseState& s = cs(interp);
     if (s.interpret_depth >= kMaxInterpretDepth) raise_error(interp, 11, 0);
@@ -1215,12 +1215,12 @@ Value clause_interpret_string(Interpreter& interp, std::string_view text) {
         const ParseNode* cur;
         ~RestoreClause() { interp.current_node = cur; }
     } restore{interp, cur};
-    return clause_run_tree(interp, tree->root);
+    return interpret_tree(interp, tree->root);
 }
 
 // ---- The clause loop ----
 
-Value clause_run_tree(Interpreter& interp, const ParseNode* first) { return run_tree(interp, first); }
+Value interpret_tree(Interpreter& interp, const ParseNode* first) { return run_tree(interp, first); }
 
 namespace {
 
@@ -1320,7 +1320,7 @@ inline bool dyadic_arith(int kind) {
     if (n.kind == NK_IF_LITERAL) flag = literal_compare(interp, n);
     else if (n.kind == NK_IF_FLAG) flag = expr_flag_value(interp, *n.child[0]);
     if (flag >= 0) return flag;
-    return expr_evaluate_logical(interp, n.child[0], 1);
+    return evaluate_logical(interp, n.child[0], 1);
 }
 
 // RETURN's value (unset: none).
@@ -1371,7 +1371,7 @@ inline bool dyadic_arith(int kind) {
     s.cont.push_back(n.next);
     loop_start(interp, n);
     // "=" here counts as an empty answer: the loop has started
-    if (interp.frame->interactive_trace) [[unlikely]] (void)trace_interactive_pause(interp);
+    if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
     return loop_enters_body(interp, s, n);
 }
 
@@ -1416,7 +1416,7 @@ inline bool dyadic_arith(int kind) {
         name.assign(val_text(v, it));
     }
     const ParseNode* label = label_named(interp, name, 2);
-    var_set_special_number(interp, kSpecialSigl, n.line);
+    set_special_number(interp, kSpecialSigl, n.line);
     if (interp.frame->tree_depth > 1) {  // inside INTERPRET: end the routine's constructs
         interp.frame->signal_target = label;
         stack_before_unwind();
@@ -1428,7 +1428,7 @@ inline bool dyadic_arith(int kind) {
 // Whether a CALL instruction runs an internal routine (which pauses for
 // interactive tracing itself).
 bool calls_internal(Interpreter& interp, const ParseNode& n) {
-    return n.kind == NK_CALL_RESOLVED_1 || (n.kind == NK_CALL && clause_find_label(interp, n.name_view()));
+    return n.kind == NK_CALL_RESOLVED_1 || (n.kind == NK_CALL && find_label(interp, n.name_view()));
 }
 
 Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont_base, std::size_t loop_base) {
@@ -1485,7 +1485,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_IF_LITERAL: {
             const bool c = if_condition(interp, n);
             if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
-            if (interp.frame->interactive_trace && trace_interactive_pause(interp)) [[unlikely]]
+            if (interp.frame->interactive_trace && interactive_pause(interp)) [[unlikely]]
                 continue;  // "=": the IF again
             const ParseNode* branch = c ? n.child[1] : n.child[2];
             if (branch) {
@@ -1502,7 +1502,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             clause = n.child[0];
             continue;
         case NK_WHEN: {
-            bool c = expr_evaluate_logical(interp, n.child[0], 2);
+            bool c = evaluate_logical(interp, n.child[0], 2);
             if (trace_clauses_on(interp)) [[unlikely]] trace_chained_labels(interp, n.child[0]);
             if (c) {
                 cont.pop_back();  // the OTHERWISE entry
@@ -1544,7 +1544,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_LEAVE:
             clause = leave_or_iterate(interp, s, n, cont_base, loop_base);
             // "=" here counts as an empty answer: the loops are already rearranged
-            if (interp.frame->interactive_trace) [[unlikely]] (void)trace_interactive_pause(interp);
+            if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
             continue;
         case NK_CALL:
         case NK_CALL_STRING:
@@ -1552,7 +1552,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_CALL_RESOLVED_2:
         case NK_CALL_RESOLVED_3: {
             Value r = expr_call(interp, n, false);
-            var_set_special(interp, kSpecialResult, std::move(r));
+            set_special(interp, kSpecialResult, std::move(r));
             break;
         }
         case NK_SIGNAL:
@@ -1565,7 +1565,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         }
         case NK_SIGNAL_TRAP:
         case NK_CALL_TRAP:
-            cond_set_trap(interp, n);
+            set_trap(interp, n);
             break;
         case NK_RETURN: {
             Value r = return_value(interp, n.child[0]);
@@ -1580,7 +1580,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             Value v = expr_evaluate(interp, n.child[0]);
             IntText it;
             std::string text(val_text(v, it));
-            Value r = clause_interpret_string(interp, text);
+            Value r = interpret_string(interp, text);
             if (r.has_value()) {
                 trim_to(s, cont_base, loop_base);
                 return r;
@@ -1637,7 +1637,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             internal_fault(interp, "");
         }
         if (interp.frame->interactive_trace) [[unlikely]]
-            if (!calls_internal(interp, n) && trace_interactive_pause(interp)) continue;  // "=": the clause again
+            if (!calls_internal(interp, n) && interactive_pause(interp)) continue;  // "=": the clause again
         clause = n.next;
     }
 }
@@ -1651,7 +1651,7 @@ CallFrame* clause_create_first_frame(Interpreter& interp, ProgramInfo& program) 
     ClauseState& s = cs(interp);
     ProgramInfo* saved = interp.program;
     interp.program = &program;
-    s.top_frames.push_back(clause_new_frame(interp, nullptr));
+    s.top_frames.push_back(new_frame(interp, nullptr));
     interp.program = saved;
     CallFrame* f = s.top_frames.back().get();
     program.first_frame = f;
@@ -1668,7 +1668,7 @@ StrPtr clause_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& 
     f->options = interp.default_options;
     interp.exiting = false;
     if (program.tree) quicken_tree(interp, *program.tree);
-    Value r = clause_run_tree(interp, program.tree ? program.tree->root : nullptr);
+    Value r = interpret_tree(interp, program.tree ? program.tree->root : nullptr);
     std::fflush(stdout);
     return r.has_value() ? val_to_str(interp, r) : StrPtr();
 }

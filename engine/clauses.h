@@ -93,17 +93,17 @@ struct CallFrame {
     void* trap_owner = nullptr;           // storage of the trap table, owned by the conditions code
     std::uint32_t options = 0;            // option bits
     int level = 1;                        // 1 for a top-level frame, caller's + 1 otherwise
-    int tree_depth = 0;                   // clause_run_tree invocations running at this level
+    int tree_depth = 0;                   // interpret_tree invocations running at this level
     const ParseNode* signal_target = nullptr;  // label a SignalJump to this level resumes at
     const ParseNode* call_site = nullptr;  // the clause whose call is running at this level (traceback), or null
 };
 
 // A new frame: a child of `caller` (inheriting its settings and sharing its
 // pool until PROCEDURE), or a top-level frame with a fresh pool when
-// `caller` is null. The frame is owned by the caller of clause_new_frame.
-std::unique_ptr<CallFrame> clause_new_frame(Interpreter& interp, CallFrame* caller);
+// `caller` is null. The frame is owned by the caller of new_frame.
+std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller);
 // Releases what the frame owns (its pool when it owns one, its names).
-void clause_remove_frame(Interpreter& interp, CallFrame& frame);
+void remove_frame(Interpreter& interp, CallFrame& frame);
 // Makes `frame` the current level (interp.frame, interp.numeric, the pool).
 void clause_make_frame_current(Interpreter& interp, CallFrame* frame);
 // The arguments of a level as text (null: none); an internal routine's are
@@ -117,11 +117,11 @@ void clause_init(Interpreter& interp);
 
 // Runs a clause list at the current frame until it ends, RETURN runs, or a
 // jump leaves it. Returns RETURN's value (unset: none).
-Value clause_run_tree(Interpreter& interp, const ParseNode* first);
+Value interpret_tree(Interpreter& interp, const ParseNode* first);
 
 // Runs an internal routine: a new level with `args`, starting at the clause
 // after `label`. Returns the routine's RETURN value (unset: none).
-Value clause_run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args);
+Value run_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call, RoutineArguments* args);
 
 // Calls the internal routine a call node was resolved to (its label in
 // extra.node): sets SIGL, evaluates the arguments as values and runs the
@@ -131,10 +131,10 @@ Value clause_call_routine(Interpreter& interp, const ParseNode& node, bool as_fu
 Value clause_call_routine_to(Interpreter& interp, const ParseNode& node, const ParseNode* label, bool as_function);
 
 // The first label of that name in the current program, or null.
-const ParseNode* clause_find_label(Interpreter& interp, std::string_view name);
+const ParseNode* find_label(Interpreter& interp, std::string_view name);
 
 // INTERPRET: parses and runs the text at the current level.
-Value clause_interpret_string(Interpreter& interp, std::string_view text);
+Value interpret_string(Interpreter& interp, std::string_view text);
 
 // EXIT: stores the value as the program's result and unwinds to its exit
 // point. Never returns.

@@ -6,10 +6,10 @@
 //
 //   SIGNAL ON  the trap is turned off, the record becomes the level's
 //              condition_info, SIGL (and RC for SYNTAX) are set and control
-//              unwinds (SignalJump) to the outermost clause_run_tree of the
+//              unwinds (SignalJump) to the outermost interpret_tree of the
 //              level, which continues at the label;
 //   CALL ON    the record waits in the interpreter's pending slot until the
-//              next clause boundary, where cond_dispatch_pending runs the handler
+//              next clause boundary, where dispatch_pending runs the handler
 //              at a new level, with the trap delayed while it runs.
 //
 // Interrupt signals are only noted by their handlers; the clause loop turns
@@ -74,7 +74,7 @@ void set_pending(Interpreter& interp, ConditionInfo* info) {
 // (16.2 SIGNAL, 16.3 CALL) when it stands inside a construct.
 const ParseNode* handler_label(Interpreter& interp, const ConditionTrap& t, int inside_sub) {
     std::string name(t.label.view());
-    const ParseNode* label = clause_find_label(interp, name);
+    const ParseNode* label = find_label(interp, name);
     if (!label) raise_error(interp, 16, 1, {name});
     if (label->extra.bits) raise_error(interp, 16, inside_sub, {name});
     return label;
@@ -90,8 +90,8 @@ const ParseNode* handler_label(Interpreter& interp, const ConditionTrap& t, int 
     t.delayed = false;
     delete f.condition_info;
     f.condition_info = info;
-    var_set_special_number(interp, kSpecialSigl, info->line);
-    if (info->condition == COND_SYNTAX) var_set_special_number(interp, kSpecialRC, info->code);
+    set_special_number(interp, kSpecialSigl, info->line);
+    if (info->condition == COND_SYNTAX) set_special_number(interp, kSpecialRC, info->code);
     const ParseNode* label = handler_label(interp, t, 2);
     f.signal_target = label;
     stack_before_unwind();
@@ -103,7 +103,7 @@ void run_handler(Interpreter& interp, ConditionTrap& t, const ParseNode* label, 
     clause_check_stack(interp);
     CallFrame* caller = interp.frame;
     const ParseNode* resume = interp.current_node;
-    std::unique_ptr<CallFrame> f = clause_new_frame(interp, caller);
+    std::unique_ptr<CallFrame> f = new_frame(interp, caller);
     f->condition_info = info;
     f->call_site = resume;
     ProgramInfo* program = interp.program;
@@ -117,7 +117,7 @@ void run_handler(Interpreter& interp, ConditionTrap& t, const ParseNode* label, 
         ~Restore() {
             interp.current_node = resume;
             t.delayed = false;
-            clause_remove_frame(interp, *f);
+            remove_frame(interp, *f);
             clause_make_frame_current(interp, caller);
             if (caller) caller->callee = nullptr;
             if (program && caller) program->interactive = caller->interactive_trace;
@@ -125,11 +125,11 @@ void run_handler(Interpreter& interp, ConditionTrap& t, const ParseNode* label, 
     } restore{interp, t, caller, f, resume, program};
     clause_make_frame_current(interp, f.get());
     if (trace_clauses_on(interp)) trace_clause(interp, label, 0);
-    Value ignored = clause_run_tree(interp, label->next);
+    Value ignored = interpret_tree(interp, label->next);
 }
 
 void novalue_hook(Interpreter& interp, std::string_view name) {
-    cond_raise(interp, COND_NOVALUE, 0, 0, -1, name);
+    raise_condition(interp, COND_NOVALUE, 0, 0, -1, name);
 }
 
 // The operand as written: a symbol's name or a literal's text, a compound
@@ -156,12 +156,12 @@ void lostdigits_hook(Interpreter& interp, const ParseNode* source, std::string_v
     } else {
         text.assign(number_text);
     }
-    cond_raise(interp, COND_LOSTDIGITS, 0, 0, -1, text);
+    raise_condition(interp, COND_LOSTDIGITS, 0, 0, -1, text);
 }
 
 bool offer_condition_hook(Interpreter& interp, const ErrorReport& report) {
     const std::string_view* detail = report.detail.empty() ? nullptr : &report.detail;
-    return cond_raise(interp, report.halt ? COND_HALT : COND_SYNTAX, report.number, report.subnumber,
+    return raise_condition(interp, report.halt ? COND_HALT : COND_SYNTAX, report.number, report.subnumber,
                            report.line, report.description, detail);
 }
 
@@ -175,7 +175,7 @@ const char* cond_name(int condition) {
     return condition >= 0 && condition < kConditionCount ? kDefaults[condition].name : "";
 }
 
-ConditionTrap* cond_trap_table(Interpreter& interp, CallFrame& frame) {
+ConditionTrap* trap_table(Interpreter& interp, CallFrame& frame) {
     if (frame.traps) return frame.traps;
     auto* storage = new TrapStorage;
     CallFrame* from = frame.caller;
@@ -207,7 +207,7 @@ void cond_release_frame(Interpreter&, CallFrame& frame) {
     frame.condition_info = nullptr;
 }
 
-int cond_number(Interpreter& interp, int kind) {
+int condition_number(Interpreter& interp, int kind) {
     switch (kind) {
     case NK_COND_ERROR: return COND_ERROR;
     case NK_COND_FAILURE: return COND_FAILURE;
@@ -220,12 +220,12 @@ int cond_number(Interpreter& interp, int kind) {
     }
 }
 
-bool cond_raise(Interpreter& interp, int condition, int code, int subcode, int line,
+bool raise_condition(Interpreter& interp, int condition, int code, int subcode, int line,
                      std::string_view description, const std::string_view* detail) {
     CallFrame* f = interp.frame;
     // A level that runs no clauses has no recovery point and takes no trap.
     if (!f || condition < 0 || condition >= kConditionCount || f->tree_depth == 0) return false;
-    ConditionTrap& t = cond_trap_table(interp, *f)[condition];
+    ConditionTrap& t = trap_table(interp, *f)[condition];
     if (line == -1) line = current_line(interp);
     if (!t.on) return t.ignore_by_default;
     if (t.delayed && t.discard_while_delayed) return false;
@@ -241,11 +241,11 @@ bool cond_raise(Interpreter& interp, int condition, int code, int subcode, int l
     signal_transfer(interp, t);
 }
 
-void cond_dispatch_pending(Interpreter& interp) {
+void dispatch_pending(Interpreter& interp) {
     while (ConditionInfo* info = interp.pending_condition) {
         CallFrame* f = interp.frame;
         if (!f) return;
-        ConditionTrap& t = cond_trap_table(interp, *f)[info->condition];
+        ConditionTrap& t = trap_table(interp, *f)[info->condition];
         if (info->condition == COND_NOTREADY && g_notready_taken) g_notready_taken(interp, info->description.view());
         if (t.delayed) return;
         if (!t.on) {
@@ -257,15 +257,15 @@ void cond_dispatch_pending(Interpreter& interp) {
         if (t.by_signal) signal_transfer(interp, t);
         const ParseNode* label = handler_label(interp, t, 3);
         t.delayed = true;
-        var_set_special_number(interp, kSpecialSigl, info->line);
+        set_special_number(interp, kSpecialSigl, info->line);
         interp.pending_condition = nullptr;
         run_handler(interp, t, label, info);
     }
 }
 
-void cond_set_trap(Interpreter& interp, const ParseNode& node) {
-    int condition = cond_number(interp, node.child[1] ? node.child[1]->kind : -1);
-    ConditionTrap& t = cond_trap_table(interp, *interp.frame)[condition];
+void set_trap(Interpreter& interp, const ParseNode& node) {
+    int condition = condition_number(interp, node.child[1] ? node.child[1]->kind : -1);
+    ConditionTrap& t = trap_table(interp, *interp.frame)[condition];
     bool on = node.child[0] && node.child[0]->kind == NK_ON;
     t.by_signal = node.kind == NK_SIGNAL_TRAP;
     t.delayed = false;
@@ -275,7 +275,7 @@ void cond_set_trap(Interpreter& interp, const ParseNode& node) {
     else t.label.reset();
 }
 
-void cond_install_signal_handlers(Interpreter& interp) {
+void install_signal_handlers(Interpreter& interp) {
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = note_signal;
@@ -296,7 +296,7 @@ void cond_set_step_hook(StepHook hook) {
     g_noted_signal = hook ? kStepSignal : 0;
 }
 
-void cond_deliver_signal(Interpreter& interp) {
+void deliver_signal(Interpreter& interp) {
     if (g_noted_signal == kStepSignal) [[unlikely]] {
         if (!g_step_hook()) return;
         g_noted_signal = 0;
@@ -308,17 +308,17 @@ void cond_deliver_signal(Interpreter& interp) {
     g_noted_signal = 0;
     stream_flush_all(interp);  // what the program wrote is in its files before anything handles HALT
     const char* name = sig == SIGHUP ? "SIGHUP" : sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "";
-    if (!cond_raise(interp, COND_HALT, 4, 0, -1, name)) raise_error_returning(interp, 4, 0);
+    if (!raise_condition(interp, COND_HALT, 4, 0, -1, name)) raise_error_returning(interp, 4, 0);
 }
 
 void cond_command_completed(Interpreter& interp, std::string_view command, int rc, const ParseNode* clause) {
-    var_set_special_number(interp, kSpecialRS, rc > 0 ? 1 : rc < 0 ? -1 : 0);
+    set_special_number(interp, kSpecialRS, rc > 0 ? 1 : rc < 0 ? -1 : 0);
     if (rc == 0) return;
     trace_rc(interp, clause, rc);
     int condition = rc < 0 ? COND_FAILURE : COND_ERROR;
     if (!interp.frame) return;
-    if (cond_trap_table(interp, *interp.frame)[condition].on)
-        cond_raise(interp, condition, rc, 0, clause && clause->line > 0 ? clause->line : 0, command);
+    if (trap_table(interp, *interp.frame)[condition].on)
+        raise_condition(interp, condition, rc, 0, clause && clause->line > 0 ? clause->line : 0, command);
 }
 
 void cond_set_notready_hook(NotreadyTakenHook hook) { g_notready_taken = hook; }
@@ -327,7 +327,7 @@ void cond_init(Interpreter& interp) {
     error_hooks().offer_condition = &offer_condition_hook;
     var_set_novalue_hook(interp, &novalue_hook);
     num_set_lostdigits_hook(interp, &lostdigits_hook);
-    num_set_interrupt_hook(interp, &cond_deliver_signal);
+    num_set_interrupt_hook(interp, &deliver_signal);
 }
 
 const ConditionInfo* cond_current(Interpreter& interp) {
@@ -338,6 +338,6 @@ const ConditionInfo* cond_current(Interpreter& interp) {
 
 TrapState cond_trap_state(Interpreter& interp, int condition) {
     if (!interp.frame) return TrapState::off;
-    const ConditionTrap& t = cond_trap_table(interp, *interp.frame)[condition];
+    const ConditionTrap& t = trap_table(interp, *interp.frame)[condition];
     return t.delayed ? TrapState::delayed : t.on ? TrapState::on : TrapState::off;
 }

@@ -57,30 +57,30 @@ struct ConditionInfo {
 
 // The frame's table of kConditionCount traps; a frame without one gets a copy
 // of its nearest caller's (a top-level frame a fresh one).
-ConditionTrap* cond_trap_table(Interpreter& interp, CallFrame& frame);
+ConditionTrap* trap_table(Interpreter& interp, CallFrame& frame);
 
 // Condition number of a condition keyword node kind (NK_COND_...).
-int cond_number(Interpreter& interp, int kind);
+int condition_number(Interpreter& interp, int kind);
 
 // Raises a condition. `line` -1 means the current clause's line. The record's
 // description is `detail` when given, else `description`. Returns true when
 // the condition was taken (a CALL ON trap made it pending) or is ignored by
 // default; false tells the caller to take the default action. A SIGNAL ON
 // trap does not return (it unwinds to the frame's recovery point).
-bool cond_raise(Interpreter& interp, int condition, int code, int subcode, int line,
+bool raise_condition(Interpreter& interp, int condition, int code, int subcode, int line,
                      std::string_view description, const std::string_view* detail = nullptr);
 
 // Runs at each clause boundary while a condition is pending: a SIGNAL-type
 // one transfers control, a CALL-type one runs its handler at a new level.
-void cond_dispatch_pending(Interpreter& interp);
+void dispatch_pending(Interpreter& interp);
 
 // SIGNAL ON/OFF and CALL ON/OFF (NK_SIGNAL_TRAP, NK_CALL_TRAP).
-void cond_set_trap(Interpreter& interp, const ParseNode& node);
+void set_trap(Interpreter& interp, const ParseNode& node);
 
 // Handlers for SIGINT, SIGTERM and SIGHUP that only note the signal.
-void cond_install_signal_handlers(Interpreter& interp);
+void install_signal_handlers(Interpreter& interp);
 // Turns the noted signal into the HALT condition (error 4 when untrapped).
-void cond_deliver_signal(Interpreter& interp);
+void deliver_signal(Interpreter& interp);
 
 // Releases what the conditions code hung on a frame (its trap table and its
 // condition record); called when the frame is removed.
@@ -116,6 +116,6 @@ void cond_set_step_hook(StepHook hook);
 // The clause loop's check before each clause: the noted signal and the
 // pending condition.
 inline void cond_clause_boundary(Interpreter& interp) {
-    if (g_noted_signal) [[unlikely]] cond_deliver_signal(interp);
-    if (interp.pending_condition) [[unlikely]] cond_dispatch_pending(interp);
+    if (g_noted_signal) [[unlikely]] deliver_signal(interp);
+    if (interp.pending_condition) [[unlikely]] dispatch_pending(interp);
 }

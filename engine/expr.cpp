@@ -363,12 +363,12 @@ int compare_values(Interpreter& interp, const Value& a, const Value& b) {
         return x < y ? -1 : x > y ? 1 : 0;
     IntText ta, tb;
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
-    if (!may_be_number(sa) || !may_be_number(sb)) return expr_compare_normal(interp, sa, sb);
+    if (!may_be_number(sa) || !may_be_number(sb)) return compare_normal(interp, sa, sb);
     DecimalNumber& na = scratch_left(interp);
     DecimalNumber& nb = scratch_right(interp);
     if (read_number(interp, a, sa, na) == kNumOk && read_number(interp, b, sb, nb) == kNumOk)
         return num_compare(interp, na, nb);
-    return expr_compare_normal(interp, sa, sb);
+    return compare_normal(interp, sa, sb);
 }
 
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op);
@@ -422,7 +422,7 @@ bool is_logical_kind(int k) {
     } else if (a.empty() ? b.empty() || solid(b[0]) : solid(a[0])) {
         return a.empty() && b.empty();  // (the empty string against one with a word)
     }
-    return expr_compare_normal(interp, a, b) == 0;
+    return compare_normal(interp, a, b) == 0;
 }
 
 bool eval_compare(Interpreter& interp, const ParseNode& n) {
@@ -434,7 +434,7 @@ bool eval_compare(Interpreter& interp, const ParseNode& n) {
     switch (n.kind) {
     case NK_STR_EQ: case NK_STR_NE: case NK_STR_GT: case NK_STR_GE: case NK_STR_LT: case NK_STR_LE: {
         IntText ta, tb;
-        c = expr_compare_normal(interp, val_text(a, ta), val_text(b, tb));
+        c = compare_normal(interp, val_text(a, ta), val_text(b, tb));
         break;
     }
     case NK_NUM_EQ: case NK_NUM_NE: case NK_NUM_GT: case NK_NUM_GE: case NK_NUM_LT: case NK_NUM_LE:
@@ -699,7 +699,7 @@ bool expr_assign_append(Interpreter& interp, const ParseNode& target, const Pars
     return true;
 }
 
-int expr_compare_normal(Interpreter& interp, std::string_view a, std::string_view b) {
+int compare_normal(Interpreter& interp, std::string_view a, std::string_view b) {
     // Strings that start (and, both non-empty, end) with printable bytes other
     // than the blank have no white space to strip, whatever the options.
     auto solid = [](char c) { return c > ' ' && c < 0x7F; };
@@ -937,7 +937,7 @@ bool expr_logical_general(Interpreter& interp, const ParseNode* node, int subnum
     return logical_operand(interp, node, subnumber, nullptr);
 }
 
-bool expr_evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op) {
+bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op) {
     int c = expr_compare_ints(interp, node);
     if (c >= 0) return c;
     return logical_operand(interp, node, subnumber, op);
@@ -1170,7 +1170,7 @@ Value expr_call(Interpreter& interp, const ParseNode& n, bool as_function) {
         !n.name_view().empty() && n.name_view().back() == '.')
         raise_error(interp, 51, 1, {n.name_view()});
     if (n.kind == NK_FUNCTION || n.kind == NK_CALL) {
-        if (const ParseNode* label = clause_find_label(interp, n.name_view())) {
+        if (const ParseNode* label = find_label(interp, n.name_view())) {
             if (label->extra.bits) raise_error(interp, 16, 3, {n.name_view()});
             return clause_call_routine_to(interp, n, label, as_function);
         }

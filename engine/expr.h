@@ -77,7 +77,7 @@ bool expr_assign_append(Interpreter& interp, const ParseNode& target, const Pars
 // The value of an expression that must be 0 or 1; otherwise error 34.
 // `subnumber` names the context (1 IF, 2 WHEN, 3 WHILE, 4 UNTIL, 5/6 the
 // left/right operand of a logical operator `op`).
-bool expr_evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op = nullptr);
+bool evaluate_logical(Interpreter& interp, const ParseNode* node, int subnumber, const char* op = nullptr);
 
 // The same, without first trying expr_compare_ints (for a condition that is
 // known not to be a comparison of two variables or literals).
@@ -131,7 +131,7 @@ inline int expr_compare_ints(const Interpreter& interp, const ParseNode* node) {
 // The truth of a condition that is a variable holding 0 or 1 as a whole
 // number, read without a lookup (a variable with a valid cache, or a
 // compound one from its stem's array of numeric tails): 0 or 1, or -1 when
-// the condition is anything else (expr_evaluate_logical then decides).
+// the condition is anything else (evaluate_logical then decides).
 // The same for a value read so (null: none).
 inline int expr_flag_of(const Interpreter& interp, const Value* v) {
     if (!v || !v->is_int() || static_cast<std::uint64_t>(v->int_value()) > 1 || trace_intermediates_on(interp)) return -1;
@@ -154,7 +154,7 @@ inline unsigned expr_compare_mask(int kind) {
 
 // The normal (non-strict) comparison of two strings: leading and trailing
 // white space ignored; -1, 0 or 1.
-int expr_compare_normal(Interpreter& interp, std::string_view a, std::string_view b);
+int compare_normal(Interpreter& interp, std::string_view a, std::string_view b);
 
 // The arguments of a call, evaluated from an NK_EXPR_LIST chain. The list
 // borrows from the Values kept here.

@@ -2,7 +2,7 @@
 //
 // A run makes a program record for the routine (its file name, its own
 // top-level procedure level with the default settings, its exit point) and
-// runs the routine's tree with clause_run_tree, as the program entry runs
+// runs the routine's tree with interpret_tree, as the program entry runs
 // the main program. EXIT and an error that nothing traps in the routine
 // unwind (ExitJump) to the runner, which tells them apart by the
 // interpreter's `exiting` flag: that flag is saved and cleared before the
@@ -184,10 +184,10 @@ bool search(Interpreter& interp, ExternalSite& site, std::FILE** file) {
     std::string_view name = stripped(site.name);
     StrPtr found;
     if (!name.empty()) {
-        found = main_find_program(interp, name, file);
+        found = find_program(interp, name, file);
         if (!found && site.symbol) {
             std::string lower = lower_of(name);
-            if (lower != name) found = main_find_program(interp, lower, file);
+            if (lower != name) found = find_program(interp, lower, file);
         }
     }
     if (!found) return false;
@@ -222,7 +222,7 @@ struct RunGuard {
     ~RunGuard() {
         if (frame) {
             frame->arguments = nullptr;  // the caller's
-            clause_remove_frame(interp, *frame);
+            remove_frame(interp, *frame);
             if (frame->spare_pool) var_release_pool(interp, frame->spare_pool);
             frame->spare_pool = nullptr;
         }
@@ -248,8 +248,8 @@ void read_site_tree(Interpreter& interp, ExternalSite& site, std::FILE* file, st
     auto shared = std::make_shared<SharedTree>();
     if (tokenised_has_magic(text.data(), text.size())) {
         site.tokenised = true;
-        if (tokenised_check(text.data(), text.size()))
-            shared->tree = tokenised_load(interp, text.data(), text.size());
+        if (check_tokenised(text.data(), text.size()))
+            shared->tree = load_tokenised(interp, text.data(), text.size());
         else
             raise_error(interp, 3, 1, {"The supplied file is not a valid Tolmar tokenised file"});
     } else {
@@ -284,13 +284,13 @@ StrPtr run_prepared(Interpreter& interp, RunGuard& g, int* status, ExternalSite*
             tree = keep->tree.get();
         } else if (!tree) {
             auto loaded = std::make_shared<SharedTree>();
-            if (tokenised_check(block, size)) loaded->tree = tokenised_load(interp, block, size);
+            if (check_tokenised(block, size)) loaded->tree = load_tokenised(interp, block, size);
             keep = std::move(loaded);
             tree = keep->tree.get();
         }
         program.tree.reset(tree);
         if (tree) quicken_tree(interp, *tree);  // (a loaded block holds the tree as parsed)
-        Value r = clause_run_tree(interp, tree ? tree->root : nullptr);
+        Value r = interpret_tree(interp, tree ? tree->root : nullptr);
         return r.has_value() ? val_to_str(interp, r) : StrPtr();
     } catch (const ExitJump& jump) {
         if (file) std::fclose(file);
@@ -351,7 +351,7 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
     interp.exiting = false;
     interp.program = &p;
     try {
-        g.frame = clause_new_frame(interp, nullptr);
+        g.frame = new_frame(interp, nullptr);
     } catch (...) {
         if (file) std::fclose(file);
         throw;
@@ -373,7 +373,7 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
 
 }  // namespace
 
-StrPtr external_call(Interpreter& interp, ExternalSite& site, const ArgumentList* args, int* status,
+StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList* args, int* status,
                      Invocation invocation, const ParseNode* call) {
     *status = 0;
     ExternalState& st = state();
@@ -398,7 +398,7 @@ StrPtr external_call(Interpreter& interp, ExternalSite& site, const ArgumentList
     return r;
 }
 
-StrPtr external_run_block(Interpreter& interp, std::string_view file, const ArgumentList* args, int* status,
+StrPtr run_program_block(Interpreter& interp, std::string_view file, const ArgumentList* args, int* status,
                          const char* block, std::size_t size, ParseResult* ready, Invocation invocation,
                          const ParseNode* call) {
     return run_external(interp, file, args, status, invocation, call, nullptr, nullptr, block, size, ready);
@@ -409,7 +409,7 @@ StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_fu
     if (!site) site = external_site(interp, node.name_view(), node.kind != NK_CALL_STRING);
     const ParseNode* clause = interp.current_node;
     int status = 0;
-    StrPtr r = external_call(interp, *site, args, &status, as_function ? kInvokeFunction : kInvokeSubroutine, clause);
+    StrPtr r = call_external(interp, *site, args, &status, as_function ? kInvokeFunction : kInvokeSubroutine, clause);
     if (status == kExternalNotFound) {
         // A routine found nowhere may be a program: its output is the value.
         if (opt_frame_is_set(interp, OPT_EXT_COMMANDS_AS_FUNCS) && !opt_frame_is_set(interp, OPT_STRICT_ANSI)) {
@@ -423,7 +423,7 @@ StrPtr external_call_node(Interpreter& interp, const ParseNode& node, bool as_fu
         raise_error(interp, 43, 1, {node.name_view()});
     }
     if (status != 0) {
-        var_set_special_number(interp, kSpecialRC, -status);
+        set_special_number(interp, kSpecialRC, -status);
         cond_command_completed(interp, node.name_view(), -status, clause);
     }
     if (as_function && !r) raise_error(interp, 44, 1, {node.name_view()});

@@ -3,7 +3,7 @@
 // the same interpreter, with a program record and procedure levels of its
 // own.
 //
-// The file is found by the program search (main_find_program). A routine named
+// The file is found by the program search (find_program). A routine named
 // by a symbol is looked for with its upper-case name first, then with its
 // lower-case name; a routine named by a string is looked for as written.
 // What a search found is remembered per name and checked at every call
@@ -40,14 +40,14 @@ ExternalSite* external_site(Interpreter& interp, std::string_view name, bool sym
 // an empty handle. Sets *status as described above. Raises 43.1 when the
 // routine is not found and STRICT_ANSI is set, and 40.1 when it failed and
 // HALT_ON_EXT_CALL_FAIL or STRICT_ANSI is set in the calling level.
-StrPtr external_call(Interpreter& interp, ExternalSite& site, const ArgumentList* args, int* status,
+StrPtr call_external(Interpreter& interp, ExternalSite& site, const ArgumentList* args, int* status,
                      Invocation invocation, const ParseNode* call);
 
 // The same run for a program that is already at hand: a ready tree (used
 // as it is, owned by the caller), or else a tokenised block, checked and
 // loaded (a block that fails the check is an empty program). `file` is the
 // name PARSE SOURCE and messages show.
-StrPtr external_run_block(Interpreter& interp, std::string_view file, const ArgumentList* args, int* status,
+StrPtr run_program_block(Interpreter& interp, std::string_view file, const ArgumentList* args, int* status,
                          const char* block, std::size_t size, ParseResult* ready, Invocation invocation,
                          const ParseNode* call);
 

@@ -77,7 +77,7 @@ void quicken_if(ParseNode& n) {
 void quicken_call(Interpreter& interp, ParseNode& n) {
     const std::string_view name = n.name_view();
     if (n.kind != NK_CALL_STRING) {
-        if (const ParseNode* label = clause_find_label(interp, name)) {
+        if (const ParseNode* label = find_label(interp, name)) {
             if (label->extra.bits) return;  // inside a construct: error 16.3 when it runs
             n.kind = NK_CALL_RESOLVED_1;
             n.extra.node = label;

@@ -104,7 +104,7 @@ void assign_section(Interpreter& interp, const ParseNode* targets, std::string_v
 
 }  // namespace
 
-std::int64_t template_find_pattern(std::string_view source, std::int64_t from, std::string_view pattern, bool caseless) {
+std::int64_t find_pattern(std::string_view source, std::int64_t from, std::string_view pattern, bool caseless) {
     std::int64_t n = static_cast<std::int64_t>(source.size()), m = static_cast<std::int64_t>(pattern.size());
     if (from < 0) from = 0;
     if (m == 0 || n - from < m) return -1;
@@ -113,11 +113,11 @@ std::int64_t template_find_pattern(std::string_view source, std::int64_t from, s
         return p == std::string_view::npos ? -1 : static_cast<std::int64_t>(p);
     }
     for (std::int64_t i = from; i + m <= n; ++i)
-        if (str_mem_cmp_ci(source.data() + i, pattern.data(), static_cast<std::size_t>(m)) == 0) return i;
+        if (mem_cmp_ci(source.data() + i, pattern.data(), static_cast<std::size_t>(m)) == 0) return i;
     return -1;
 }
 
-void template_parse(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless,
+void parse_template(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless,
                     const Value* holder) {
     // Targets alone, with no pattern, split the whole string.
     if (!tmpl) return;
@@ -139,7 +139,7 @@ void template_parse(Interpreter& interp, std::string_view source, const ParseNod
             Value keep;
             IntText it;
             std::string_view p = pattern_text(interp, *pat, keep, it);
-            std::int64_t m = p.empty() ? -1 : template_find_pattern(source, start, p, caseless);
+            std::int64_t m = p.empty() ? -1 : find_pattern(source, start, p, caseless);
             if (m >= 0) {
                 end = m;
                 anchor = m;
@@ -185,7 +185,7 @@ namespace {
 inline void parse_one_argument(Interpreter& interp, std::string_view src, const ParseNode* t, unsigned flags) {
     const ParseNode* one = t->kind == NK_TEMPLATE && !t->child[1] && !t->child[2] ? t->child[0] : t;
     if (one && one->kind == NK_TARGET && !one->child[0]) assign_piece(interp, one, src);
-    else template_parse(interp, src, t, (flags & kParseCaseless) != 0);
+    else parse_template(interp, src, t, (flags & kParseCaseless) != 0);
 }
 
 [[gnu::noinline]] void parse_arguments_cased(Interpreter& interp, const ArgumentList* args, const ParseNode* first,
@@ -244,7 +244,7 @@ void template_argument_values(Interpreter& interp, const Value* values, int coun
     }
 }
 
-void template_arguments(Interpreter& interp, const ArgumentList* args, const ParseNode* first, unsigned flags) {
+void parse_arguments(Interpreter& interp, const ArgumentList* args, const ParseNode* first, unsigned flags) {
     if (flags & (kParseUpper | kParseLower)) [[unlikely]] return parse_arguments_cased(interp, args, first, flags);
     int i = 1;
     for (const ParseNode* t = first; t; t = t->next, ++i)

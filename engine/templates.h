@@ -16,13 +16,13 @@ class Value;
 // `holder`, when given, is a value whose text `source` is: a target that
 // holds that same string and takes the last piece may then be cut down in
 // place instead of copied.
-void template_parse(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless,
+void parse_template(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless,
                     const Value* holder = nullptr);
 
 // PARSE ARG and ARG: the n-th comma-separated template gets the n-th
 // argument (the empty string when omitted or missing). `flags` are the
 // UPPER (1), LOWER (2) and CASELESS (4) bits of the instruction.
-void template_arguments(Interpreter& interp, const ArgumentList* args, const ParseNode* first, unsigned flags);
+void parse_arguments(Interpreter& interp, const ArgumentList* args, const ParseNode* first, unsigned flags);
 
 // The same for an internal routine's arguments given as values (an unset
 // Value: omitted). A template of one variable and nothing else gets the
@@ -31,4 +31,4 @@ void template_argument_values(Interpreter& interp, const Value* values, int coun
                            unsigned flags);
 
 // Position of `pattern` in `source` at or after `from`, or -1.
-std::int64_t template_find_pattern(std::string_view source, std::int64_t from, std::string_view pattern, bool caseless);
+std::int64_t find_pattern(std::string_view source, std::int64_t from, std::string_view pattern, bool caseless);

@@ -2,7 +2,7 @@
 //
 // Every trace line is built in a reusable buffer from pieces (line number,
 // prefix, indentation, clause text or value) and written by
-// trace_write_line; no program text or value ever becomes a format string.
+// write_trace_line; no program text or value ever becomes a format string.
 // The indentation depth is the number of pending routine calls (the
 // traceback stack) plus the number of active DO loops, counted on from the
 // calling program's depth.
@@ -167,7 +167,7 @@ void write_value_line(Interpreter& interp, char tag, std::string_view a, std::st
         l += b;
     }
     l.push_back('"');
-    trace_write_line(interp, l);
+    write_trace_line(interp, l);
 }
 
 char node_tag(const ParseNode& n) {
@@ -206,12 +206,12 @@ bool derived_tail(Interpreter& interp, const ParseNode& n, std::string& tail) {
 void trace_init(Interpreter& interp) {
     ts(interp);
     cond_init(interp);
-    error_hooks().traceback = &trace_print_traceback;
+    error_hooks().traceback = &print_traceback;
     // error messages follow the trace lines to standard output under this option
     error_hooks().stdout_for_stderr = [](Interpreter& in) { return opt_frame_is_set(in, OPT_STDOUT_FOR_STDERR); };
 }
 
-void trace_write_line(Interpreter& interp, std::string_view line) {
+void write_trace_line(Interpreter& interp, std::string_view line) {
     std::FILE* out = opt_frame_is_set(interp, OPT_STDOUT_FOR_STDERR) ? stdout : (interp.diagnostic ? interp.diagnostic : stderr);
     std::string_view text = line;
     if (opt_frame_is_set(interp, OPT_TRACE_HTML)) {
@@ -249,7 +249,7 @@ void trace_clause(Interpreter& interp, const ParseNode* clause, int adjustment) 
     l.append(static_cast<std::size_t>(std::max(0, indent_depth(interp) + adjustment)), ' ');
     t.last_line = clause->line;
     clause_text(interp, *clause, l);
-    trace_write_line(interp, l);
+    write_trace_line(interp, l);
 }
 
 void trace_do(Interpreter& interp, const ParseNode& do_clause, bool again) {
@@ -371,10 +371,10 @@ void trace_rc(Interpreter& interp, const ParseNode* clause, int rc) {
     t.line = "       +++ RC=";
     t.line += std::to_string(rc);
     t.line += " +++";
-    trace_write_line(interp, t.line);
+    write_trace_line(interp, t.line);
 }
 
-bool trace_interactive_pause(Interpreter& interp) {
+bool interactive_pause(Interpreter& interp) {
     TraceState& t = ts(interp);
     if (t.in_debug_line) return false;  // the clauses of a typed line do not pause
     if (t.skip != 0) {
@@ -391,7 +391,7 @@ bool trace_interactive_pause(Interpreter& interp) {
     if (t.banner == 2) {
         t.banner = 0;
         std::string banner = "       +++ " + error_message_string(interp, 0, 3, false, false);
-        trace_write_line(interp, banner);
+        write_trace_line(interp, banner);
     }
     struct Pausing {
         TraceState& t;
@@ -415,7 +415,7 @@ bool trace_interactive_pause(Interpreter& interp) {
         };
         {
             DebugLine running(t);
-            Value ignored = clause_interpret_string(interp, line);
+            Value ignored = interpret_string(interp, line);
         }
         CallFrame* f = interp.frame;
         if (f && !f->interactive_trace) {
@@ -431,7 +431,7 @@ bool trace_interactive_pause(Interpreter& interp) {
     }
 }
 
-void trace_print_traceback(Interpreter& interp, std::FILE* out) {
+void print_traceback(Interpreter& interp, std::FILE* out) {
     ProgramInfo* program = interp.program;
     if (!program) return;
     int n = indent_depth(interp);
@@ -478,7 +478,7 @@ void trace_print_traceback(Interpreter& interp, std::FILE* out) {
     std::fflush(out);
 }
 
-void trace_set(Interpreter& interp, std::string_view setting) {
+void set_trace(Interpreter& interp, std::string_view setting) {
     TraceState& t = ts(interp);
     if (num_is_number(interp, setting)) {
         int status = 0;
@@ -503,7 +503,7 @@ void trace_set(Interpreter& interp, std::string_view setting) {
         return;
     }
     for (char c : setting) {
-        trace_apply_letter(interp, c);
+        apply_trace_letter(interp, c);
         if (c != '?') break;
     }
 }
@@ -517,7 +517,7 @@ void trace_reset(Interpreter& interp) {
     interp.trace_letter = 'N';
 }
 
-void trace_apply_letter(Interpreter& interp, char c) {
+void apply_trace_letter(Interpreter& interp, char c) {
     TraceState& t = ts(interp);
     CallFrame* f = interp.frame;
     char u = static_cast<char>(char_upper(static_cast<unsigned char>(c)));
@@ -541,18 +541,18 @@ void trace_apply_letter(Interpreter& interp, char c) {
     if (f) interp.trace_letter = f->trace_setting;
 }
 
-void trace_queue_letter(Interpreter& interp, char c) {
+void queue_trace_letter(Interpreter& interp, char c) {
     TraceState& t = ts(interp);
     if (t.queued.size() >= kMaxQueuedLetters)
         raise_internal_error(interp, "tracing", __LINE__, "too many tracechars queued");
     t.queued.push_back(c);
 }
 
-void trace_apply_queued_letters(Interpreter& interp) {
+void apply_queued_letters(Interpreter& interp) {
     TraceState& t = ts(interp);
     std::string letters;
     letters.swap(t.queued);
-    for (char c : letters) trace_apply_letter(interp, c);
+    for (char c : letters) apply_trace_letter(interp, c);
     CallFrame* f = interp.frame;
     if (f && interp.program) {
         interp.program->trace_letter = f->trace_setting;
@@ -573,7 +573,7 @@ void trace_interactive_start(Interpreter& interp) {
     }
     interp.trace_letter = 'A';
     t.banner = 2;
-    trace_interactive_pause(interp);
+    interactive_pause(interp);
 }
 
 TraceSetting trace_current_setting(Interpreter& interp) {

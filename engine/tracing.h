@@ -29,7 +29,7 @@ void trace_init(Interpreter& interp);
 
 // The single output path of trace lines: standard error (standard output
 // with STDOUT_FOR_STDERR), wrapped in HTML with TRACE_HTML, ended by LF.
-void trace_write_line(Interpreter& interp, std::string_view line);
+void write_trace_line(Interpreter& interp, std::string_view line);
 
 // Traces a clause under the current letter; `adjustment` is added to the
 // indentation (-1 for the repeated DO and END of a loop iteration).
@@ -71,22 +71,22 @@ void trace_rc(Interpreter& interp, const ParseNode* clause, int rc);
 
 // The pause after a clause while interactive tracing is on. Returns true when
 // the user asked for the clause to be executed again ("=").
-bool trace_interactive_pause(Interpreter& interp);
+bool interactive_pause(Interpreter& interp);
 
 // Writes the traceback: the current clause, then the clauses of the pending
 // calls, innermost first.
-void trace_print_traceback(Interpreter& interp, std::FILE* out);
+void print_traceback(Interpreter& interp, std::FILE* out);
 
 // The TRACE instruction's operand: a number (skip count) or letters.
-void trace_set(Interpreter& interp, std::string_view setting);
+void set_trace(Interpreter& interp, std::string_view setting);
 // TRACE with no operand: the setting becomes N and interactive tracing ends.
 void trace_reset(Interpreter& interp);
 // One TRACE character: "?" toggles interactive tracing, a letter of
 // "ACEFILNOR" becomes the level's setting; anything else is error 24.1.
-void trace_apply_letter(Interpreter& interp, char c);
+void apply_trace_letter(Interpreter& interp, char c);
 // Letters given on the command line, applied before the program starts.
-void trace_queue_letter(Interpreter& interp, char c);
-void trace_apply_queued_letters(Interpreter& interp);
+void queue_trace_letter(Interpreter& interp, char c);
+void apply_queued_letters(Interpreter& interp);
 // -i: TRACE A with interactive tracing, and a pause at once.
 void trace_interactive_start(Interpreter& interp);
 

@@ -736,7 +736,7 @@ void var_init(Interpreter& interp) {
     s.special.pub.epoch = 1;
     s.tail.reserve(256);
     g_var_current = VarCurrent();
-    var_set_special(interp, kSpecialEndOfLine, val_make(interp, "\n"));
+    set_special(interp, kSpecialEndOfLine, val_make(interp, "\n"));
 }
 
 void var_set_novalue_hook(Interpreter& interp, NovalueHook hook) { vs(interp).novalue = hook; }
@@ -1279,12 +1279,12 @@ void store_special(Interpreter& interp, int which, const Value& v) {
 
 }  // namespace
 
-void var_set_special(Interpreter& interp, int which, Value v) {
+void set_special(Interpreter& interp, int which, Value v) {
     if (which < 1 || which > 7) return;
     store_special(interp, which, v);
 }
 
-void var_set_special_number(Interpreter& interp, int which, std::int64_t n) {
+void set_special_number(Interpreter& interp, int which, std::int64_t n) {
     // SIGL at every call of a routine: most often it holds that number already
     VariablesState& s = vs(interp);
     if (which >= 1 && which <= kSpecialSigl) {
@@ -1297,5 +1297,5 @@ void var_set_special_number(Interpreter& interp, int which, std::int64_t n) {
             return;
         }
     }
-    var_set_special(interp, which, Value::of_int(n));
+    set_special(interp, which, Value::of_int(n));
 }

@@ -163,8 +163,8 @@ enum SpecialVar : int {
 };
 // Sets RC, RESULT or SIGL (dotted and plain forms) or one of the other
 // dotted variables; an unset Value drops them.
-void var_set_special(Interpreter& interp, int which, Value v);
-void var_set_special_number(Interpreter& interp, int which, std::int64_t n);
+void set_special(Interpreter& interp, int which, Value v);
+void set_special_number(Interpreter& interp, int which, std::int64_t n);
 // The value slot of .SIGL once it was stored.
 extern Value* g_sigl_dotted;
 // SIGL (both forms) set to the line of a call.
@@ -174,5 +174,5 @@ inline void var_set_sigl(Interpreter& interp, std::int64_t line) {
         *g_var_current.sigl = Value::of_int(line);
         return;
     }
-    var_set_special_number(interp, kSpecialSigl, line);
+    set_special_number(interp, kSpecialSigl, line);
 }

@@ -241,7 +241,7 @@ private:
                 std::string joined(last->name_view());
                 joined += '.';
                 joined += elem;
-                pool_give_string(interp_, last->name);
+                give_string(interp_, last->name);
                 last->name = pooled(joined);
             } else {
                 ParseNode* t = make_named(constant ? NK_TAIL_CONST : NK_TAIL_VAR, elem);
@@ -370,7 +370,7 @@ private:
         case T_SYMBOL_CALL: case T_STRING_CALL: {
             ParseNode* n = make_named(tok_.type == T_SYMBOL_CALL ? NK_FUNCTION : NK_CALL_STRING, tok_.text);
             advance();
-            n->child[0] = template_arguments(true);
+            n->child[0] = parse_arguments(true);
             return n;
         }
         case T_LPAREN: {
@@ -423,7 +423,7 @@ private:
     }
 
     // Argument entries up to ")" (function calls) or the clause end (CALL).
-    ParseNode* template_arguments(bool parenthesised) {
+    ParseNode* parse_arguments(bool parenthesised) {
         Depth guard(depth_);
         ParseNode* head = nullptr;
         ParseNode* last = nullptr;
@@ -888,13 +888,13 @@ private:
             entry->child[0] = first;
             fold_entry(entry);
             if (tok_.type == T_BLANK) advance();
-            if (tok_.type == T_COMMA) { advance(); entry->child[1] = template_arguments(false); }
+            if (tok_.type == T_COMMA) { advance(); entry->child[1] = parse_arguments(false); }
             else if (tok_.type == T_RPAREN) error(37, 2);
             else if (!at_clause_end()) error_junk();
             n->child[0] = entry;
             return n;
         }
-        n->child[0] = template_arguments(false);
+        n->child[0] = parse_arguments(false);
         return n;
     }
 
@@ -1088,12 +1088,12 @@ private:
     // ---- templates ----
     // template_list: template ("," template)*
     ParseNode* parse_template_list(bool commas) {
-        ParseNode* head = template_parse();
+        ParseNode* head = parse_template();
         ParseNode* last = head;
         while (tok_.type == T_COMMA) {
             if (!commas) error_tok(38, 1);
             advance();
-            ParseNode* t = template_parse();
+            ParseNode* t = parse_template();
             last->next = t;
             last = t;
         }
@@ -1102,7 +1102,7 @@ private:
     }
 
     // targets [pattern template]
-    ParseNode* template_parse() {
+    ParseNode* parse_template() {
         ParseNode* t = make(NK_TEMPLATE);
         ParseNode* last = nullptr;
         for (;;) {
@@ -1121,7 +1121,7 @@ private:
         }
         if (at_clause_end() || tok_.type == T_COMMA) return t;
         t->child[1] = parse_pattern();
-        if (!at_clause_end() && tok_.type != T_COMMA) t->child[2] = template_parse();
+        if (!at_clause_end() && tok_.type != T_COMMA) t->child[2] = parse_template();
         return t;
     }
 

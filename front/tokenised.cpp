@@ -82,7 +82,7 @@ bool tokenised_has_magic(const char* bytes, std::size_t size) {
     return bytes && size >= sizeof kMagic && std::memcmp(bytes, kMagic, sizeof kMagic) == 0;
 }
 
-std::string tokenised_build(Interpreter& interp, const ParseResult& tree) {
+std::string build_tokenised(Interpreter& interp, const ParseResult& tree) {
     (void)interp;
     // 1. measure (and make sure every node's number is its place)
     const std::uint64_t lines = tree.lines.size();
@@ -158,11 +158,11 @@ std::string tokenised_build(Interpreter& interp, const ParseResult& tree) {
     return block;
 }
 
-Handle<ParseResult> tokenised_parse_text(Interpreter& interp, std::string_view text, std::string* block,
+Handle<ParseResult> tokenise_text(Interpreter& interp, std::string_view text, std::string* block,
                                   std::uint32_t option_word) {
     Handle<ParseResult> tree = parse_string(interp, text, 0, option_word);
     if (!tree || tree->status != 0) raise_error(interp, 64, 1, {tree ? tree->token_line : parse_current_line(interp)});
-    if (block) *block = tokenised_build(interp, *tree);
+    if (block) *block = build_tokenised(interp, *tree);
     return tree;
 }
 
@@ -567,7 +567,7 @@ bool check_all(const char* block, std::size_t size, BlockView& v, std::vector<st
 
 }  // namespace
 
-bool tokenised_check(const char* block, std::size_t size) {
+bool check_tokenised(const char* block, std::size_t size) {
     BlockView v{};
     std::vector<std::uint8_t> seen;
     try {
@@ -579,7 +579,7 @@ bool tokenised_check(const char* block, std::size_t size) {
 
 // ---- Loading ----
 
-Handle<ParseResult> tokenised_load(Interpreter& interp, const char* block, std::size_t size, const char* source,
+Handle<ParseResult> load_tokenised(Interpreter& interp, const char* block, std::size_t size, const char* source,
                                    std::size_t source_length) {
     BlockView v{};
     std::vector<std::uint8_t> seen;

@@ -14,9 +14,9 @@
 //     a multiple of 4;
 //   trailer: a copy of the 32 bytes of the magic field.
 //
-// The reader trusts nothing in a block: tokenised_check validates all of
+// The reader trusts nothing in a block: check_tokenised validates all of
 // it (sizes, every reference, every string, the kinds and the shape of the
-// tree) before tokenised_load builds anything from it.
+// tree) before load_tokenised builds anything from it.
 #pragma once
 
 #include <cstddef>
@@ -35,12 +35,12 @@ constexpr std::uint32_t kTokenisedFormatLevel = 10;
 
 // The block of a parsed tree (one that has not run: the engine's rewrites
 // have no place in the format). Empty when the memory cannot be had.
-std::string tokenised_build(Interpreter& interp, const ParseResult& tree);
+std::string build_tokenised(Interpreter& interp, const ParseResult& tree);
 
 // Parses a whole program text and, when `block` is given and the parse
 // succeeded, builds its block there. A parse whose status is not 0 raises
 // error 64.1; errors of the scanner and parser take their own course.
-Handle<ParseResult> tokenised_parse_text(Interpreter& interp, std::string_view text, std::string* block,
+Handle<ParseResult> tokenise_text(Interpreter& interp, std::string_view text, std::string* block,
                                   std::uint32_t option_word = 0);
 
 // Whether the bytes begin with the block's magic field (a tokenised file,
@@ -49,12 +49,12 @@ bool tokenised_has_magic(const char* bytes, std::size_t size);
 
 // Whether `block` (may be null) of `size` bytes is a valid tokenised
 // program: the header and trailer, and everything the body refers to.
-bool tokenised_check(const char* block, std::size_t size);
+bool check_tokenised(const char* block, std::size_t size);
 
-// Rebuilds the tree of a block that tokenised_check accepted (a block that
+// Rebuilds the tree of a block that check_tokenised accepted (a block that
 // fails the check gives an empty handle). Everything is copied out of the
 // block. The source text, when given and when its length fits the line
 // table, becomes the tree's source lines (copied); otherwise the tree has
 // no source lines.
-Handle<ParseResult> tokenised_load(Interpreter& interp, const char* block, std::size_t size,
+Handle<ParseResult> load_tokenised(Interpreter& interp, const char* block, std::size_t size,
                                    const char* source = nullptr, std::size_t source_length = 0);

@@ -33,10 +33,10 @@ bool extra_is_bits(NodeKind k) {
 }
 
 void release_node(Interpreter& interp, ParseNode& n) {
-    if (n.name) pool_give_string(interp, n.name);
+    if (n.name) give_string(interp, n.name);
     delete n.runtime_cache;
     if (n.kind == NK_FOLDED) {
-        if (n.extra.value) pool_give_string(interp, n.extra.value);
+        if (n.extra.value) give_string(interp, n.extra.value);
     } else if (extra_is_cache(n.kind)) {
         delete n.extra.cache;
     }
@@ -75,7 +75,7 @@ ParseNode* tree_new_node(ParseResult& r, NodeKind kind) {
     return n;
 }
 
-void tree_release(Interpreter& interp, ParseResult* r) {
+void release_tree(Interpreter& interp, ParseResult* r) {
     if (r == nullptr) return;
     for (NodeBlock* b = r->first_block; b;) {
         for (std::uint32_t i = 0; i < b->used; ++i) release_node(interp, b->nodes[i]);
@@ -89,7 +89,7 @@ void tree_release(Interpreter& interp, ParseResult* r) {
 
 template <>
 void Owned<ParseResult>::operator()(ParseResult* p) const {
-    if (p) tree_release(*p->interp, p);
+    if (p) release_tree(*p->interp, p);
 }
 
 // ---- Dumpers ----

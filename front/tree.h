@@ -264,7 +264,7 @@ struct SourceLine {
 };
 
 // What a parse hands back. It owns every node, the label list, the source
-// lines and the text they refer to. Release it with tree_release (or let its
+// lines and the text they refer to. Release it with release_tree (or let its
 // Handle do so).
 struct ParseResult {
     std::vector<SourceLine> lines;     // line n is lines[n - 1]
@@ -303,7 +303,7 @@ void Owned<ParseResult>::operator()(ParseResult* p) const;
 
 // Releases every node with the strings and caches it owns, the node blocks,
 // the label list and index, and the source lines, then the record itself.
-void tree_release(Interpreter& interp, ParseResult* result);
+void release_tree(Interpreter& interp, ParseResult* result);
 
 // A new zero-filled node in `result`'s blocks with the next serial number and
 // line and column -1 (for the tokenised-program loader).

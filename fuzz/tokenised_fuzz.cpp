@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::FILE* sink = std::fopen("/dev/null", "w");
     interp.diagnostic = sink;
     const char* block = reinterpret_cast<const char*>(data);
-    const bool valid = tokenised_check(block, size);
+    const bool valid = check_tokenised(block, size);
     try {
-        Handle<ParseResult> r = tokenised_load(interp, block, size, block, size);
+        Handle<ParseResult> r = load_tokenised(interp, block, size, block, size);
         if (valid != static_cast<bool>(r)) __builtin_trap();  // the loader checks as the checker does
         if (r) {
             std::string dump = tree_dump(r->root, true);

@@ -37,7 +37,7 @@ EnvironmentsState& es(Interpreter& interp) {
 }
 
 bool same_ci(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && str_mem_cmp_ci(a.data(), b.data(), a.size()) == 0;
+    return a.size() == b.size() && mem_cmp_ci(a.data(), b.data(), a.size()) == 0;
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || char_is(kCharSpace, static_cast<unsigned char>(c)); }
@@ -101,7 +101,7 @@ struct InternalQueueSwitch {
     std::fflush(stdout);
     std::fputs("Warning: SAA API not compiled into interpreter\n", stderr);
     std::fflush(stderr);
-    interp_process_exit(interp, 1);
+    process_exit(interp, 1);
 }
 
 std::string lower(std::string_view s) {
@@ -250,7 +250,7 @@ bool command_as_function(Interpreter& interp, std::string_view name, const std::
     setup.argv = &argv;
     int rc = run_command(interp, argv[0], setup);
     if (rc < 0 || rc == 127) return false;
-    var_set_special_number(interp, kSpecialRC, rc);
+    set_special_number(interp, kSpecialRC, rc);
     *value = queue_join(interp, captured.release());
     return true;
 }
@@ -301,6 +301,6 @@ unsigned scan_queue_markers(Interpreter& interp, std::string& s, std::string* qu
 }
 
 void command_completed(Interpreter& interp, std::string_view command, int rc, const ParseNode* clause) {
-    var_set_special_number(interp, kSpecialRC, rc);
+    set_special_number(interp, kSpecialRC, rc);
     cond_command_completed(interp, command, rc, clause);
 }

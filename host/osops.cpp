@@ -60,7 +60,7 @@ void forward_pending(pid_t pid) {
     }
 }
 
-std::vector<std::string> words_of(std::string_view command) { return str_split_words(command, '\\'); }
+std::vector<std::string> words_of(std::string_view command) { return split_words(command, '\\'); }
 
 pid_t spawn(const char* path, bool search, const std::vector<std::string>& words, const ChildChannels& ch) {
     if (words.empty()) return -ENOENT;

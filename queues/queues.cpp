@@ -29,7 +29,7 @@ QueuesState& qs(Interpreter& interp) { return *interp.queues; }
 // ---- Lines and buffers ----
 
 QueueLine* new_line(Interpreter& interp, StrPtr text) {
-    auto* l = static_cast<QueueLine*>(pool_get_chunk(interp, sizeof(QueueLine)));
+    auto* l = static_cast<QueueLine*>(get_chunk(interp, sizeof(QueueLine)));
     l->next = nullptr;
     l->line = text.release();
     return l;
@@ -38,8 +38,8 @@ QueueLine* new_line(Interpreter& interp, StrPtr text) {
 void free_lines(Interpreter& interp, QueueLine* l) {
     while (l) {
         QueueLine* next = l->next;
-        pool_give_string(interp, l->line);
-        pool_give_chunk(interp, l);
+        give_string(interp, l->line);
+        give_chunk(interp, l);
         l = next;
     }
 }
@@ -47,7 +47,7 @@ void free_lines(Interpreter& interp, QueueLine* l) {
 // Buffer 0 of a queue that has no buffer.
 QueueBuffer& ensure_buffer(Interpreter& interp, QueueRecord& q) {
     if (!q.top) {
-        auto* b = static_cast<QueueBuffer*>(pool_get_chunk(interp, sizeof(QueueBuffer)));
+        auto* b = static_cast<QueueBuffer*>(get_chunk(interp, sizeof(QueueBuffer)));
         *b = QueueBuffer{nullptr, nullptr, nullptr, nullptr, 0};
         q.top = q.bottom = b;
         q.buffers = 1;
@@ -64,7 +64,7 @@ void pop_buffer(Interpreter& interp, QueueRecord& q) {
     if (q.top) q.top->newer = nullptr;
     else q.bottom = nullptr;
     --q.buffers;
-    pool_give_chunk(interp, b);
+    give_chunk(interp, b);
 }
 
 void link_line(QueueBuffer& b, QueueLine* l, bool fifo) {
@@ -87,7 +87,7 @@ StrPtr unlink_first(Interpreter& interp, QueueRecord& q, QueueBuffer& b) {
     --b.count;
     --q.total;
     StrPtr s(l->line);
-    pool_give_chunk(interp, l);
+    give_chunk(interp, l);
     return s;
 }
 
@@ -105,7 +105,7 @@ void ensure_session_name(Interpreter& interp) {
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && str_mem_cmp_ci(a.data(), b.data(), a.size()) == 0;
+    return a.size() == b.size() && mem_cmp_ci(a.data(), b.data(), a.size()) == 0;
 }
 
 StrPtr upper_copy(Interpreter& interp, std::string_view name) {
@@ -230,7 +230,7 @@ std::int64_t queue_count(Interpreter& interp, std::optional<std::string_view> na
 std::int32_t queue_makebuf(Interpreter& interp) {
     QueueRecord& q = *queue_current(interp);
     ensure_buffer(interp, q);
-    auto* b = static_cast<QueueBuffer*>(pool_get_chunk(interp, sizeof(QueueBuffer)));
+    auto* b = static_cast<QueueBuffer*>(get_chunk(interp, sizeof(QueueBuffer)));
     *b = QueueBuffer{nullptr, q.top, nullptr, nullptr, 0};
     q.top->newer = b;
     q.top = b;

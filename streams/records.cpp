@@ -39,7 +39,7 @@ int std_index(std::string_view name) {
     if (name.size() < 5 || name.size() > 8) return -1;
     for (int k = 0; k < 6; ++k) {
         std::size_t n = std::strlen(kStdNames[k]);
-        if (n == name.size() && str_mem_cmp_ci(name.data(), kStdNames[k], n) == 0) return k;
+        if (n == name.size() && mem_cmp_ci(name.data(), kStdNames[k], n) == 0) return k;
     }
     return -1;
 }
@@ -84,7 +84,7 @@ StreamRecord* lookup(StreamTable& t, std::string_view name, std::uint32_t hash) 
 }
 
 std::uint32_t name_hash(std::string_view name) {
-    return str_hash(name.data(), static_cast<std::int64_t>(name.size()));
+    return hash_bytes(name.data(), static_cast<std::int64_t>(name.size()));
 }
 
 std::int64_t pos_or_zero(std::int64_t p) { return p < 0 ? 0 : p; }
@@ -105,11 +105,11 @@ void record_failure(Interpreter& interp, StreamRecord& rec, int err, const char*
 // Raises NOTREADY for the record when the current level traps it.
 void raise_notready(Interpreter& interp, StreamRecord& rec, int err) {
     if (!interp.frame) return;
-    const ConditionTrap& trap = cond_trap_table(interp, *interp.frame)[COND_NOTREADY];
+    const ConditionTrap& trap = trap_table(interp, *interp.frame)[COND_NOTREADY];
     if (!trap.on) return;
     if (!trap.by_signal) rec.flags |= kStreamQuietErrors;
     std::string name(rec.name.view());
-    cond_raise(interp, COND_NOTREADY, err + 100, 0, -1, name);
+    raise_condition(interp, COND_NOTREADY, err + 100, 0, -1, name);
 }
 
 // The open(2) flags of an open kind, and the fallback for OPEN_WRITE.
@@ -171,7 +171,7 @@ bool prepare_read(Interpreter& interp, StreamRecord& rec, bool quiet) {
 // to give up (failure recorded unless quiet).
 bool read_failed(Interpreter& interp, StreamRecord& rec, int err, bool quiet) {
     if (err == EINTR) {
-        if (g_noted_signal) cond_deliver_signal(interp);
+        if (g_noted_signal) deliver_signal(interp);
         return true;
     }
     if (!quiet) stream_notready(interp, rec, err, nullptr, true);

@@ -371,7 +371,7 @@ TEST_F(Raise, OutputHookTakesTheLines) {
     EXPECT_EQ(got, "Error 43 running \"/p.rexx\": Routine not found|Error 43.1: Could not find routine \"FOO\"");
 }
 
-// ---- error_message_text ----
+// ---- message_text ----
 
 TEST_F(Raise, MessageTextWithInsertNames) {
     struct Case { int n, s; bool standard, substitute; std::string want; } cases[] = {
@@ -388,7 +388,7 @@ TEST_F(Raise, MessageTextWithInsertNames) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(error_message_string(I(), c.n, c.s, c.standard, c.substitute), c.want) << c.n << "." << c.s;
-        StrPtr t = error_message_text(I(), c.n, c.s, c.standard, c.substitute);
+        StrPtr t = message_text(I(), c.n, c.s, c.standard, c.substitute);
         EXPECT_EQ(t.view(), c.want);
     }
 }

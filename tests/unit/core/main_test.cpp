@@ -56,10 +56,10 @@ protected:
         std::ofstream(root_ / rel) << "say 'x'\n";
         return (root_ / rel).string();
     }
-    // The name main_find_program returns ("" for none), checking the stream.
+    // The name find_program returns ("" for none), checking the stream.
     std::string find(const std::string& name) {
         std::FILE* f = reinterpret_cast<std::FILE*>(1);
-        StrPtr s = main_find_program(interp_startup(), name, &f);
+        StrPtr s = find_program(interp_startup(), name, &f);
         if (!s) {
             EXPECT_EQ(f, nullptr) << name;
             return "";

@@ -37,39 +37,39 @@ TEST(GetChunk, AlignedAndReusedLastInFirstOut) {
     Interpreter& interp = interp_startup();
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{12}, std::size_t{24}, std::size_t{100},
                              std::size_t{24576}}) {
-        void* a = pool_get_chunk(interp, size);
-        void* b = pool_get_chunk(interp, size);
+        void* a = get_chunk(interp, size);
+        void* b = get_chunk(interp, size);
         EXPECT_NE(a, b);
         EXPECT_EQ(addr(a) % kPoolAlign, 0u) << size;
         EXPECT_EQ(addr(b) % kPoolAlign, 0u) << size;
-        pool_give_chunk(interp, a);
-        pool_give_chunk(interp, b);
-        EXPECT_EQ(pool_get_chunk(interp, size), b) << size;  // last given, first taken
-        EXPECT_EQ(pool_get_chunk(interp, size), a) << size;
-        pool_give_chunk(interp, a);
-        pool_give_chunk(interp, b);
+        give_chunk(interp, a);
+        give_chunk(interp, b);
+        EXPECT_EQ(get_chunk(interp, size), b) << size;  // last given, first taken
+        EXPECT_EQ(get_chunk(interp, size), a) << size;
+        give_chunk(interp, a);
+        give_chunk(interp, b);
     }
 }
 
 TEST(GetChunk, SameClassSharesTheList) {
     Interpreter& interp = interp_startup();
-    void* a = pool_get_chunk(interp, 13);
-    pool_give_chunk(interp, a);
-    EXPECT_EQ(pool_get_chunk(interp, 16), a);  // 13 and 16 are both class 2
-    pool_give_chunk(interp, a);
-    void* b = pool_get_chunk(interp, 17);
+    void* a = get_chunk(interp, 13);
+    give_chunk(interp, a);
+    EXPECT_EQ(get_chunk(interp, 16), a);  // 13 and 16 are both class 2
+    give_chunk(interp, a);
+    void* b = get_chunk(interp, 17);
     EXPECT_NE(b, a);  // 17 is class 3
-    pool_give_chunk(interp, b);
+    give_chunk(interp, b);
 }
 
 TEST(GetChunk, LargeRequestsGoToTheHeap) {
     Interpreter& interp = interp_startup();
     void* head = interp.heap_head;
-    void* big = pool_get_chunk(interp, 24577);
+    void* big = get_chunk(interp, 24577);
     EXPECT_NE(interp.heap_head, head);  // a new live heap block
     EXPECT_EQ(addr(big) % kPoolAlign, 0u);
-    pool_give_chunk(interp, big);
-    EXPECT_EQ(interp.heap_head, head);  // handed to pool_heap_free and unlinked
+    give_chunk(interp, big);
+    EXPECT_EQ(interp.heap_head, head);  // handed to heap_free and unlinked
 }
 
 TEST(GetString, PooledUpToTheLargestClass) {
@@ -77,15 +77,15 @@ TEST(GetString, PooledUpToTheLargestClass) {
     CountedString* s = pool_get_string(interp, 24567);  // 24567 + 9 = 24576
     EXPECT_EQ(s->len, 0);
     EXPECT_EQ(s->max, 24567);
-    pool_give_string(interp, s);
-    EXPECT_EQ(pool_get_chunk(interp, 24576), static_cast<void*>(s));  // back on the class-23 list
-    pool_give_chunk(interp, s);
+    give_string(interp, s);
+    EXPECT_EQ(get_chunk(interp, 24576), static_cast<void*>(s));  // back on the class-23 list
+    give_chunk(interp, s);
 
     void* head = interp.heap_head;
     CountedString* h = pool_get_string(interp, 24568);
     EXPECT_NE(interp.heap_head, head);
     h->value[24568] = '\0';  // the spare byte exists
-    pool_give_string(interp, h);
+    give_string(interp, h);
     EXPECT_EQ(interp.heap_head, head);
 }
 
@@ -100,9 +100,9 @@ TEST(GetString, SizeBeyondTheLimitIsError5) {
 TEST(GetChunk, ExhaustedHeapIsError5) {
     Interpreter& interp = interp_startup();
     pool_fail_allocation(interp, 1);
-    EXPECT_ANY_THROW(pool_get_chunk(interp, 100000));
+    EXPECT_ANY_THROW(get_chunk(interp, 100000));
     pool_fail_allocation(interp, 0);
-    EXPECT_EQ(pool_heap_alloc(interp, SIZE_MAX - 4), nullptr);  // size overflow, not a wrapped allocation
+    EXPECT_EQ(heap_alloc(interp, SIZE_MAX - 4), nullptr);  // size overflow, not a wrapped allocation
 }
 
 // Chunks of a block that straddles a 32 KB page boundary are found through
@@ -115,7 +115,7 @@ TEST(BlockIndex, BlockAcrossAPageBoundaryFoundThroughEitherPage) {
     void* low = nullptr;
     void* high = nullptr;
     for (int i = 0; i < 200 && !(low && high); ++i) {
-        void* c = pool_get_chunk(interp, 1000);
+        void* c = get_chunk(interp, 1000);
         taken.push_back(c);
         if (i == 0) continue;
         void* prev = taken[taken.size() - 2];
@@ -128,27 +128,27 @@ TEST(BlockIndex, BlockAcrossAPageBoundaryFoundThroughEitherPage) {
     ASSERT_TRUE(low && high) << "no block crossed a page boundary";
     void* head = interp.heap_head;
     for (void* c : {low, high}) {
-        pool_give_chunk(interp, c);
+        give_chunk(interp, c);
         EXPECT_EQ(interp.heap_head, head);      // not mistaken for a heap block
-        EXPECT_EQ(pool_get_chunk(interp, 1000), c);  // back on its class list
+        EXPECT_EQ(get_chunk(interp, 1000), c);  // back on its class list
     }
-    for (void* c : taken) pool_give_chunk(interp, c);
+    for (void* c : taken) give_chunk(interp, c);
 }
 
 TEST(Heap, LiveListAndInconsistentFree) {
     Interpreter& interp = interp_startup();
-    void* a = pool_heap_alloc(interp, 10);
-    void* b = pool_heap_alloc(interp, 10);
+    void* a = heap_alloc(interp, 10);
+    void* b = heap_alloc(interp, 10);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(addr(a) % kPoolAlign, 0u);
-    pool_heap_free(interp, a);  // a block in the middle of the list
-    pool_heap_free(interp, b);
-    pool_heap_free(interp, nullptr);
+    heap_free(interp, a);  // a block in the middle of the list
+    heap_free(interp, b);
+    heap_free(interp, nullptr);
 
     // A block whose header is not linked into the list is left alone.
     void* head = interp.heap_head;
     alignas(16) unsigned char fake[64] = {};
-    pool_heap_free(interp, fake + 32);
+    heap_free(interp, fake + 32);
     EXPECT_EQ(interp.heap_head, head);
 }
 

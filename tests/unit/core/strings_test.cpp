@@ -149,7 +149,7 @@ TEST(StringToC, CopiesAndTemporaryRing) {
     StrPtr s = S("text");
     char* c = str_to_c(I(), *s);
     EXPECT_STREQ(c, "text");
-    pool_give_chunk(I(), c);
+    give_chunk(I(), c);
 
     str_tmp_c(I(), nullptr);
     std::set<const char*> seen;
@@ -167,19 +167,19 @@ TEST(StringToC, CopiesAndTemporaryRing) {
     seen.insert(ninth);
     EXPECT_EQ(seen.size(), 9u);  // the ninth is a fresh copy...
     // ...and the first slot was released: it is the next class-0 chunk handed out
-    void* reused = pool_get_chunk(I(), 2);
+    void* reused = get_chunk(I(), 2);
     EXPECT_EQ(reused, static_cast<const void*>(first));
-    pool_give_chunk(I(), reused);
+    give_chunk(I(), reused);
     str_tmp_c(I(), nullptr);
     EXPECT_EQ(I().tmp_next, 0);
     for (char* slot : I().tmp_ring) EXPECT_EQ(slot, nullptr);
 }
 
 TEST(Hash, RotatingXor) {
-    EXPECT_EQ(str_hash("ab", 2), 0x140u);
-    EXPECT_EQ(str_hash("ab", -1), 0x140u);
-    EXPECT_EQ(str_hash("", 0), 0u);
-    EXPECT_EQ(str_hash_ci("AB", 2), 0x140u);
+    EXPECT_EQ(hash_bytes("ab", 2), 0x140u);
+    EXPECT_EQ(hash_bytes("ab", -1), 0x140u);
+    EXPECT_EQ(hash_bytes("", 0), 0u);
+    EXPECT_EQ(hash_bytes_ci("AB", 2), 0x140u);
     // a set top bit re-enters at the bottom
     std::string many(40, '\x80');
     std::uint32_t h = 0;
@@ -187,9 +187,9 @@ TEST(Hash, RotatingXor) {
         h ^= static_cast<unsigned char>(c);
         h = (h << 1) | (h >> 31);
     }
-    EXPECT_EQ(str_hash(many.data(), 40), h);
-    EXPECT_EQ(str_hash("a\0b", 3), str_hash("a\0b", 3));
-    EXPECT_NE(str_hash("a\0b", 3), str_hash("a", -1));
+    EXPECT_EQ(hash_bytes(many.data(), 40), h);
+    EXPECT_EQ(hash_bytes("a\0b", 3), hash_bytes("a\0b", 3));
+    EXPECT_NE(hash_bytes("a\0b", 3), hash_bytes("a", -1));
 }
 
 TEST(CharTables, ClassesAndCaseInCLocale) {
@@ -204,8 +204,8 @@ TEST(CharTables, ClassesAndCaseInCLocale) {
     EXPECT_EQ(char_upper('a'), 'A');
     EXPECT_EQ(char_lower('Z'), 'z');
     EXPECT_EQ(char_upper(0xdf), 0xdf);
-    EXPECT_EQ(str_mem_cmp_ci("HeLLo", "hello", 5), 0);
-    EXPECT_LT(str_mem_cmp_ci("a", "B", 1), 0);
+    EXPECT_EQ(mem_cmp_ci("HeLLo", "hello", 5), 0);
+    EXPECT_LT(mem_cmp_ci("a", "B", 1), 0);
     EXPECT_FALSE(char_set_locale("no-such-locale.XYZ"));
 }
 
@@ -239,7 +239,7 @@ TEST(CharTables, LocaleChangeRebuildsAndKeepsOnlyRoundTrips) {
         EXPECT_EQ(char_upper(0xb5), 0xb5);
         StrPtr s = S("stra\xdf" "e \xe9t\xe9");
         EXPECT_EQ(str_upper(*s).view(), "STRA\xdf" "E \xc9T\xc9");
-        EXPECT_EQ(str_mem_cmp_ci("\xc9", "\xe9", 1), 0);
+        EXPECT_EQ(mem_cmp_ci("\xc9", "\xe9", 1), 0);
     }
     for (int c = 0; c < 256; ++c) {
         unsigned char u = char_upper(static_cast<unsigned char>(c));
@@ -275,10 +275,10 @@ TEST(SplitWords, Table) {
         {"\"q\\\"x\" 'n\\t'", '\\', {"q\"x", "n\\t"}},
         {"a\\ b", 0, {"a\\", "b"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(str_split_words(c.text, c.escape), c.words) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(split_words(c.text, c.escape), c.words) << c.text;
     EXPECT_EQ(str_split_words_plain(" 'a b'  c "), (std::vector<std::string>{"'a", "b'", "c"}));
 }
 
-TEST(SystemName, IsUnix) { EXPECT_STREQ(str_system_name(), "UNIX"); }
+TEST(SystemName, IsUnix) { EXPECT_STREQ(system_name(), "UNIX"); }
 
 }  // namespace

@@ -42,7 +42,7 @@ struct SignalsTest : ::testing::Test {
         interp.pending_condition = nullptr;
     }
     void call_on(int condition, const char* label) {
-        ConditionTrap& t = cond_trap_table(interp, *interp.frame)[condition];
+        ConditionTrap& t = trap_table(interp, *interp.frame)[condition];
         t.on = true;
         t.by_signal = false;
         t.label = str_make(interp, label);
@@ -84,18 +84,18 @@ TEST_F(SignalsTest, CommandCompletionRaisesOnlyItsOwnCondition) {
 TEST_F(SignalsTest, DelayedTrapsDiscardOrKeep) {
     call_on(COND_ERROR, "E");
     call_on(COND_HALT, "H");
-    ConditionTrap* t = cond_trap_table(interp, *top);
+    ConditionTrap* t = trap_table(interp, *top);
     t[COND_ERROR].delayed = true;
     t[COND_HALT].delayed = true;
-    EXPECT_FALSE(cond_raise(interp, COND_ERROR, 1, 0, 3, "cmd"));
+    EXPECT_FALSE(raise_condition(interp, COND_ERROR, 1, 0, 3, "cmd"));
     EXPECT_EQ(interp.pending_condition, nullptr);
-    EXPECT_TRUE(cond_raise(interp, COND_HALT, 4, 0, 3, "SIGINT"));
+    EXPECT_TRUE(raise_condition(interp, COND_HALT, 4, 0, 3, "SIGINT"));
     ASSERT_NE(interp.pending_condition, nullptr);
     EXPECT_EQ(interp.pending_condition->condition, COND_HALT);
     EXPECT_EQ(interp.pending_condition->line, 3);
     // a later condition replaces the pending one
     std::string_view detail = "Error 4.1: detail";
-    EXPECT_TRUE(cond_raise(interp, COND_HALT, 4, 1, 9, "general", &detail));
+    EXPECT_TRUE(raise_condition(interp, COND_HALT, 4, 1, 9, "general", &detail));
     EXPECT_EQ(interp.pending_condition->description.view(), detail);
     EXPECT_EQ(interp.pending_condition->line, 9);
 }
@@ -104,20 +104,20 @@ TEST_F(SignalsTest, UntrappedDefaults) {
     // ignored when not trapped: ERROR FAILURE NOVALUE NOTREADY; not: HALT SYNTAX LOSTDIGITS
     const bool ignored[kConditionCount] = {true, true, false, true, true, false, false};
     for (int c = 0; c < kConditionCount; ++c) {
-        EXPECT_EQ(cond_raise(interp, c, 0, 0, 1, "x"), ignored[c]) << cond_name(c);
+        EXPECT_EQ(raise_condition(interp, c, 0, 0, 1, "x"), ignored[c]) << cond_name(c);
         EXPECT_EQ(interp.pending_condition, nullptr);
     }
     // a level that runs no clauses takes no trap
     call_on(COND_ERROR, "E");
     top->tree_depth = 0;
-    EXPECT_FALSE(cond_raise(interp, COND_ERROR, 1, 0, 1, "x"));
+    EXPECT_FALSE(raise_condition(interp, COND_ERROR, 1, 0, 1, "x"));
     top->tree_depth = 1;
 }
 
 TEST_F(SignalsTest, CalledLevelCopiesTheTableAndItsChangesLapse) {
     call_on(COND_NOTREADY, "READY");
-    std::unique_ptr<CallFrame> callee = clause_new_frame(interp, top);
-    ConditionTrap* mine = cond_trap_table(interp, *callee);
+    std::unique_ptr<CallFrame> callee = new_frame(interp, top);
+    ConditionTrap* mine = trap_table(interp, *callee);
     EXPECT_NE(mine, top->traps);
     EXPECT_TRUE(mine[COND_NOTREADY].on);
     EXPECT_EQ(mine[COND_NOTREADY].label.view(), "READY");
@@ -125,7 +125,7 @@ TEST_F(SignalsTest, CalledLevelCopiesTheTableAndItsChangesLapse) {
     mine[COND_NOTREADY].label.reset();
     EXPECT_TRUE(top->traps[COND_NOTREADY].on);
     EXPECT_EQ(top->traps[COND_NOTREADY].label.view(), "READY");
-    clause_remove_frame(interp, *callee);
+    remove_frame(interp, *callee);
     EXPECT_EQ(callee->traps, nullptr);
 }
 
@@ -151,13 +151,13 @@ TEST_F(SignalsTest, CallOnHaltTakesOverError4) {
 namespace {
 
 // Every condition CALL ON accepts waits in the pending slot with its data;
-// the NOTREADY interface of the streams is cond_raise itself.
+// the NOTREADY interface of the streams is raise_condition itself.
 TEST_F(SignalsTest, CallOnConditionsBecomePending) {
     for (int c : {COND_ERROR, COND_FAILURE, COND_HALT, COND_NOTREADY}) {
         cond_release_frame(interp, *top);
         clear_pending();
         call_on(c, "H");
-        EXPECT_TRUE(cond_raise(interp, c, 7, 0, 12, "name")) << cond_name(c);
+        EXPECT_TRUE(raise_condition(interp, c, 7, 0, 12, "name")) << cond_name(c);
         ASSERT_NE(interp.pending_condition, nullptr);
         EXPECT_EQ(interp.pending_condition->condition, c);
         EXPECT_EQ(interp.pending_condition->code, 7);

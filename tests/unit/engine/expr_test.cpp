@@ -40,7 +40,7 @@ TEST(CompareNormal, WhiteSpaceAndRemainders) {
         {"ab", "ab", 0},      {"ab~", "ab\x7f", -1}, {"a b", "a  b", 1}, {"x\tz", "x z", -1},
         {"zz", "z", 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(expr_compare_normal(I(), c.a, c.b), c.want) << c.a << "|" << c.b;
+    for (const Case& c : cases) EXPECT_EQ(compare_normal(I(), c.a, c.b), c.want) << c.a << "|" << c.b;
 }
 
 // The whole-number fast path must give exactly what the decimal arithmetic
@@ -143,7 +143,7 @@ TEST(FindPattern, CaseAndBounds) {
         {"KeY=1", 0, "key=", false, -1}, {"xAx", 0, "a", true, 1},    {"abc", -5, "a", false, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(template_find_pattern(c.src, c.from, c.pat, c.caseless), c.want) << c.src << " " << c.pat;
+        EXPECT_EQ(find_pattern(c.src, c.from, c.pat, c.caseless), c.want) << c.src << " " << c.pat;
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(ExternalTest, EmptyRoutineFileHasNoValue) {
 // failure of the routine (error 3), not a routine that is missing.
 TEST_F(ExternalTest, TokenisedRoutineFiles) {
     std::string block;
-    tokenised_parse_text(interp, "parse arg n\nif n > 1 then return n * twice(n - 1)\nreturn 2\n", &block);
+    tokenise_text(interp, "parse arg n\nif n > 1 then return n * twice(n - 1)\nreturn 2\n", &block);
     write("twice.rexx", block);
     EXPECT_EQ(run("return twice(4)"), "48");
     block[block.size() - 1] ^= 1;

@@ -154,7 +154,7 @@ TEST_F(Pools, UpperAndSpecials) {
     set("v", "mixed");
     var_upper_by_name(I(), "v");
     EXPECT_EQ(get("v"), "MIXED");
-    var_set_special_number(I(), kSpecialRC, 3);
+    set_special_number(I(), kSpecialRC, 3);
     EXPECT_EQ(get("RC"), "3");
     EXPECT_EQ(get(".RC"), "3");
     EXPECT_EQ(get(".ENDOFLINE"), "\n");

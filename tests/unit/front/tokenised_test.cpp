@@ -47,7 +47,7 @@ Interpreter& I() { return interp_startup(); }
 
 std::string block_of(const std::string& text) {
     std::string b;
-    Handle<ParseResult> tree = tokenised_parse_text(I(), text, &b);
+    Handle<ParseResult> tree = tokenise_text(I(), text, &b);
     return b;
 }
 
@@ -116,9 +116,9 @@ TEST(Tokenised, StringRecordsArePaddedToAMultipleOfFourPastTheText) {
 TEST(Tokenised, LoadedTreeIsTheParsedTree) {
     Handle<ParseResult> parsed = parse_string(I(), kProgram);
     const std::string b = block_of(kProgram);
-    ASSERT_TRUE(tokenised_check(b.data(), b.size()));
+    ASSERT_TRUE(check_tokenised(b.data(), b.size()));
     const std::string text(kProgram);
-    Handle<ParseResult> loaded = tokenised_load(I(), b.data(), b.size(), text.data(), text.size());
+    Handle<ParseResult> loaded = load_tokenised(I(), b.data(), b.size(), text.data(), text.size());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(dump(*loaded), dump(*parsed));
     // the labels in source order: CALL and SIGNAL reach the first SUB
@@ -153,14 +153,14 @@ TEST(Tokenised, SourceLinesOnlyForATextOfTheRightLength) {
     } cases[] = {{0, false}, {10, false}, {11, true}, {14, true}, {15, false}};
     for (const Case& c : cases) {
         std::string source = text + "   ";
-        Handle<ParseResult> r = tokenised_load(I(), b.data(), b.size(), source.data(), c.length);
+        Handle<ParseResult> r = load_tokenised(I(), b.data(), b.size(), source.data(), c.length);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->line_count(), c.lines ? 2u : 0u) << c.length;
         if (c.lines) {
             EXPECT_EQ(r->line_text(2), "say 2");
         }
     }
-    Handle<ParseResult> none = tokenised_load(I(), b.data(), b.size());
+    Handle<ParseResult> none = load_tokenised(I(), b.data(), b.size());
     EXPECT_EQ(none->line_count(), 0u);
     EXPECT_EQ(none->line_text(1), "");
 }
@@ -169,7 +169,7 @@ TEST(Tokenised, ProgramWithoutClauses) {
     for (const char* text : {"", "/* nothing */\n"}) {
         const std::string b = block_of(text);
         EXPECT_EQ(word(b, 244), 0xFFFFFFFFu);
-        Handle<ParseResult> r = tokenised_load(I(), b.data(), b.size());
+        Handle<ParseResult> r = load_tokenised(I(), b.data(), b.size());
         ASSERT_TRUE(r);
         EXPECT_EQ(r->root, nullptr);
     }
@@ -178,14 +178,14 @@ TEST(Tokenised, ProgramWithoutClauses) {
 TEST(Tokenised, OnlyTheVersionTextMayDiffer) {
     std::string b = block_of(kProgram);
     std::memcpy(b.data() + 32, "another version", 15);
-    EXPECT_TRUE(tokenised_check(b.data(), b.size()));
-    EXPECT_FALSE(tokenised_check(nullptr, 0));
+    EXPECT_TRUE(check_tokenised(b.data(), b.size()));
+    EXPECT_FALSE(check_tokenised(nullptr, 0));
 }
 
 // Damaged blocks, each refused by the check and by the loader.
 TEST(Tokenised, DamagedBlocksAreRefused) {
     const std::string good = block_of(kProgram);
-    ASSERT_TRUE(tokenised_check(good.data(), good.size()));
+    ASSERT_TRUE(check_tokenised(good.data(), good.size()));
     using Damage = std::function<void(std::string&)>;
     auto at_node = [](int kind, int w, std::uint32_t v) {
         return [=](std::string& b) { set_word(b, field(b, kind, w), v); };
@@ -255,8 +255,8 @@ TEST(Tokenised, DamagedBlocksAreRefused) {
     for (const auto& c : cases) {
         std::string b = good;
         c.damage(b);
-        EXPECT_FALSE(tokenised_check(b.data(), b.size())) << c.what;
-        EXPECT_FALSE(tokenised_load(I(), b.data(), b.size())) << c.what;
+        EXPECT_FALSE(check_tokenised(b.data(), b.size())) << c.what;
+        EXPECT_FALSE(load_tokenised(I(), b.data(), b.size())) << c.what;
     }
 }
 
@@ -273,9 +273,9 @@ TEST(Tokenised, EveryWordDamagedInTurn) {
             if (v == w) continue;
             std::string b = good;
             set_word(b, at, v);
-            if (!tokenised_check(b.data(), b.size())) continue;
+            if (!check_tokenised(b.data(), b.size())) continue;
             ++accepted;
-            Handle<ParseResult> r = tokenised_load(I(), b.data(), b.size());
+            Handle<ParseResult> r = load_tokenised(I(), b.data(), b.size());
             ASSERT_TRUE(r) << at;
             EXPECT_FALSE(tree_dump(r->root).empty() && r->root) << at;
         }

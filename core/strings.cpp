@@ -305,11 +305,18 @@ bool char_is(CharClass cls, unsigned char c) { return (g_tables.classes[c] & bit
 unsigned char char_upper(unsigned char c) { return g_tables.upper[c]; }
 unsigned char char_lower(unsigned char c) { return g_tables.lower[c]; }
 
+namespace {
+std::uint16_t g_case_generation = 0;
+}
+
 bool char_set_locale(const char* name) {
     if (!std::setlocale(LC_CTYPE, name ? name : "")) return false;
     build_tables();
+    ++g_case_generation;
     return true;
 }
+
+std::uint16_t char_case_generation() { return g_case_generation; }
 
 int mem_cmp_ci(const void* a, const void* b, std::size_t n) {
     const unsigned char* p = static_cast<const unsigned char*>(a);

@@ -118,6 +118,8 @@ unsigned char char_lower(unsigned char c);
 // Sets the character-set locale (LC_CTYPE; "" is the system default) and
 // rebuilds the class and case tables. Returns false when the locale is unknown.
 bool char_set_locale(const char* name);
+// Changes whenever the case tables are rebuilt.
+std::uint16_t char_case_generation();
 
 int mem_cmp_ci(const void* a, const void* b, std::size_t n);
 // Rotating hash; n < 0 means up to the terminating NUL.

@@ -363,10 +363,15 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
         break;
     default: internal_fault(interp, "parse source");
     }
-    if (flags & kParseUpper) { text = upper_of(view); view = text; }
-    if (flags & kParseLower) { text = lower_of(view); view = text; }
+    // The rest of a converted string given back to its variable remembers
+    // its case, so a loop taking words from it converts each byte once.
+    const std::uint8_t fold = (flags & kParseLower) ? kCasedLower : (flags & kParseUpper) ? kCasedUpper : 0;
+    if (fold && !val_is_cased(keep, fold)) {
+        if (flags & kParseUpper) { text = upper_of(view); view = text; }
+        if (flags & kParseLower) { text = lower_of(view); view = text; }
+    }
     if (!tmpl) return;
-    parse_template(interp, view, tmpl, (flags & kParseCaseless) != 0, keep.has_value() ? &keep : nullptr);
+    parse_template(interp, view, tmpl, (flags & kParseCaseless) != 0, keep.has_value() ? &keep : nullptr, fold);
     for (const ParseNode* t = tmpl->next; t; t = t->next) parse_template(interp, std::string_view(), t, false);
 }
 

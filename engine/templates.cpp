@@ -61,8 +61,10 @@ std::int64_t positional(Interpreter& interp, const ParseNode& p) {
 // `source`, when given, holds the string parsed and nothing reads the string
 // after this piece: a variable holding that same string alone (besides
 // `source`) is cut down to the piece in place ("parse var rest w rest").
+// `fold`, when nonzero, is the case (kCasedUpper, kCasedLower) the parsed
+// string was converted to: the rest given back to `source` records it.
 void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view piece,
-                  const Value* source = nullptr) {
+                  const Value* source = nullptr, std::uint8_t fold = 0) {
     if (trace_results_on(interp)) [[unlikely]] {
         if (target->kind == NK_TARGET && target->child[1]) trace_target(interp, *target->child[1]);
         trace_value(interp, piece, target->kind == NK_TARGET ? '>' : '.');
@@ -73,8 +75,10 @@ void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view
             if (Value* slot = var_cached_slot(var)) {
                 if (source && slot->cell() && slot->cell() == source->cell() && val_narrow_in_place(*slot, piece, 2))
                     return;
-                if (source && slot->cell() && slot->cell() == source->cell()) *slot = val_from_text(interp, piece);
-                else val_assign_text(interp, *slot, piece);
+                if (source && slot->cell() && slot->cell() == source->cell()) {
+                    *slot = val_from_text(interp, piece);
+                    if (fold) val_mark_cased(*slot, fold);
+                } else val_assign_text(interp, *slot, piece);
                 return;
             }
         }
@@ -84,12 +88,13 @@ void assign_piece(Interpreter& interp, const ParseNode* target, std::string_view
 
 // Splits the section into the targets' pieces (words, the last one the rest).
 // `source`: as for assign_piece, given when this is the last section.
-void assign_section(Interpreter& interp, const ParseNode* targets, std::string_view s, const Value* source) {
+void assign_section(Interpreter& interp, const ParseNode* targets, std::string_view s, const Value* source,
+                    std::uint8_t fold) {
     bool first = true;
     for (const ParseNode* t = targets; t; t = t->child[0]) {
         if (!t->child[0]) {
             if (!first && !s.empty() && white(static_cast<unsigned char>(s[0]))) s.remove_prefix(1);
-            assign_piece(interp, t, s, source);
+            assign_piece(interp, t, s, source, fold);
             return;
         }
         std::size_t i = 0;
@@ -118,13 +123,13 @@ std::int64_t find_pattern(std::string_view source, std::int64_t from, std::strin
 }
 
 void parse_template(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless,
-                    const Value* holder) {
+                    const Value* holder, std::uint8_t fold) {
     // Targets alone, with no pattern, split the whole string.
     if (!tmpl) return;
     const ParseNode* only =
         tmpl->kind == NK_TEMPLATE ? (tmpl->child[1] || tmpl->child[2] ? nullptr : tmpl->child[0]) : tmpl;
     if (only && (only->kind == NK_TARGET || only->kind == NK_PLACEHOLDER)) {
-        assign_section(interp, only, source, holder);
+        assign_section(interp, only, source, holder, fold);
         return;
     }
     const std::int64_t L = static_cast<std::int64_t>(source.size());
@@ -173,7 +178,7 @@ void parse_template(Interpreter& interp, std::string_view source, const ParseNod
             std::int64_t s = clamp(start, 0, L), t = clamp(end, s, L);
             const bool last = !(e->kind == NK_TEMPLATE && e->child[2]);
             assign_section(interp, targets, source.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(t - s)),
-                           last ? holder : nullptr);
+                           last ? holder : nullptr, fold);
         }
         start = next;
     }

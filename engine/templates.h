@@ -15,9 +15,10 @@ class Value;
 // Raises 26.4 for a positional value that is not a whole number.
 // `holder`, when given, is a value whose text `source` is: a target that
 // holds that same string and takes the last piece may then be cut down in
-// place instead of copied.
+// place instead of copied. `fold` (kCasedUpper, kCasedLower), when nonzero,
+// tells that `source` is the holder's text converted to that case.
 void parse_template(Interpreter& interp, std::string_view source, const ParseNode* tmpl, bool caseless,
-                    const Value* holder = nullptr);
+                    const Value* holder = nullptr, std::uint8_t fold = 0);
 
 // PARSE ARG and ARG: the n-th comma-separated template gets the n-th
 // argument (the empty string when omitted or missing). `flags` are the

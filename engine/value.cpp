@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "core/strings.h"
 #include "math/decimal.h"
 
 namespace {
@@ -67,6 +68,7 @@ namespace {
 // no longer holds.
 void text_changed(ValueCell* c) {
     c->numstate = kNumUnknown;
+    c->cased = 0;
     c->ival = 0;
     if (c->number) [[unlikely]] {
         delete c->number;
@@ -163,6 +165,7 @@ Value val_make(Interpreter& interp, std::string_view bytes) {
         c->numstate = kNumUnknown;
         c->ival = 0;
         c->skip = 0;
+        c->cased = 0;
     } else {
         c = new_cell(StrPtr(pool_get_string(interp, kShortText)));
     }
@@ -270,8 +273,22 @@ bool val_narrow_in_place(Value& v, std::string_view piece, int refs) {
     c->skip = static_cast<std::int32_t>(from);
     t->len = static_cast<std::int32_t>(from + piece.size());
     t->value[t->len] = '\0';
+    const std::uint8_t cased = c->cased;  // a part of a text in one case is in that case
     text_changed(c);
+    c->cased = cased;
     return true;
+}
+
+void val_mark_cased(Value& v, std::uint8_t fold) {
+    if (ValueCell* c = v.cell()) {
+        c->cased = fold;
+        c->cased_gen = char_case_generation();
+    }
+}
+
+bool val_is_cased(const Value& v, std::uint8_t fold) {
+    const ValueCell* c = v.cell();
+    return c && c->cased == fold && c->cased_gen == char_case_generation();
 }
 
 Value val_as_cell(Interpreter& interp, const Value& v) {

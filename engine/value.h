@@ -27,7 +27,15 @@ struct ValueCell {
     StrPtr store;
     DecimalNumber* number = nullptr;  // the text as a decimal number, once a long one was read (owned)
     std::int32_t skip = 0;
+    // kCasedUpper or kCasedLower when the text is known to be its own upper
+    // (lower) case under the case tables of generation `cased_gen`: PARSE
+    // UPPER (LOWER) of such a value needs no converted copy. Text changes
+    // clear it; cutting the value from its front keeps it.
+    std::uint8_t cased = 0;
+    std::uint16_t cased_gen = 0;
 };
+
+enum : std::uint8_t { kCasedUpper = 1, kCasedLower = 2 };
 
 enum : std::uint8_t { kNumUnknown = 0, kNumNot = 1, kNumInt = 2 };
 
@@ -109,6 +117,11 @@ private:
     std::uintptr_t w_ = kNoneWord;
 };
 static_assert(sizeof(Value) == sizeof(std::uintptr_t));
+
+// Records that the text of `v` (a cell) is in the case `fold` (kCasedUpper
+// or kCasedLower); val_is_cased tells whether that is known.
+void val_mark_cased(Value& v, std::uint8_t fold);
+bool val_is_cased(const Value& v, std::uint8_t fold);
 
 // Makes `v` the part of its own text that `piece` views, in place, when its
 // cell is held by exactly `refs` references (v among them), the piece lies in

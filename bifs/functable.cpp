@@ -420,14 +420,14 @@ std::int32_t bif_whole(Interpreter& interp, const ArgumentList& args, int i, int
     return v;
 }
 
-std::int32_t bif_nonnegative(Interpreter& interp, const ArgumentList& args, int i) {
-    std::int32_t v = bif_whole(interp, args, i, 12);
+std::int32_t bif_nonnegative(Interpreter& interp, const ArgumentList& args, int i, int not_whole) {
+    std::int32_t v = bif_whole(interp, args, i, not_whole);
     if (v < 0) bif_raise_arg(interp, 13, args, i);
     return v;
 }
 
-std::int32_t bif_positive(Interpreter& interp, const ArgumentList& args, int i) {
-    std::int32_t v = bif_whole(interp, args, i, 12);
+std::int32_t bif_positive(Interpreter& interp, const ArgumentList& args, int i, int not_whole) {
+    std::int32_t v = bif_whole(interp, args, i, not_whole);
     if (v < 1) bif_raise_arg(interp, 14, args, i);
     return v;
 }

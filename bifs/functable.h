@@ -145,10 +145,10 @@ void bif_check_count(Interpreter& interp, const ArgumentList& args, int min, int
 // bif_whole: a signed 32-bit whole number; otherwise 40.`subnumber`
 // (subnumber 0: error 26.0 "Invalid whole number").
 std::int32_t bif_whole(Interpreter& interp, const ArgumentList& args, int i, int subnumber);
-// 0 or more: not whole 40.12, negative 40.13.
-std::int32_t bif_nonnegative(Interpreter& interp, const ArgumentList& args, int i);
-// 1 or more: not whole 40.12, below 1 40.14.
-std::int32_t bif_positive(Interpreter& interp, const ArgumentList& args, int i);
+// 0 or more: not whole 40.`not_whole` (12 unless given), negative 40.13.
+std::int32_t bif_nonnegative(Interpreter& interp, const ArgumentList& args, int i, int not_whole = 12);
+// 1 or more: not whole 40.`not_whole` (12 unless given), below 1 40.14.
+std::int32_t bif_positive(Interpreter& interp, const ArgumentList& args, int i, int not_whole = 12);
 // As above, giving `dflt` when argument i is omitted.
 std::int32_t bif_nonnegative_or(Interpreter& interp, const ArgumentList& args, int i, std::int32_t dflt);
 std::int32_t bif_positive_or(Interpreter& interp, const ArgumentList& args, int i, std::int32_t dflt);

@@ -32,9 +32,7 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
 // the names (checked below when this file is compiled):
 //   X(NAME, family, handler, option, forms)
 // family:  the module the handler lives in (BifFamily).
-// handler: the function; bif_unavailable (error 43.1) while its family has
-//          not built it. A family that builds a function declares its
-//          handler in bifs/<family>.h and puts it in place of the stand-in.
+// handler: the function, declared in the header of its family (bifs/<family>.h).
 // option:  kBifAlways, or the option that enables the function.
 // forms:   NONE, or FORMS(fast, piece, text), each a handler or nullptr.
 #define TOLMAR_FUNCTION_ROWS(X) \
@@ -307,10 +305,6 @@ void bif_init(Interpreter& interp) {
     auto now = static_cast<std::uint32_t>(std::time(nullptr));
     auto pid = static_cast<std::uint32_t>(getpid());
     interp.bifs->random_state = (now + pid) % 86400u;
-}
-
-StrPtr bif_unavailable(Interpreter& interp, const ArgumentList& args) {
-    raise_error(interp, 43, 1, {args.name});
 }
 
 // ---- Checks and converters ----

@@ -100,9 +100,6 @@ StrPtr bif_call(Interpreter& interp, const BifEntry& entry, ArgumentList& args,
 // "(internal)" outside a built-in call.
 const char* bif_name_in_progress(Interpreter& interp);
 
-// Stand-in handler of the rows whose functions are not built yet: raises
-// error 43.1 with the function's name, as for a routine that is not found.
-StrPtr bif_unavailable(Interpreter& interp, const ArgumentList& args);
 
 // The translation table of TRANSLATE's last call with tables (bifs/strings),
 // made again only when its tables change.

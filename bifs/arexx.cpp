@@ -73,20 +73,6 @@ ArexxState& state(Interpreter& interp) {
 
 StrPtr make(Interpreter& interp, Bytes s) { return str_make(interp, s.data(), static_cast<std::int64_t>(s.size())); }
 
-// A whole number that is a count of at least 1: not whole 40.11, below 1 40.14.
-std::int32_t count_arg(Interpreter& interp, const ArgumentList& args, int i) {
-    std::int32_t v = bif_whole(interp, args, i, 11);
-    if (v < 1) bif_raise_arg(interp, 14, args, i);
-    return v;
-}
-
-// A whole number that is zero or more: not whole 40.11, negative 40.13.
-std::int32_t size_arg(Interpreter& interp, const ArgumentList& args, int i) {
-    std::int32_t v = bif_whole(interp, args, i, 11);
-    if (v < 0) bif_raise_arg(interp, 13, args, i);
-    return v;
-}
-
 // An option letter of the extension letters `letters`, `dflt` when the
 // argument is omitted or empty.
 char mode_arg(Interpreter& interp, const ArgumentList& args, int i, const char* letters, char dflt) {
@@ -170,7 +156,7 @@ StrPtr write_bytes(Interpreter& interp, const ArgumentList& args, bool line) {
 // of its character and its mask.
 void bit_position(Interpreter& interp, const ArgumentList& args, std::size_t* index, unsigned char* mask) {
     bif_check_count(interp, args, 2, 2);
-    std::int32_t n = size_arg(interp, args, 2);
+    std::int32_t n = bif_nonnegative(interp, args, 2, 11);
     std::size_t len = args.view(1).size();
     std::size_t byte = static_cast<std::size_t>(n) / 8;
     if (byte >= len) raise_error(interp, 40, 0);
@@ -240,7 +226,7 @@ std::int32_t export_bytes(Interpreter& interp, const ArgumentList& args, StrPtr*
     if (args.view(1).empty()) raise_error(interp, 40, 21, {args.name, 1});
     std::uint32_t address = address_arg(interp, args, 1);
     Bytes s = args.view(2);
-    std::int64_t length = args.has(3) ? size_arg(interp, args, 3) : static_cast<std::int64_t>(s.size());
+    std::int64_t length = args.has(3) ? bif_nonnegative(interp, args, 3, 11) : static_cast<std::int64_t>(s.size());
     unsigned char pad = args.view(4).empty() ? 0 : static_cast<unsigned char>(args.view(4)[0]);
     std::uint32_t off = 0;
     MemoryBlock& b = block_at(interp, address, static_cast<std::uint64_t>(length), &off);
@@ -324,7 +310,7 @@ StrPtr bif_writeln(Interpreter& interp, const ArgumentList& args) { return write
 StrPtr bif_readch(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 1, 2);
     FileSlot& f = open_file(interp, args);
-    std::int64_t want = args.has(2) ? count_arg(interp, args, 2) : 1;
+    std::int64_t want = args.has(2) ? bif_positive(interp, args, 2, 11) : 1;
     before_read(f);
     // Read in pieces: a huge length costs only what the file holds.
     std::string got;
@@ -548,7 +534,7 @@ StrPtr bif_randu(Interpreter& interp, const ArgumentList& args) {
 
 StrPtr bif_getspace(Interpreter& interp, const ArgumentList& args) {
     bif_check_count(interp, args, 1, 1);
-    std::int32_t size = count_arg(interp, args, 1);
+    std::int32_t size = bif_positive(interp, args, 1, 11);
     ArexxState& st = state(interp);
     std::uint64_t at = place_block(st, static_cast<std::uint64_t>(size));
     if (at == 0) raise_error(interp, 5, 0);
@@ -578,7 +564,7 @@ StrPtr bif_import(Interpreter& interp, const ArgumentList& args) {
     std::uint32_t address = address_arg(interp, args, 1);
     std::uint32_t off = 0;
     if (args.has(2)) {
-        std::int32_t length = count_arg(interp, args, 2);
+        std::int32_t length = bif_positive(interp, args, 2, 11);
         MemoryBlock& b = block_at(interp, address, static_cast<std::uint64_t>(length), &off);
         return str_make(interp, reinterpret_cast<const char*>(b.bytes.get() + off), length);
     }

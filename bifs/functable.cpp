@@ -32,9 +32,7 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
 // the names (checked below when this file is compiled):
 //   X(NAME, family, handler, option, forms)
 // family:  the module the handler lives in (BifFamily).
-// handler: the function; bif_unavailable (error 43.1) while its family has
-//          not built it. A family that builds a function declares its
-//          handler in bifs/<family>.h and puts it in place of the stand-in.
+// handler: the function, declared in the header of its family (bifs/<family>.h).
 // option:  kBifAlways, or the option that enables the function.
 // forms:   NONE, or FORMS(fast, piece, text), each a handler or nullptr.
 #define TOLMAR_FUNCTION_ROWS(X) \
@@ -309,10 +307,6 @@ void bif_init(Interpreter& interp) {
     interp.bifs->random_state = (now + pid) % 86400u;
 }
 
-StrPtr bif_unavailable(Interpreter& interp, const ArgumentList& args) {
-    raise_error(interp, 43, 1, {args.name});
-}
-
 // ---- Checks and converters ----
 
 void bif_raise_arg(Interpreter& interp, int subnumber, const ArgumentList& args, int i) {
@@ -420,14 +414,14 @@ std::int32_t bif_whole(Interpreter& interp, const ArgumentList& args, int i, int
     return v;
 }
 
-std::int32_t bif_nonnegative(Interpreter& interp, const ArgumentList& args, int i) {
-    std::int32_t v = bif_whole(interp, args, i, 12);
+std::int32_t bif_nonnegative(Interpreter& interp, const ArgumentList& args, int i, int not_whole) {
+    std::int32_t v = bif_whole(interp, args, i, not_whole);
     if (v < 0) bif_raise_arg(interp, 13, args, i);
     return v;
 }
 
-std::int32_t bif_positive(Interpreter& interp, const ArgumentList& args, int i) {
-    std::int32_t v = bif_whole(interp, args, i, 12);
+std::int32_t bif_positive(Interpreter& interp, const ArgumentList& args, int i, int not_whole) {
+    std::int32_t v = bif_whole(interp, args, i, not_whole);
     if (v < 1) bif_raise_arg(interp, 14, args, i);
     return v;
 }

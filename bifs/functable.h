@@ -100,9 +100,6 @@ StrPtr bif_call(Interpreter& interp, const BifEntry& entry, ArgumentList& args,
 // "(internal)" outside a built-in call.
 const char* bif_name_in_progress(Interpreter& interp);
 
-// Stand-in handler of the rows whose functions are not built yet: raises
-// error 43.1 with the function's name, as for a routine that is not found.
-StrPtr bif_unavailable(Interpreter& interp, const ArgumentList& args);
 
 // The translation table of TRANSLATE's last call with tables (bifs/strings),
 // made again only when its tables change.
@@ -145,10 +142,10 @@ void bif_check_count(Interpreter& interp, const ArgumentList& args, int min, int
 // bif_whole: a signed 32-bit whole number; otherwise 40.`subnumber`
 // (subnumber 0: error 26.0 "Invalid whole number").
 std::int32_t bif_whole(Interpreter& interp, const ArgumentList& args, int i, int subnumber);
-// 0 or more: not whole 40.12, negative 40.13.
-std::int32_t bif_nonnegative(Interpreter& interp, const ArgumentList& args, int i);
-// 1 or more: not whole 40.12, below 1 40.14.
-std::int32_t bif_positive(Interpreter& interp, const ArgumentList& args, int i);
+// 0 or more: not whole 40.`not_whole` (12 unless given), negative 40.13.
+std::int32_t bif_nonnegative(Interpreter& interp, const ArgumentList& args, int i, int not_whole = 12);
+// 1 or more: not whole 40.`not_whole` (12 unless given), below 1 40.14.
+std::int32_t bif_positive(Interpreter& interp, const ArgumentList& args, int i, int not_whole = 12);
 // As above, giving `dflt` when argument i is omitted.
 std::int32_t bif_nonnegative_or(Interpreter& interp, const ArgumentList& args, int i, std::int32_t dflt);
 std::int32_t bif_positive_or(Interpreter& interp, const ArgumentList& args, int i, std::int32_t dflt);

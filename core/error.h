@@ -120,7 +120,7 @@ void error_reset_language(Interpreter& interp);
 //
 // raise_error needs the engine for a few steps. Each engine module installs
 // its own function at start-up by assigning the field, for example
-//     error_hooks().traceback = &trace_write_traceback;
+//     error_hooks().traceback = &print_traceback;
 // A null field does nothing (or gives the stated default).
 //
 // The line reported is the parse_line hook's while a parse runs, otherwise

@@ -225,7 +225,9 @@ void arexx_init(Interpreter& interp);      // ARexx-compatible functions
 //   g_interp (core/interp_state.cpp)  the process's interpreter itself.
 //   error_hooks() (core/error)  the hooks the subsystems install at start-up:
 //                              one set for the one interpreter; so is the
-//                              NOTREADY hook (cond_set_notready_hook).
+//                              NOTREADY hook (cond_set_notready_hook) and
+//                              the step hook (cond_set_step_hook) of
+//                              engine/conditions.
 //   g_tables (core/strings)    the character classes and cases of the
 //                              process's locale (setlocale is per process).
 //   g_var_current, g_sigl_dotted (engine/variables)  the current pool's access
@@ -251,6 +253,12 @@ void arexx_init(Interpreter& interp);      // ARexx-compatible functions
 //                              made outside any procedure level.
 //   main_program (core/main)   the main program's record, kept for exit
 //                              handlers.
+//   g_owner (streams/records)  the interpreter whose streams the process's
+//                              exit handler flushes (stream_flush_at_exit).
+//   g_forward_signal, g_running_child, g_wait_mask, g_interrupts_blocked
+//                              (host/osops)  the interrupt to pass on to the
+//                              running command, its pid and the signal mask
+//                              waited with: read by a signal handler.
 
 // Set by the signal handlers; the clause loop turns it into HALT.
 extern volatile std::sig_atomic_t g_noted_signal;

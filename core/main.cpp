@@ -492,6 +492,7 @@ int run_interpreter(int argc, char** argv) {
     ProgramInfo& program = *main_program;
     program.input_file.reset();
     interp.program = &program;
+    interp.current_node = nullptr;  // no clause has run yet (a run before this one may have left its last)
     seam_create_first_frame(interp, program);
     program.trace_forced = false;
     program.has_exit_jump = true;

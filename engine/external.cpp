@@ -71,9 +71,9 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-bool stamp_of(const std::string& path, FileStamp& out) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+// Fills `out` from a stat result; false unless it describes a regular file.
+bool stamp_from(const struct stat& st, FileStamp& out) {
+    if (!S_ISREG(st.st_mode)) return false;
     out.device = st.st_dev;
     out.inode = st.st_ino;
     out.mtime_sec = static_cast<std::int64_t>(st.st_mtim.tv_sec);
@@ -82,15 +82,14 @@ bool stamp_of(const std::string& path, FileStamp& out) {
     return true;
 }
 
+bool stamp_of(const std::string& path, FileStamp& out) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && stamp_from(st, out);
+}
+
 bool stamp_of_file(std::FILE* f, FileStamp& out) {
     struct stat st;
-    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    out.device = st.st_dev;
-    out.inode = st.st_ino;
-    out.mtime_sec = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-    out.mtime_nsec = st.st_mtim.tv_nsec;
-    out.size = static_cast<std::int64_t>(st.st_size);
-    return true;
+    return ::fstat(fileno(f), &st) == 0 && stamp_from(st, out);
 }
 
 // The inputs of the program search: when they are unchanged, the same

@@ -67,15 +67,6 @@ TEST(FunctionTable, RememberOnlyUngatedOrUnderCacheext) {
     EXPECT_TRUE(remember);
 }
 
-TEST(FunctionTable, FunctionsNotBuiltRaiseRoutineNotFound) {
-    std::uint32_t all = ~0u & ~opt_bit(OPT_STRICT_ANSI);
-    for (int k = 0; k < bif_table_size(); ++k) {
-        const BifEntry& row = bif_table()[k];
-        if (row.handler != bif_unavailable) continue;
-        EXPECT_EQ(call(row.name, {"x"}, all), std::string("error 43.1: Could not find routine \"") + row.name + "\"");
-    }
-}
-
 TEST(FunctionTable, NameInProgress) {
     EXPECT_STREQ(bif_name_in_progress(bif_test::interp()), "(internal)");
 }

@@ -205,4 +205,28 @@ TEST(OwnExecutable, FromProc) {
     EXPECT_TRUE(fs::exists(self));
 }
 
+// Programs run one after the other in one process (as the fuzzing programs
+// do): a syntax error in the third is reported without looking at the first
+// program's last clause, whose tree went with the second (empty) program.
+TEST(MainRun, LaterProgramsDoNotSeeEarlierOnes) {
+    fs::path dir = fs::temp_directory_path() / ("tolmar-main-run-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "first.rexx") << "x = 1\ny = x + 1\n";
+    std::ofstream(dir / "empty.rexx") << "/* nothing */\n";
+    std::ofstream(dir / "third.rexx") << "say 1 +\n";
+    std::string first = (dir / "first.rexx").string(), empty = (dir / "empty.rexx").string(),
+                third = (dir / "third.rexx").string();
+    char arg0[] = "rexx";
+    char* argv1[] = {arg0, first.data(), nullptr};
+    char* argv2[] = {arg0, empty.data(), nullptr};
+    char* argv3[] = {arg0, third.data(), nullptr};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(main_run(2, argv1), 0);
+    EXPECT_EQ(main_run(2, argv2), 0);
+    EXPECT_NE(main_run(2, argv3), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("third.rexx"), std::string::npos) << err;
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -39,7 +39,11 @@ setup[concat_abut]="s = ''"
 body[concat_abut]="do i = 1 to n; s = s'x'i; end"
 setup[concat_compound]="s = ''"
 body[concat_compound]="do i = 1 to n; s ||= 'f' || i; end"
-order="parse_words parse_pattern parse_position parse_value parse_upper parse_lower_pattern concat_chain concat_blank concat_abut concat_compound"
+setup[concat_stem]="s.1 = ''"
+body[concat_stem]="do i = 1 to n; s.1 = s.1 || i; end"
+setup[concat_stem_var]="k = 7; s.k = ''"
+body[concat_stem_var]="do i = 1 to n; s.k = s.k i; end"
+order="parse_words parse_pattern parse_position parse_value parse_upper parse_lower_pattern concat_chain concat_blank concat_abut concat_compound concat_stem concat_stem_var"
 [ $# -gt 0 ] && order="$*"
 
 for idiom in $order; do

@@ -665,8 +665,32 @@ const ParseNode* chain_start(const ParseNode& e) {
 }
 }  // namespace
 
+namespace {
+// s.i = s.i || x: the compound's own value is appended to in place when
+// nothing else holds it. The target's tail is found again after the right
+// operand ran, and only the very value read on the left is changed.
+bool assign_append_compound(Interpreter& interp, const ParseNode& target, const ParseNode& e) {
+    const Value* lp = var_peek_slot(interp, *e.child[0]);
+    if (!lp || !lp->cell()) return false;  // unset, or a number held directly
+    const bool blank = e.kind == NK_CONCAT_BLANK;
+    Value a = *lp;
+    Value b = expr_evaluate(interp, e.child[1]);
+    IntText tb;
+    std::string_view bt = val_text(b, tb);
+    Value* now = var_compound_own_slot(interp, target);
+    if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
+        a.reset();
+        if (val_append_in_place(interp, *now, bt, blank)) return true;
+        a = *now;
+    }
+    var_set(interp, target, concat(interp, a, b, blank));
+    return true;
+}
+}  // namespace
+
 bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& e) {
     if ((e.kind != NK_CONCAT && e.kind != NK_CONCAT_BLANK) || trace_intermediates_on(interp)) return false;
+    if (target.kind == NK_COMPOUND) return e.child[0] && assign_append_compound(interp, target, e);
     const ParseNode* left = chain_start(e);
     if (!left || left->kind != NK_SYMBOL || left->name_view() != target.name_view()) return false;
     Value* slot = var_cached_slot(*left);

@@ -37,6 +37,8 @@ NodeKind assignment_kind(const ParseNode& n) {
     const ParseNode* e = n.child[1];
     if (!e) return n.kind;
     if (target.kind == NK_COMPOUND) {
+        if ((e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) && e->child[0] && same_compound(target, *e->child[0]))
+            return NK_ASSIGN_APPEND;
         const bool update = expr_is_arith(e->kind) && e->kind != NK_NEGATE && e->kind != NK_PLUS && e->child[0] &&
                             same_compound(target, *e->child[0]);
         return update ? NK_ASSIGN_UPDATE : NK_ASSIGN_COMPOUND;

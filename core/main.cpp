@@ -492,7 +492,11 @@ int run_interpreter(int argc, char** argv) {
     ProgramInfo& program = *main_program;
     program.input_file.reset();
     interp.program = &program;
-    interp.current_node = nullptr;  // no clause has run yet (a run before this one may have left its last)
+    // A run before this one in the same process may have left its last
+    // clause, or its program file open when a syntax error ended it.
+    interp.current_node = nullptr;
+    if (program.input) std::fclose(program.input);
+    program.input = nullptr;
     seam_create_first_frame(interp, program);
     program.trace_forced = false;
     program.has_exit_jump = true;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -207,7 +208,8 @@ TEST(OwnExecutable, FromProc) {
 
 // Programs run one after the other in one process (as the fuzzing programs
 // do): a syntax error in the third is reported without looking at the first
-// program's last clause, whose tree went with the second (empty) program.
+// program's last clause, whose tree went with the second (empty) program,
+// and the file of a program that failed to parse does not stay open.
 TEST(MainRun, LaterProgramsDoNotSeeEarlierOnes) {
     fs::path dir = fs::temp_directory_path() / ("tolmar-main-run-" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -224,6 +226,13 @@ TEST(MainRun, LaterProgramsDoNotSeeEarlierOnes) {
     EXPECT_EQ(main_run(2, argv1), 0);
     EXPECT_EQ(main_run(2, argv2), 0);
     EXPECT_NE(main_run(2, argv3), 0);
+    // a syntax error leaves no program file open for the next run
+    auto open_descriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    auto before = open_descriptors();
+    for (int k = 0; k < 20; ++k) main_run(2, argv3);
+    EXPECT_EQ(open_descriptors(), before);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("third.rexx"), std::string::npos) << err;
     fs::remove_all(dir);

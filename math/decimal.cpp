@@ -376,7 +376,7 @@ void limbs_sub_into(u32* r, std::size_t rn, const u32* x, std::size_t xn) {
 constexpr std::size_t kKaratsubaLimbs = 64;
 // From this many limbs in the shorter operand on, products go through the
 // number-theoretic transform (math/ntt).
-constexpr std::size_t kNttLimbs = 1000;
+constexpr std::size_t kNttLimbs = 600;
 
 void ntt_poll(void* ctx, u64 work) { static_cast<Poll*>(ctx)->add(work); }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -37,9 +38,9 @@ std::vector<u32> school(const std::vector<u32>& a, const std::vector<u32>& b) {
     return r;
 }
 
-std::vector<u32> ntt(const std::vector<u32>& a, const std::vector<u32>& b, NttWork& w) {
+std::vector<u32> ntt(const std::vector<u32>& a, const std::vector<u32>& b, NttWork& w, int width = 0) {
     std::vector<u32> r(a.size() + b.size(), 12345u);  // overwritten, not added to
-    ntt_multiply(w, a.data(), a.size(), b.data(), b.size(), r.data(), nullptr, nullptr);
+    ntt_multiply(w, a.data(), a.size(), b.data(), b.size(), r.data(), nullptr, nullptr, width);
     return r;
 }
 
@@ -71,7 +72,8 @@ TEST(Ntt, ArithmeticModuloThePrime) {
 
 // Random limbs, and limbs of all nines (the largest coefficients and the
 // longest carries), at lengths that put the product just below, at and just
-// above a power of two of coefficients; squares take their own path.
+// above a power of two (or three times one) of coefficients, with
+// coefficients of every width; squares take their own path.
 TEST(Ntt, ProductsMatchSchoolbook) {
     std::mt19937_64 rng(99);
     NttWork w;
@@ -82,22 +84,32 @@ TEST(Ntt, ProductsMatchSchoolbook) {
         if (kind == 0 && v.back() == 0) v.back() = 1;
         return v;
     };
-    const std::size_t sizes[][2] = {{1, 1},     {1, 2},     {2, 2},     {3, 1},     {5, 7},     {10, 11},
-                                    {21, 22},   {43, 42},   {85, 86},   {171, 170}, {341, 342}, {683, 682},
-                                    {1365, 1366}, {700, 5},  {2000, 3},  {1000, 1},  {999, 1001}, {64, 64}};
+    const std::size_t sizes[][2] = {{1, 1},     {1, 2},      {2, 2},     {3, 1},     {5, 7},      {10, 11},
+                                    {21, 22},   {43, 42},    {85, 86},   {171, 170}, {341, 342},  {683, 682},
+                                    {1365, 1366}, {700, 5},  {2000, 3},  {1000, 1},  {999, 1001}, {64, 64},
+                                    {512, 511}, {170, 171},  {255, 256}, {1638, 1640}};
     for (const auto& sz : sizes) {
         for (int kind = 0; kind < 3; ++kind) {
             std::vector<u32> a = limbs(sz[0], kind), b = limbs(sz[1], (kind + 1) % 3);
-            ASSERT_EQ(ntt(a, b, w), school(a, b)) << sz[0] << " x " << sz[1] << " kind " << kind;
-            ASSERT_EQ(ntt(a, a, w), school(a, a)) << sz[0] << " squared, kind " << kind;
+            std::vector<u32> ab = school(a, b), aa = school(a, a);
+            for (int width : {0, 6, 7, 8}) {
+                // (eight-digit coefficients are exact up to 1,639 limbs)
+                if (width != 8 || std::min(sz[0], sz[1]) <= 1639) {
+                    ASSERT_EQ(ntt(a, b, w, width), ab) << sz[0] << " x " << sz[1] << " kind " << kind << " width " << width;
+                }
+                if (width != 8 || sz[0] <= 1639) {
+                    ASSERT_EQ(ntt(a, a, w, width), aa) << sz[0] << " squared, kind " << kind << " width " << width;
+                }
+            }
         }
     }
     // Random lengths, in both orders.
     for (int i = 0; i < 40; ++i) {
         std::size_t na = 1 + rng() % 1500, nb = 1 + rng() % 300;
         std::vector<u32> a = limbs(na, static_cast<int>(rng() % 3)), b = limbs(nb, static_cast<int>(rng() % 3));
-        ASSERT_EQ(ntt(a, b, w), school(a, b)) << na << " x " << nb;
-        ASSERT_EQ(ntt(b, a, w), school(a, b)) << nb << " x " << na;
+        int width = 6 + i % 3;
+        ASSERT_EQ(ntt(a, b, w, width), school(a, b)) << na << " x " << nb << " width " << width;
+        ASSERT_EQ(ntt(b, a, w, width), school(a, b)) << nb << " x " << na << " width " << width;
     }
 }
 

@@ -1459,7 +1459,9 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             break;
         case NK_ASSIGN:
         case NK_ASSIGN_NUMERIC:
-            assign_general(interp, n);
+            // (a chain that starts with its own target appends in place,
+            // quickened or not)
+            if (!n.child[1] || !expr_assign_append(interp, *n.child[0], *n.child[1])) assign_general(interp, n);
             break;
         case NK_ASSIGN_ARITH:
             assign_arith(interp, n);

@@ -21,38 +21,20 @@ bool is_call(const ParseNode* c) {
 
 bool is_literal(const ParseNode* c) { return c && (c->kind == NK_CONSTANT || c->kind == NK_CONSTANT_NUM); }
 
-// Whether two compound nodes name the same variable whatever the values of
-// their tail symbols: the same stem and the same tail parts.
-bool same_compound(const ParseNode& a, const ParseNode& b) {
-    if (a.kind != NK_COMPOUND || b.kind != NK_COMPOUND || a.name_view() != b.name_view()) return false;
-    const ParseNode* x = a.child[0];
-    const ParseNode* y = b.child[0];
-    for (; x && y; x = x->child[0], y = y->child[0])
-        if (x->kind != y->kind || x->name_view() != y->name_view()) return false;
-    return !x && !y;
-}
-
 NodeKind assignment_kind(const ParseNode& n) {
     const ParseNode& target = *n.child[0];
     const ParseNode* e = n.child[1];
     if (!e) return n.kind;
+    if (expr_starts_with_target(target, *e)) return NK_ASSIGN_APPEND;
     if (target.kind == NK_COMPOUND) {
-        if ((e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) && e->child[0] && same_compound(target, *e->child[0]))
-            return NK_ASSIGN_APPEND;
         const bool update = expr_is_arith(e->kind) && e->kind != NK_NEGATE && e->kind != NK_PLUS && e->child[0] &&
-                            same_compound(target, *e->child[0]);
+                            expr_same_compound(target, *e->child[0]);
         return update ? NK_ASSIGN_UPDATE : NK_ASSIGN_COMPOUND;
     }
     if (target.kind != NK_SYMBOL) return n.kind;
     // (an operand that is a function call never lets the whole-number tree through)
     if (expr_is_arith(e->kind) && !is_call(e->child[0]) && !is_call(e->child[1])) return NK_ASSIGN_ARITH;
     if (e->kind == NK_SYMBOL || e->kind == NK_COMPOUND || is_literal(e)) return NK_ASSIGN_LEAF;
-    if (e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) {
-        // (a chain of any length that starts with the target itself)
-        const ParseNode* left = e;
-        while (left && (left->kind == NK_CONCAT || left->kind == NK_CONCAT_BLANK)) left = left->child[0];
-        if (left && left->kind == NK_SYMBOL && left->name_view() == target.name_view()) return NK_ASSIGN_APPEND;
-    }
     return n.kind;
 }
 

@@ -604,51 +604,86 @@ const ParseNode* chain_start(const ParseNode& e) {
 }
 
 // The right operands of a concatenation chain, evaluated left to right, and
-// their texts; a chain of kInline operators or fewer keeps them here.
-struct ChainOperands {
-    static constexpr int kInline = 8;
-    const ParseNode* inline_ops[kInline];
-    Value inline_v[kInline];
-    IntText inline_it[kInline];
-    std::string_view inline_t[kInline];
-    std::vector<const ParseNode*> more_ops;  // (a longer chain)
-    std::vector<Value> more_v;
-    std::vector<IntText> more_it;
-    std::vector<std::string_view> more_t;
-    const ParseNode** ops = inline_ops;  // the operators, innermost first
-    std::string_view* t = inline_t;
-    CallText ct;  // a lone right operand that is a piece of a built-in's result
+// their texts; a chain of kInline operators or fewer keeps them here, the
+// values made only for the operators there are.
+class ChainOperands {
+public:
+    static constexpr int kInline = 16;
     int k = 0;
     std::int64_t add = 0;  // the bytes the chain appends
 
     ChainOperands(Interpreter& interp, const ParseNode& e) {
         for (const ParseNode* p = &e; is_concat(p); p = p->child[0]) ++k;
-        Value* v = inline_v;
-        IntText* it = inline_it;
         if (k > kInline) {
-            more_ops.resize(static_cast<std::size_t>(k));
-            more_v.resize(static_cast<std::size_t>(k));
-            more_it = std::vector<IntText>(static_cast<std::size_t>(k));
-            more_t.resize(static_cast<std::size_t>(k));
-            ops = more_ops.data();
-            v = more_v.data();
-            it = more_it.data();
-            t = more_t.data();
+            more_ops_.resize(static_cast<std::size_t>(k));
+            more_v_.resize(static_cast<std::size_t>(k));
+            more_it_ = std::vector<IntText>(static_cast<std::size_t>(k));
+            more_t_.resize(static_cast<std::size_t>(k));
+            ops_ = more_ops_.data();
+            v_ = more_v_.data();
+            it_ = more_it_.data();
+            t_ = more_t_.data();
+        } else {
+            v_ = reinterpret_cast<Value*>(raw_v_);
+            it_ = reinterpret_cast<IntText*>(raw_it_);
         }
         int j = k;
-        for (const ParseNode* p = &e; is_concat(p); p = p->child[0]) ops[--j] = p;
+        for (const ParseNode* p = &e; is_concat(p); p = p->child[0]) ops_[--j] = p;
         for (j = 0; j < k; ++j) {
-            const ParseNode* r = ops[j]->child[1];
-            if (k == 1 && has_piece_form(r) && call_text(interp, *r, ct)) {
-                t[j] = ct.text;  // (appended without making its value)
-            } else {
-                v[j] = expr_evaluate(interp, r);
-                t[j] = val_text(v[j], it[j]);
+            const ParseNode* r = ops_[j]->child[1];
+            if (k <= kInline) {
+                new (&v_[j]) Value();
+                made_ = j + 1;
             }
-            add += static_cast<std::int64_t>(t[j].size()) + (blank(j) ? 1 : 0);
+            Value& v = v_[j];
+            if (k == 1 && has_piece_form(r) && call_text(interp, *r, ct_)) {
+                t_[j] = ct_.text;  // (appended without making its value)
+            } else {
+                v = operand(interp, r);
+                if (v.is_int()) {
+                    new (&it_[j]) IntText(v.int_value());
+                    t_[j] = it_[j].view;
+                } else {
+                    t_[j] = v.has_value() ? val_cell_text(*v.cell()) : std::string_view();
+                }
+            }
+            add += static_cast<std::int64_t>(t_[j].size()) + (blank(j) ? 1 : 0);
         }
     }
-    bool blank(int j) const { return ops[j]->kind == NK_CONCAT_BLANK; }
+    ~ChainOperands() {
+        if (k <= kInline)
+            for (int j = 0; j < made_; ++j) v_[j].~Value();
+    }
+    ChainOperands(const ChainOperands&) = delete;
+    ChainOperands& operator=(const ChainOperands&) = delete;
+
+    bool blank(int j) const { return ops_[j]->kind == NK_CONCAT_BLANK; }
+    std::string_view text(int j) const { return t_[j]; }
+    // Writes the operands, each after its blank, from `out` on; returns the end.
+    char* write(char* out) const {
+        for (int j = 0; j < k; ++j) {
+            if (blank(j)) *out++ = ' ';
+            if (!t_[j].empty()) std::memcpy(out, t_[j].data(), t_[j].size());
+            out += t_[j].size();
+        }
+        return out;
+    }
+
+private:
+    const ParseNode* inline_ops_[kInline];
+    std::string_view inline_t_[kInline];
+    alignas(Value) unsigned char raw_v_[kInline * sizeof(Value)];
+    alignas(IntText) unsigned char raw_it_[kInline * sizeof(IntText)];
+    const ParseNode** ops_ = inline_ops_;  // the operators, innermost first
+    std::string_view* t_ = inline_t_;
+    Value* v_ = nullptr;
+    IntText* it_ = nullptr;
+    int made_ = 0;  // values constructed in raw_v_
+    CallText ct_;  // a lone right operand that is a piece of a built-in's result
+    std::vector<const ParseNode*> more_ops_;  // (a longer chain)
+    std::vector<Value> more_v_;
+    std::vector<IntText> more_it_;
+    std::vector<std::string_view> more_t_;
 };
 
 // target = target || e1 || e2 ... with any mix of ||, blank and abuttal:
@@ -664,24 +699,22 @@ bool assign_append_chain(Interpreter& interp, const ParseNode& target, const Par
     if (!lp || !lp->cell()) return false;  // unset, or a number held directly: the general way
     Value a = *lp;
     ChainOperands r(interp, e);
-    IntText ta;
-    std::string_view at = val_text(a, ta);
-    if (static_cast<std::int64_t>(at.size()) + r.add > kMaxStringLength) raise_error(interp, 5, 0);
+    const std::string_view at = val_cell_text(*a.cell());
+    const std::int64_t total = static_cast<std::int64_t>(at.size()) + r.add;
+    if (total > kMaxStringLength) raise_error(interp, 5, 0);
     Value* now = compound ? var_compound_own_slot(interp, target) : var_cached_slot(target);
     if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
         a.reset();
-        for (int j = 0; j < r.k; ++j) val_append_in_place(interp, *now, r.t[j], r.blank(j));
-        return true;
+        if (char* out = val_append_space(interp, *now, r.add)) {
+            r.write(out);
+            return true;
+        }
+        a = *now;
     }
-    StrPtr s(pool_get_string(interp, static_cast<std::int64_t>(at.size()) + r.add));
+    StrPtr s(pool_get_string(interp, total));
     char* out = s->value;
     if (!at.empty()) std::memcpy(out, at.data(), at.size());
-    out += at.size();
-    for (int j = 0; j < r.k; ++j) {
-        if (r.blank(j)) *out++ = ' ';
-        if (!r.t[j].empty()) std::memcpy(out, r.t[j].data(), r.t[j].size());
-        out += r.t[j].size();
-    }
+    out = r.write(out + at.size());
     s->len = static_cast<std::int32_t>(out - s->value);
     s->value[s->len] = '\0';
     Value res = val_adopt(interp, std::move(s));

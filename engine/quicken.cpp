@@ -2,7 +2,9 @@
 #include "engine/quicken.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "bifs/functable.h"
 #include "core/interp_state.h"
@@ -78,6 +80,39 @@ void quicken_call(Interpreter& interp, ParseNode& n) {
     }
 }
 
+// A WHEN condition that compares a simple variable with a literal: = with a
+// literal that is no number (and that needs no white space stripped), or ==.
+// Returns the variable's node and fills in the entry's text and strictness.
+const ParseNode* switch_test(const ParseNode* c, QuickSelect::Entry& e) {
+    if (!c || (c->kind != NK_STR_EQ && c->kind != NK_STRICT_EQ) || !c->child[0] || !c->child[1]) return nullptr;
+    const ParseNode* var = c->child[0];
+    const ParseNode* lit = c->child[1];
+    if (is_literal(var)) std::swap(var, lit);
+    if (var->kind != NK_SYMBOL || !is_literal(lit)) return nullptr;
+    e.text = lit->name_view();
+    e.strict = c->kind == NK_STRICT_EQ;
+    auto solid = [](char ch) { return ch > ' ' && ch < 0x7F; };
+    if (!e.strict && !e.text.empty() && !(solid(e.text.front()) && solid(e.text.back()))) return nullptr;
+    return var;
+}
+
+void quicken_select(ParseNode& n) {
+    auto q = std::make_unique<QuickSelect>();
+    const ParseNode* w = n.child[0];
+    for (; w && w->kind == NK_WHEN; w = w->next) {
+        QuickSelect::Entry e{w, {}, false};
+        const ParseNode* var = switch_test(w->child[0], e);
+        if (!var || (q->var && var->name_view() != q->var->name_view())) break;
+        if (!q->var) q->var = var;
+        q->normal = q->normal || !e.strict;
+        q->entries.push_back(e);
+    }
+    if (q->entries.size() < 2 || n.runtime_cache) return;
+    q->rest = w;
+    n.runtime_cache = q.release();
+    n.kind = NK_SELECT_SWITCH;
+}
+
 }  // namespace
 
 void quicken_tree(Interpreter& interp, ParseResult& tree) {
@@ -90,6 +125,7 @@ void quicken_tree(Interpreter& interp, ParseResult& tree) {
             case NK_ASSIGN:
             case NK_ASSIGN_NUMERIC: n.kind = assignment_kind(n); break;
             case NK_IF: quicken_if(n); break;
+            case NK_SELECT: quicken_select(n); break;
             case NK_FUNCTION:
             case NK_CALL:
             case NK_CALL_STRING: quicken_call(interp, n); break;

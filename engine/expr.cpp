@@ -21,6 +21,7 @@
 #include "engine/tracing.h"
 #include "front/tree.h"
 #include "math/decimal.h"
+#include "math/smalldec.h"
 
 // The evaluator's reusable scratch: argument lists for built-in and
 // external calls, and the numbers of comparisons.
@@ -176,8 +177,56 @@ Value from_decimal(Interpreter& interp, DecimalNumber& n) {
     return v;
 }
 
+// A result of the small-number path as a value: shown plainly, it keeps its
+// number; a result shown with an exponent takes the digit-string writer.
+Value small_result(Interpreter& interp, const SmallDec& r, int digits) {
+    if (sdec_is_plain(r, digits)) [[likely]] return val_from_small_dec(interp, r);
+    DecimalNumber n;
+    sdec_to_number(interp, r, n, digits);
+    return from_decimal(interp, n);
+}
+
+// Both operands as small numbers of at most `digits` digits, when the
+// small-number path is on.
+inline bool small_operands(Interpreter& interp, const Value& a, const Value& b, int digits, SmallDec& x,
+                           SmallDec& y) {
+    return val_small_dec(a, x) && val_small_dec(b, y) && sdec_digits(x.coef) <= digits &&
+           sdec_digits(y.coef) <= digits && num_fast_paths(interp);
+}
+
+// + - * / on small numbers; false when the digit-string arithmetic must do it.
+bool arith_small(Interpreter& interp, int kind, const Value& a, const Value& b, Value* out) {
+    const int d = numeric_digits(interp);
+    SmallDec x, y, r;
+    if (d > kSdecMaxDigits || !small_operands(interp, a, b, d, x, y)) return false;
+    bool ok;
+    switch (kind) {
+    case NK_ADD: ok = sdec_add(x, y, false, d, r); break;
+    case NK_SUB: ok = sdec_add(x, y, true, d, r); break;
+    case NK_MUL: ok = sdec_mul(x, y, d, r); break;
+    case NK_DIV:
+        if (y.coef == 0) raise_error(interp, 42, 3);
+        ok = sdec_div(x, y, d, r);
+        break;
+    default: return false;
+    }
+    if (!ok) return false;
+    *out = small_result(interp, r, d);
+    return true;
+}
+
+// The comparison of two small numbers of at most DIGITS - FUZZ digits,
+// which is exact; false when it does not apply.
+inline bool compare_small(Interpreter& interp, const Value& a, const Value& b, int* out) {
+    SmallDec x, y;
+    if (!small_operands(interp, a, b, numeric_digits(interp) - numeric_fuzz(interp), x, y)) return false;
+    *out = sdec_compare(x, y);
+    return true;
+}
+
 [[gnu::noinline]] Value arith_decimal(Interpreter& interp, int kind, const Value& a, const Value& b,
                     const ParseNode* ln, const ParseNode* rn) {
+    if (Value v; arith_small(interp, kind, a, b, &v)) return v;
     DecimalNumber x, y, r;
     to_decimal(interp, a, x);
     to_decimal(interp, b, y);
@@ -361,6 +410,7 @@ int compare_values(Interpreter& interp, const Value& a, const Value& b) {
     int digits = numeric_digits(interp);
     if (numeric_fuzz(interp) == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
         return x < y ? -1 : x > y ? 1 : 0;
+    if (int c; compare_small(interp, a, b, &c)) return c;
     IntText ta, tb;
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
     if (!may_be_number(sa) || !may_be_number(sb)) return compare_normal(interp, sa, sb);
@@ -584,6 +634,11 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
     Value v = expr_evaluate(interp, n.child[0]);
     std::int64_t iv;
     if (val_small_int(v, numeric_digits(interp), &iv)) return Value::of_int(n.kind == NK_NEGATE ? -iv : iv);
+    const int d = numeric_digits(interp);
+    if (SmallDec sx; d <= kSdecMaxDigits && small_operands(interp, v, v, d, sx, sx)) {
+        if (n.kind == NK_NEGATE && sx.coef) sx.neg = !sx.neg;
+        return small_result(interp, sx, d);
+    }
     DecimalNumber x, r;
     to_decimal(interp, v, x);
     if (n.kind == NK_NEGATE) num_negate(interp, x, r, n.child[0]);
@@ -788,6 +843,7 @@ int expr_num_compare(Interpreter& interp, const Value& a, const Value& b) {
     int digits = numeric_digits(interp);
     if (numeric_fuzz(interp) == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
         return x < y ? -1 : x > y ? 1 : 0;
+    if (int c; compare_small(interp, a, b, &c)) return c;
     DecimalNumber& na = scratch_left(interp);
     DecimalNumber& nb = scratch_right(interp);
     to_decimal(interp, a, na);

@@ -28,6 +28,7 @@
 #include "math/decimal.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -83,7 +84,10 @@ struct DigitPairs {
 constexpr DigitPairs kPairs;
 
 ArithmeticState& ws(Interpreter& interp) {
-    if (!interp.arithmetic) interp.arithmetic.reset(new ArithmeticState());
+    if (!interp.arithmetic) [[unlikely]] {
+        interp.arithmetic.reset(new ArithmeticState());
+        interp.arithmetic->fast_paths = std::getenv("TOLMAR_NO_FAST_NUMBERS") == nullptr;
+    }
     return *interp.arithmetic;
 }
 
@@ -1174,6 +1178,7 @@ void num_set_lostdigits_hook(Interpreter& interp, NumLostDigitsHook hook) { ws(i
 void num_set_error_hook(Interpreter& interp, NumErrorHook hook) { ws(interp).error_hook = hook; }
 void num_set_interrupt_hook(Interpreter& interp, NumInterruptHook hook) { ws(interp).interrupt = hook; }
 void num_set_fast_paths(Interpreter& interp, bool on) { ws(interp).fast_paths = on; }
+bool num_fast_paths(Interpreter& interp) { return ws(interp).fast_paths; }
 void num_set_newton_threshold(Interpreter& interp, std::size_t limbs) { ws(interp).newton_limbs = limbs; }
 std::uint64_t num_newton_divisions(Interpreter& interp) { return ws(interp).newton_done; }
 

@@ -19,7 +19,6 @@
 // routine, INTERPRET included.
 #include "engine/clauses.h"
 
-#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -781,15 +780,9 @@ void set_mn_hook(Interpreter& interp, std::string_view value) {
 // The lowest address the current thread's stack may safely reach.
 std::uintptr_t stack_floor() {
     auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-    pthread_attr_t attr;
-    void* base = nullptr;
+    std::uintptr_t low = 0;
     std::size_t size = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        pthread_attr_getstack(&attr, &base, &size);
-        pthread_attr_destroy(&attr);
-    }
-    auto low = reinterpret_cast<std::uintptr_t>(base);
-    if (!base || size == 0 || here < low || here - low > size) {
+    if (!interp_native_stack(here, low, size)) {
         struct rlimit rl;
         size = 8u << 20;
         if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) size = rl.rlim_cur;

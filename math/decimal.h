@@ -106,6 +106,11 @@ bool num_fast_paths(Interpreter& interp);
 // limbs of nine digits use the reciprocal (Newton's iteration) instead of
 // long division; 0 restores the default, a huge value switches it off.
 void num_set_newton_threshold(Interpreter& interp, std::size_t limbs);
+// Test seam: products whose shorter operand has at least `limbs` limbs of
+// nine digits use the number-theoretic transform; 0 restores the default,
+// a huge value switches it off (Karatsuba's splitting then goes on to any
+// length).
+void num_set_ntt_threshold(Interpreter& interp, std::size_t limbs);
 // How many divisions the reciprocal has completed (not handed back to long
 // division).
 std::uint64_t num_newton_divisions(Interpreter& interp);

@@ -78,13 +78,13 @@ void text_changed(ValueCell* c) {
 }
 }  // namespace
 
-bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bool blank) {
+char* val_append_space(Interpreter& interp, Value& v, std::int64_t add) {
     ValueCell* c = v.cell();
-    if (!c || c->refs != 1) return false;
+    if (!c || c->refs != 1) return nullptr;
     if (c->lazy) val_cell_write_text(*c);
     CountedString* t = c->store.get();
     std::int64_t len = t->len;
-    std::int64_t need = len + static_cast<std::int64_t>(add.size()) + (blank ? 1 : 0);
+    std::int64_t need = len + add;
     if (need - c->skip > kMaxStringLength) raise_error(interp, 5, 0);
     if (need > t->max) {
         // (the bytes the cell skips are left behind)
@@ -97,11 +97,17 @@ bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bo
         c->skip = 0;
         t = c->store.get();
     }
-    if (blank) t->value[len++] = ' ';
-    if (!add.empty()) std::memcpy(t->value + len, add.data(), add.size());
     t->len = static_cast<std::int32_t>(need);
     t->value[need] = '\0';
     text_changed(c);
+    return t->value + len;
+}
+
+bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bool blank) {
+    char* out = val_append_space(interp, v, static_cast<std::int64_t>(add.size()) + (blank ? 1 : 0));
+    if (!out) return false;
+    if (blank) *out++ = ' ';
+    if (!add.empty()) std::memcpy(out, add.data(), add.size());
     return true;
 }
 

@@ -195,6 +195,10 @@ inline std::string_view val_text(const Value& v, IntText& scratch) {
 // and the tail hash kept beside the text are forgotten. Returns false, and
 // changes nothing, when the value is not such a cell.
 bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bool blank);
+// The same for `add` bytes that the caller then writes at the place
+// returned (the text's NUL already follows them); null, changing nothing,
+// when the value is not such a cell.
+char* val_append_space(Interpreter& interp, Value& v, std::int64_t add);
 
 // A new pooled string with the bytes of the value, owned by the caller.
 StrPtr val_to_str(Interpreter& interp, const Value& v);

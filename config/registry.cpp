@@ -43,8 +43,9 @@ std::uint32_t registry_hash(std::string_view name) {
     return h;
 }
 
-void registry_init(Interpreter& interp) {
-    if (!interp.registry) interp.registry.reset(new RegistryState());
+void registry_init(Interpreter&) {
+    // The tables are made when the first entry is registered: a run that
+    // registers nothing (every run of this build) never needs them.
 }
 
 bool registry_empty(Interpreter& interp) { return !interp.registry || interp.registry->entries == 0; }

@@ -1,13 +1,14 @@
 // The interpreter record: start-up in the fixed order of the subsystems.
 #include "core/interp_state.h"
 
+#include <pthread.h>
+
+#include <cstdint>
+
 #include "core/memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <pthread.h>
 #include <sanitizer/asan_interface.h>
-
-#include <cstdint>
 #endif
 
 volatile std::sig_atomic_t g_noted_signal = 0;
@@ -49,6 +50,34 @@ Interpreter& interp_startup() {
 
 Interpreter& interp_current() { return g_interp ? *g_interp : interp_startup(); }
 
+namespace {
+std::uintptr_t g_stack_low = 0;  // the stack given by interp_set_native_stack
+std::size_t g_stack_size = 0;
+}  // namespace
+
+void interp_set_native_stack(void* low, std::size_t size) {
+    g_stack_low = size ? reinterpret_cast<std::uintptr_t>(low) : 0;
+    g_stack_size = size;
+}
+
+bool interp_native_stack(std::uintptr_t address, std::uintptr_t& low, std::size_t& size) {
+    if (g_stack_size && address >= g_stack_low && address - g_stack_low < g_stack_size) {
+        low = g_stack_low;
+        size = g_stack_size;
+        return true;
+    }
+    pthread_attr_t attr;
+    void* base = nullptr;
+    std::size_t bytes = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        pthread_attr_getstack(&attr, &base, &bytes);
+        pthread_attr_destroy(&attr);
+    }
+    low = reinterpret_cast<std::uintptr_t>(base);
+    size = bytes;
+    return base && bytes && address >= low && address - low <= bytes;
+}
+
 void process_exit(Interpreter&, int code) {
     stack_before_unwind();
     throw ProcessExit{code};
@@ -61,17 +90,12 @@ thread_local std::uintptr_t g_unwound_low = 0;  // the lowest frame a deep jump 
 
 void stack_before_unwind() {
     // the top of this thread's stack, found once per thread
-    thread_local std::uintptr_t top = [] {
-        pthread_attr_t attr;
-        void* base = nullptr;
-        std::size_t size = 0;
-        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-            pthread_attr_getstack(&attr, &base, &size);
-            pthread_attr_destroy(&attr);
-        }
-        return reinterpret_cast<std::uintptr_t>(base) + size;
-    }();
     const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) & ~std::uintptr_t(4095);
+    // the top of the stack this frame lies on
+    std::uintptr_t low = 0;
+    std::size_t size = 0;
+    interp_native_stack(here, low, size);
+    const std::uintptr_t top = low + size;
     if (here < top && top - here > (std::uintptr_t(60) << 20)) {
         __asan_unpoison_memory_region(reinterpret_cast<void*>(here), top - here);
         if (!g_unwound_low || here < g_unwound_low) g_unwound_low = here - 4096;

@@ -126,6 +126,15 @@ inline void stack_before_unwind() {}
 inline void stack_after_unwind() {}
 #endif
 
+// The native stack the interpreter runs on when the program entry gave it
+// one of its own on the current thread (not a thread of its own): its
+// lowest address and its size. A size of 0 forgets it.
+void interp_set_native_stack(void* low, std::size_t size);
+// The bounds of the native stack that `address` lies on: the one set above
+// when it holds the address, else the current thread's. False when they
+// cannot be found.
+bool interp_native_stack(std::uintptr_t address, std::uintptr_t& low, std::size_t& size);
+
 // The per-process interpreter record.
 struct Interpreter {
     // Subsystem states, created in start-up order.

@@ -1,11 +1,12 @@
 // Program start: the command line, the program search and the exit status.
 //
-// main_entry runs the whole interpreter on a thread of its own with a large
-// reserved stack, so that deep recursion in a REXX program reaches the
-// interpreter's depth limits (a REXX error) long before the native stack
-// ends. The main thread only waits for it; it blocks the interrupt signals
-// so that they are delivered to the interpreter's thread, where they
-// interrupt a waiting read.
+// main_entry runs the whole interpreter on a large reserved stack, so that
+// deep recursion in a REXX program reaches the interpreter's depth limits
+// (a REXX error) long before the native stack ends. The main thread
+// switches to that stack and back (under AddressSanitizer, which must know
+// every stack, a thread of its own runs on it while the main thread waits,
+// with the interrupt signals blocked so that they reach the interpreter's
+// thread, where they interrupt a waiting read).
 //
 // The start-up follows a fixed order: the interpreter, the main program's
 // record and its first procedure level, the exit point, the switches, the
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -537,30 +539,42 @@ struct ThreadStart {
     int argc;
     char** argv;
     int status;
-    pid_t pid;  // the process that started the thread
+    pid_t pid;  // the process that started the interpreter
 };
 
-void* interpreter_thread(void* arg) {
-    ThreadStart* start = static_cast<ThreadStart*>(arg);
-    start->status = run_guarded(start->argc, start->argv);
-    // A process made by FORK has no main thread to return to: it ends here
-    // with the program's status.
-    if (getpid() != start->pid) std::exit(start->status);
-    return nullptr;
+void run_started(ThreadStart& start) {
+    start.status = run_guarded(start.argc, start.argv);
+    // A process made by FORK has no caller to return to: it ends here with
+    // the program's status.
+    if (getpid() != start.pid) std::exit(start.status);
 }
 
-// Stack of the interpreter's thread: reserved, not committed, so only the
-// pages the program really uses cost memory.
+// Stack of the interpreter: reserved, not committed, so only the pages the
+// program really uses cost memory.
 constexpr std::size_t kInterpreterStack = std::size_t{4} << 30;
 constexpr std::size_t kSmallestStack = std::size_t{64} << 20;
 
+void* reserve_stack(std::size_t size) {
+    void* stack = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
+                       -1, 0);
+    if (stack == MAP_FAILED) return nullptr;
+    long page = sysconf(_SC_PAGESIZE);
+    mprotect(stack, static_cast<std::size_t>(page > 0 ? page : 4096), PROT_NONE);  // guard page
+    return stack;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the interpreter runs on a thread of its own, whose
+// stack the sanitizer knows.
+void* interpreter_thread(void* arg) {
+    run_started(*static_cast<ThreadStart*>(arg));
+    return nullptr;
+}
+
 bool run_on_large_stack(ThreadStart& start) {
     for (std::size_t size = kInterpreterStack; size >= kSmallestStack; size /= 2) {
-        void* stack = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
-                           -1, 0);
-        if (stack == MAP_FAILED) continue;
-        long page = sysconf(_SC_PAGESIZE);
-        mprotect(stack, static_cast<std::size_t>(page > 0 ? page : 4096), PROT_NONE);  // guard page
+        void* stack = reserve_stack(size);
+        if (!stack) continue;
         pthread_attr_t attr;
         pthread_attr_init(&attr);
         pthread_t thread;
@@ -583,6 +597,42 @@ bool run_on_large_stack(ThreadStart& start) {
     }
     return false;
 }
+#else
+// Otherwise the main thread switches to the large stack and back: a thread
+// would cost more to start than a short program takes to run.
+ThreadStart* g_start = nullptr;
+ucontext_t g_caller;
+
+void interpreter_context() { run_started(*g_start); }
+
+// Runs the interpreter on the stack and comes back when it ends. False when
+// the switch could not be made.
+[[gnu::noinline]] bool run_on_stack(void* stack, std::size_t size, ThreadStart& start) {
+    static ucontext_t context;
+    if (getcontext(&context) != 0) return false;
+    context.uc_stack.ss_sp = stack;
+    context.uc_stack.ss_size = size;
+    context.uc_link = &g_caller;
+    g_start = &start;
+    makecontext(&context, interpreter_context, 0);
+    interp_set_native_stack(stack, size);
+    if (swapcontext(&g_caller, &context) == 0) return true;
+    interp_set_native_stack(nullptr, 0);
+    return false;
+}
+
+bool run_on_large_stack(ThreadStart& start) {
+    for (std::size_t size = kInterpreterStack; size >= kSmallestStack; size /= 2) {
+        void* stack = reserve_stack(size);
+        if (!stack) continue;
+        // the stack stays mapped: exit handlers may still run code that lived on it
+        if (run_on_stack(stack, size, start)) return true;
+        munmap(stack, size);
+        return false;
+    }
+    return false;
+}
+#endif
 
 }  // namespace
 

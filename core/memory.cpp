@@ -2,10 +2,12 @@
 //
 // Requests of up to 24576 bytes are served from 24 size classes. Each class
 // has a free list threaded through the first word of its free chunks. When a
-// list is empty, a pool block of 32768 bytes is taken from the raw heap and
-// cut into chunks of the class stride, chained in address order; the tail
-// too small for one more chunk is never handed out. Freed chunks go back to
-// the front of their list (last in, first out) and are never returned to the
+// list is empty, the next chunk is cut from the class's newest pool block, in
+// address order; when that block is used up, a new one of 32768 bytes is
+// taken from the raw heap. A block is cut as its chunks are needed, never in
+// advance, so a short run touches only the memory it uses; the tail too
+// small for one more chunk is never handed out. Freed chunks go back to the
+// front of their list (last in, first out) and are never returned to the
 // heap, so each class grows to its high-water mark.
 //
 // give_chunk is not told the size, so it finds the block a chunk belongs to
@@ -98,6 +100,8 @@ std::size_t page_of(std::uintptr_t address) { return address >> kPageShift; }
 
 struct MemoryPools {
     FreeChunk* free_lists[kPoolClasses];
+    char* uncut[kPoolClasses];      // the part of the class's newest block not cut yet
+    char* uncut_end[kPoolClasses];  // (its end: the last whole chunk's end)
     BlockEntry* buckets[kPoolIndexBuckets];
     BlockEntry* batch;  // the current batch of index entries
     int batch_used;     // entries taken from it (kPoolIndexBatch = used up)
@@ -146,28 +150,28 @@ bool index_block(Interpreter& interp, MemoryPools& p, std::uintptr_t start, int 
     return true;
 }
 
-// Fills free list `cls` from a new pool block.
-void refill(Interpreter& interp, MemoryPools& p, int cls) {
-    char* block = static_cast<char*>(heap_alloc(interp, kPoolBlockSize));
-    if (!block) out_of_memory(interp);
-    if (!index_block(interp, p, reinterpret_cast<std::uintptr_t>(block), cls)) {
-        heap_free(interp, block);
-        out_of_memory(interp);
-    }
+// The next chunk of class `cls` when its free list is empty: cut from the
+// class's newest block, a new block when that one is used up.
+[[gnu::noinline]] void* cut_chunk(Interpreter& interp, MemoryPools& p, int cls) {
     std::size_t stride = pool_chunk_size(cls);
-    std::size_t count = kPoolBlockSize / stride;
-    FreeChunk* next = p.free_lists[cls];
-    for (std::size_t i = count; i-- > 0;) {
-        FreeChunk* c = reinterpret_cast<FreeChunk*>(block + i * stride);
-        c->next = next;
-        next = c;
+    if (p.uncut[cls] == p.uncut_end[cls]) {
+        char* block = static_cast<char*>(heap_alloc(interp, kPoolBlockSize));
+        if (!block) out_of_memory(interp);
+        if (!index_block(interp, p, reinterpret_cast<std::uintptr_t>(block), cls)) {
+            heap_free(interp, block);
+            out_of_memory(interp);
+        }
+        p.uncut[cls] = block;
+        p.uncut_end[cls] = block + kPoolBlockSize / stride * stride;
     }
-    p.free_lists[cls] = next;
+    char* c = p.uncut[cls];
+    p.uncut[cls] = c + stride;
+    return c;
 }
 
-void* pop_chunk(Interpreter& interp, MemoryPools& p, int cls) {
-    if (!p.free_lists[cls]) refill(interp, p, cls);
+inline void* pop_chunk(Interpreter& interp, MemoryPools& p, int cls) {
     FreeChunk* c = p.free_lists[cls];
+    if (!c) return cut_chunk(interp, p, cls);
     p.free_lists[cls] = c->next;
     return c;
 }

@@ -23,7 +23,6 @@
 // the invocation that entered levels leaves them on the way.
 #include "engine/clauses.h"
 
-#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -835,15 +834,9 @@ void set_mn_hook(Interpreter& interp, std::string_view value) {
 // The lowest address the current thread's stack may safely reach.
 std::uintptr_t stack_floor() {
     auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-    pthread_attr_t attr;
-    void* base = nullptr;
+    std::uintptr_t low = 0;
     std::size_t size = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        pthread_attr_getstack(&attr, &base, &size);
-        pthread_attr_destroy(&attr);
-    }
-    auto low = reinterpret_cast<std::uintptr_t>(base);
-    if (!base || size == 0 || here < low || here - low > size) {
+    if (!interp_native_stack(here, low, size)) {
         struct rlimit rl;
         size = 8u << 20;
         if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) size = rl.rlim_cur;
@@ -1485,6 +1478,32 @@ inline bool dyadic_arith(int kind) {
     return static_cast<int>(((n.extra.bits & 7) >> ((x > y) - (x < y) + 1)) & 1);
 }
 
+// NK_SELECT_SWITCH read at once: sets *when to the first WHEN of the table
+// whose literal the variable's value equals (null: none of them), and
+// returns true; false when the quick reading does not apply (tracing, the
+// variable unset or not yet cached, a value with white space at an end
+// while a normal comparison would strip it). The WHENs passed over would
+// only have compared a variable with a literal: skipping them changes
+// nothing but the speed.
+[[gnu::always_inline]] inline bool select_switch(const Interpreter& interp, const ParseNode& n, const ParseNode** when) {
+    if (trace_clauses_on(interp) || interp.frame->interactive_trace) return false;
+    const auto& q = *static_cast<const QuickSelect*>(n.runtime_cache);
+    const Value* v = var_cached_slot(*q.var);
+    if (!v || !v->has_value()) return false;
+    IntText it;
+    const std::string_view t = val_text(*v, it);
+    auto solid = [](char c) { return c > ' ' && c < 0x7F; };
+    if (q.normal && !t.empty() && !(solid(t.front()) && solid(t.back()))) return false;
+    for (const QuickSelect::Entry& e : q.entries) {
+        if (e.text.size() == t.size() && (t.empty() || std::memcmp(e.text.data(), t.data(), t.size()) == 0)) {
+            *when = e.when;
+            return true;
+        }
+    }
+    *when = nullptr;
+    return true;
+}
+
 // The truth of an IF's condition.
 [[gnu::always_inline]] inline bool if_condition(Interpreter& interp, const ParseNode& n) {
     int flag = -1;
@@ -1628,7 +1647,9 @@ next:
             break;
         case NK_ASSIGN:
         case NK_ASSIGN_NUMERIC:
-            assign_general(interp, n);
+            // (a chain that starts with its own target appends in place,
+            // quickened or not)
+            if (!n.child[1] || !expr_assign_append(interp, *n.child[0], *n.child[1])) assign_general(interp, n);
             break;
         case NK_ASSIGN_ARITH:
             assign_arith(interp, n);
@@ -1670,7 +1691,22 @@ next:
             }
             continue;
         }
+        case NK_SELECT_SWITCH: {
+            const ParseNode* when;
+            if (!select_switch(interp, n, &when)) goto select;
+            cont.push_back(n.next);
+            if (when) {  // as though it were the first WHEN that is true
+                clause = when->child[1];
+            } else if (const ParseNode* rest = static_cast<const QuickSelect*>(n.runtime_cache)->rest) {
+                cont.push_back(n.child[1]);
+                clause = rest;
+            } else {
+                clause = n.child[1];  // OTHERWISE
+            }
+            continue;
+        }
         case NK_SELECT:
+        select:
             cont.push_back(n.next);
             cont.push_back(n.child[1]);
             clause = n.child[0];

@@ -21,6 +21,7 @@
 #include "engine/tracing.h"
 #include "front/tree.h"
 #include "math/decimal.h"
+#include "math/smalldec.h"
 
 // The evaluator's reusable scratch: argument lists for built-in and
 // external calls, and the numbers of comparisons.
@@ -176,8 +177,56 @@ Value from_decimal(Interpreter& interp, DecimalNumber& n) {
     return v;
 }
 
+// A result of the small-number path as a value: shown plainly, it keeps its
+// number; a result shown with an exponent takes the digit-string writer.
+Value small_result(Interpreter& interp, const SmallDec& r, int digits) {
+    if (sdec_is_plain(r, digits)) [[likely]] return val_from_small_dec(interp, r);
+    DecimalNumber n;
+    sdec_to_number(interp, r, n, digits);
+    return from_decimal(interp, n);
+}
+
+// Both operands as small numbers of at most `digits` digits, when the
+// small-number path is on.
+inline bool small_operands(Interpreter& interp, const Value& a, const Value& b, int digits, SmallDec& x,
+                           SmallDec& y) {
+    return val_small_dec(a, x) && val_small_dec(b, y) && sdec_digits(x.coef) <= digits &&
+           sdec_digits(y.coef) <= digits && num_fast_paths(interp);
+}
+
+// + - * / on small numbers; false when the digit-string arithmetic must do it.
+bool arith_small(Interpreter& interp, int kind, const Value& a, const Value& b, Value* out) {
+    const int d = numeric_digits(interp);
+    SmallDec x, y, r;
+    if (d > kSdecMaxDigits || !small_operands(interp, a, b, d, x, y)) return false;
+    bool ok;
+    switch (kind) {
+    case NK_ADD: ok = sdec_add(x, y, false, d, r); break;
+    case NK_SUB: ok = sdec_add(x, y, true, d, r); break;
+    case NK_MUL: ok = sdec_mul(x, y, d, r); break;
+    case NK_DIV:
+        if (y.coef == 0) raise_error(interp, 42, 3);
+        ok = sdec_div(x, y, d, r);
+        break;
+    default: return false;
+    }
+    if (!ok) return false;
+    *out = small_result(interp, r, d);
+    return true;
+}
+
+// The comparison of two small numbers of at most DIGITS - FUZZ digits,
+// which is exact; false when it does not apply.
+inline bool compare_small(Interpreter& interp, const Value& a, const Value& b, int* out) {
+    SmallDec x, y;
+    if (!small_operands(interp, a, b, numeric_digits(interp) - numeric_fuzz(interp), x, y)) return false;
+    *out = sdec_compare(x, y);
+    return true;
+}
+
 [[gnu::noinline]] Value arith_decimal(Interpreter& interp, int kind, const Value& a, const Value& b,
                     const ParseNode* ln, const ParseNode* rn) {
+    if (Value v; arith_small(interp, kind, a, b, &v)) return v;
     DecimalNumber x, y, r;
     to_decimal(interp, a, x);
     to_decimal(interp, b, y);
@@ -361,6 +410,7 @@ int compare_values(Interpreter& interp, const Value& a, const Value& b) {
     int digits = numeric_digits(interp);
     if (numeric_fuzz(interp) == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
         return x < y ? -1 : x > y ? 1 : 0;
+    if (int c; compare_small(interp, a, b, &c)) return c;
     IntText ta, tb;
     std::string_view sa = val_text(a, ta), sb = val_text(b, tb);
     if (!may_be_number(sa) || !may_be_number(sb)) return compare_normal(interp, sa, sb);
@@ -584,6 +634,11 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
     Value v = expr_evaluate(interp, n.child[0]);
     std::int64_t iv;
     if (val_small_int(v, numeric_digits(interp), &iv)) return Value::of_int(n.kind == NK_NEGATE ? -iv : iv);
+    const int d = numeric_digits(interp);
+    if (SmallDec sx; d <= kSdecMaxDigits && small_operands(interp, v, v, d, sx, sx)) {
+        if (n.kind == NK_NEGATE && sx.coef) sx.neg = !sx.neg;
+        return small_result(interp, sx, d);
+    }
     DecimalNumber x, r;
     to_decimal(interp, v, x);
     if (n.kind == NK_NEGATE) num_negate(interp, x, r, n.child[0]);
@@ -596,131 +651,154 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
 namespace {
 inline bool is_concat(const ParseNode* p) { return p->kind == NK_CONCAT || p->kind == NK_CONCAT_BLANK; }
 
-// v = v || e1 || e2 ... (any mix of ||, blank and abuttal, two operators or
-// more): every right operand is evaluated, left to right, before anything
-// is appended, so that one that changes v or fails leaves v as it was.
-bool assign_append_chain(Interpreter& interp, const ParseNode& target, const ParseNode& e, Value* slot) {
-    constexpr int kInline = 8;
-    const ParseNode* inline_ops[kInline];
-    std::vector<const ParseNode*> more;  // (a chain longer than kInline)
-    const ParseNode** ops = inline_ops;
-    int k = 0;
-    for (const ParseNode* p = &e; is_concat(p); p = p->child[0]) {
-        if (k == kInline) more.assign(inline_ops, inline_ops + kInline);
-        if (k >= kInline) more.push_back(p);
-        else inline_ops[k] = p;
-        ++k;
-    }
-    if (k > kInline) ops = more.data();
-    Value a = *slot;  // the left operand, read before the right ones run
-    Value inline_v[kInline];
-    IntText inline_it[kInline];
-    std::string_view inline_t[kInline];
-    const std::size_t extra = k > kInline ? static_cast<std::size_t>(k) : 0;
-    std::vector<Value> more_v(extra);
-    std::vector<IntText> more_it(extra);
-    std::vector<std::string_view> more_t(extra);
-    Value* v = extra ? more_v.data() : inline_v;
-    IntText* it = extra ? more_it.data() : inline_it;
-    std::string_view* t = extra ? more_t.data() : inline_t;
-    std::int64_t add = 0;
-    for (int j = 0; j < k; ++j) {
-        const ParseNode* op = ops[k - 1 - j];  // innermost first
-        v[j] = expr_evaluate(interp, op->child[1]);
-        t[j] = val_text(v[j], it[j]);
-        add += static_cast<std::int64_t>(t[j].size()) + (op->kind == NK_CONCAT_BLANK ? 1 : 0);
-    }
-    IntText ta;
-    std::string_view at = val_text(a, ta);
-    if (static_cast<std::int64_t>(at.size()) + add > kMaxStringLength) raise_error(interp, 5, 0);
-    Value* now = var_cached_slot(target);
-    if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
-        a.reset();
-        for (int j = 0; j < k; ++j)
-            val_append_in_place(interp, *now, t[j], ops[k - 1 - j]->kind == NK_CONCAT_BLANK);
-        return true;
-    }
-    StrPtr r(pool_get_string(interp, static_cast<std::int64_t>(at.size()) + add));
-    char* out = r->value;
-    if (!at.empty()) std::memcpy(out, at.data(), at.size());
-    out += at.size();
-    for (int j = 0; j < k; ++j) {
-        if (ops[k - 1 - j]->kind == NK_CONCAT_BLANK) *out++ = ' ';
-        if (!t[j].empty()) std::memcpy(out, t[j].data(), t[j].size());
-        out += t[j].size();
-    }
-    r->len = static_cast<std::int32_t>(out - r->value);
-    r->value[r->len] = '\0';
-    Value res = val_adopt(interp, std::move(r));
-    if (now) *now = std::move(res);
-    else var_set(interp, target, std::move(res));
-    return true;
-}
-
-// The variable at the left end of a concatenation chain, or null.
+// The variable at the left end of a concatenation chain.
 const ParseNode* chain_start(const ParseNode& e) {
     const ParseNode* p = &e;
     while (is_concat(p)) p = p->child[0];
     return p;
 }
-}  // namespace
 
-namespace {
-// s.i = s.i || x: the compound's own value is appended to in place when
-// nothing else holds it. The target's tail is found again after the right
-// operand ran, and only the very value read on the left is changed.
-bool assign_append_compound(Interpreter& interp, const ParseNode& target, const ParseNode& e) {
-    const Value* lp = var_peek_slot(interp, *e.child[0]);
-    if (!lp || !lp->cell()) return false;  // unset, or a number held directly
-    const bool blank = e.kind == NK_CONCAT_BLANK;
+// The right operands of a concatenation chain, evaluated left to right, and
+// their texts; a chain of kInline operators or fewer keeps them here, the
+// values made only for the operators there are.
+class ChainOperands {
+public:
+    static constexpr int kInline = 16;
+    int k = 0;
+    std::int64_t add = 0;  // the bytes the chain appends
+
+    ChainOperands(Interpreter& interp, const ParseNode& e) {
+        for (const ParseNode* p = &e; is_concat(p); p = p->child[0]) ++k;
+        if (k > kInline) {
+            more_ops_.resize(static_cast<std::size_t>(k));
+            more_v_.resize(static_cast<std::size_t>(k));
+            more_it_ = std::vector<IntText>(static_cast<std::size_t>(k));
+            more_t_.resize(static_cast<std::size_t>(k));
+            ops_ = more_ops_.data();
+            v_ = more_v_.data();
+            it_ = more_it_.data();
+            t_ = more_t_.data();
+        } else {
+            v_ = reinterpret_cast<Value*>(raw_v_);
+            it_ = reinterpret_cast<IntText*>(raw_it_);
+        }
+        int j = k;
+        for (const ParseNode* p = &e; is_concat(p); p = p->child[0]) ops_[--j] = p;
+        for (j = 0; j < k; ++j) {
+            const ParseNode* r = ops_[j]->child[1];
+            if (k <= kInline) {
+                new (&v_[j]) Value();
+                made_ = j + 1;
+            }
+            Value& v = v_[j];
+            if (k == 1 && has_piece_form(r) && call_text(interp, *r, ct_)) {
+                t_[j] = ct_.text;  // (appended without making its value)
+            } else {
+                v = operand(interp, r);
+                if (v.is_int()) {
+                    new (&it_[j]) IntText(v.int_value());
+                    t_[j] = it_[j].view;
+                } else {
+                    t_[j] = v.has_value() ? val_cell_text(*v.cell()) : std::string_view();
+                }
+            }
+            add += static_cast<std::int64_t>(t_[j].size()) + (blank(j) ? 1 : 0);
+        }
+    }
+    ~ChainOperands() {
+        if (k <= kInline)
+            for (int j = 0; j < made_; ++j) v_[j].~Value();
+    }
+    ChainOperands(const ChainOperands&) = delete;
+    ChainOperands& operator=(const ChainOperands&) = delete;
+
+    bool blank(int j) const { return ops_[j]->kind == NK_CONCAT_BLANK; }
+    std::string_view text(int j) const { return t_[j]; }
+    // Writes the operands, each after its blank, from `out` on; returns the end.
+    char* write(char* out) const {
+        for (int j = 0; j < k; ++j) {
+            if (blank(j)) *out++ = ' ';
+            if (!t_[j].empty()) std::memcpy(out, t_[j].data(), t_[j].size());
+            out += t_[j].size();
+        }
+        return out;
+    }
+
+private:
+    const ParseNode* inline_ops_[kInline];
+    std::string_view inline_t_[kInline];
+    alignas(Value) unsigned char raw_v_[kInline * sizeof(Value)];
+    alignas(IntText) unsigned char raw_it_[kInline * sizeof(IntText)];
+    const ParseNode** ops_ = inline_ops_;  // the operators, innermost first
+    std::string_view* t_ = inline_t_;
+    Value* v_ = nullptr;
+    IntText* it_ = nullptr;
+    int made_ = 0;  // values constructed in raw_v_
+    CallText ct_;  // a lone right operand that is a piece of a built-in's result
+    std::vector<const ParseNode*> more_ops_;  // (a longer chain)
+    std::vector<Value> more_v_;
+    std::vector<IntText> more_it_;
+    std::vector<std::string_view> more_t_;
+};
+
+// target = target || e1 || e2 ... with any mix of ||, blank and abuttal:
+// the left operand is read, then every right operand is evaluated, left to
+// right, before anything is appended, so that one that changes the target
+// or fails leaves it as it was. When the variable's value is still the one
+// read and nothing else holds it, the operands are appended to its text in
+// place; otherwise the whole string is built anew. A compound target's tail
+// is found again after the operands ran.
+bool assign_append_chain(Interpreter& interp, const ParseNode& target, const ParseNode& left, const ParseNode& e) {
+    const bool compound = target.kind == NK_COMPOUND;
+    const Value* lp = compound ? var_peek_slot(interp, left) : var_cached_slot(left);
+    if (!lp || !lp->cell()) return false;  // unset, or a number held directly: the general way
     Value a = *lp;
-    Value b = expr_evaluate(interp, e.child[1]);
-    IntText tb;
-    std::string_view bt = val_text(b, tb);
-    Value* now = var_compound_own_slot(interp, target);
+    ChainOperands r(interp, e);
+    const std::string_view at = val_cell_text(*a.cell());
+    const std::int64_t total = static_cast<std::int64_t>(at.size()) + r.add;
+    if (total > kMaxStringLength) raise_error(interp, 5, 0);
+    Value* now = compound ? var_compound_own_slot(interp, target) : var_cached_slot(target);
     if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
         a.reset();
-        if (val_append_in_place(interp, *now, bt, blank)) return true;
+        if (char* out = val_append_space(interp, *now, r.add)) {
+            r.write(out);
+            return true;
+        }
         a = *now;
     }
-    var_set(interp, target, concat(interp, a, b, blank));
+    StrPtr s(pool_get_string(interp, total));
+    char* out = s->value;
+    if (!at.empty()) std::memcpy(out, at.data(), at.size());
+    out = r.write(out + at.size());
+    s->len = static_cast<std::int32_t>(out - s->value);
+    s->value[s->len] = '\0';
+    Value res = val_adopt(interp, std::move(s));
+    if (now && !compound) *now = std::move(res);
+    else var_set(interp, target, std::move(res));
     return true;
 }
 }  // namespace
 
-bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& e) {
-    if ((e.kind != NK_CONCAT && e.kind != NK_CONCAT_BLANK) || trace_intermediates_on(interp)) return false;
-    if (target.kind == NK_COMPOUND) return e.child[0] && assign_append_compound(interp, target, e);
+bool expr_same_compound(const ParseNode& a, const ParseNode& b) {
+    if (a.kind != NK_COMPOUND || b.kind != NK_COMPOUND || a.name_view() != b.name_view()) return false;
+    const ParseNode* x = a.child[0];
+    const ParseNode* y = b.child[0];
+    for (; x && y; x = x->child[0], y = y->child[0])
+        if (x->kind != y->kind || x->name_view() != y->name_view()) return false;
+    return !x && !y;
+}
+
+bool expr_starts_with_target(const ParseNode& target, const ParseNode& e) {
+    if (!is_concat(&e)) return false;
     const ParseNode* left = chain_start(e);
-    if (!left || left->kind != NK_SYMBOL || left->name_view() != target.name_view()) return false;
-    Value* slot = var_cached_slot(*left);
-    if (!slot || !slot->cell()) return false;  // unset, or a number held directly
-    if (left != e.child[0]) return assign_append_chain(interp, target, e, slot);
-    const bool blank = e.kind == NK_CONCAT_BLANK;
-    Value a = *slot;  // the left operand, read before the right one runs
-    // the right operand: a piece of a string that a built-in gives is
-    // appended without making its value
-    CallText ct;
-    Value b;
-    IntText tb;
-    std::string_view bt;
-    if (has_piece_form(e.child[1]) && call_text(interp, *e.child[1], ct)) {
-        bt = ct.text;
-    } else {
-        b = expr_evaluate(interp, e.child[1]);
-        bt = val_text(b, tb);
-    }
-    Value* now = var_cached_slot(target);
-    if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
-        a.reset();
-        if (val_append_in_place(interp, *now, bt, blank)) return true;
-        a = *now;
-    }
-    if (!b.has_value()) b = ct.value.has_value() ? std::move(ct.value) : val_make(interp, bt);
-    Value r = concat(interp, a, b, blank);
-    if (now) *now = std::move(r);
-    else var_set(interp, target, std::move(r));
-    return true;
+    if (!left) return false;
+    if (target.kind == NK_COMPOUND) return expr_same_compound(target, *left);
+    return target.kind == NK_SYMBOL && left->kind == NK_SYMBOL && left->name_view() == target.name_view();
+}
+
+bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& e) {
+    if (!expr_starts_with_target(target, e) || trace_intermediates_on(interp)) return false;
+    return assign_append_chain(interp, target, *chain_start(e), e);
 }
 
 int compare_normal(Interpreter& interp, std::string_view a, std::string_view b) {
@@ -765,6 +843,7 @@ int expr_num_compare(Interpreter& interp, const Value& a, const Value& b) {
     int digits = numeric_digits(interp);
     if (numeric_fuzz(interp) == 0 && val_small_int(a, digits, &x) && val_small_int(b, digits, &y))
         return x < y ? -1 : x > y ? 1 : 0;
+    if (int c; compare_small(interp, a, b, &c)) return c;
     DecimalNumber& na = scratch_left(interp);
     DecimalNumber& nb = scratch_right(interp);
     to_decimal(interp, a, na);

@@ -77,12 +77,12 @@ void text_changed(ValueCell* c) {
 }
 }  // namespace
 
-bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bool blank) {
+char* val_append_space(Interpreter& interp, Value& v, std::int64_t add) {
     ValueCell* c = v.cell();
-    if (!c || c->refs != 1) return false;
+    if (!c || c->refs != 1) return nullptr;
     CountedString* t = c->store.get();
     std::int64_t len = t->len;
-    std::int64_t need = len + static_cast<std::int64_t>(add.size()) + (blank ? 1 : 0);
+    std::int64_t need = len + add;
     if (need - c->skip > kMaxStringLength) raise_error(interp, 5, 0);
     if (need > t->max) {
         // (the bytes the cell skips are left behind)
@@ -95,11 +95,17 @@ bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bo
         c->skip = 0;
         t = c->store.get();
     }
-    if (blank) t->value[len++] = ' ';
-    if (!add.empty()) std::memcpy(t->value + len, add.data(), add.size());
     t->len = static_cast<std::int32_t>(need);
     t->value[need] = '\0';
     text_changed(c);
+    return t->value + len;
+}
+
+bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bool blank) {
+    char* out = val_append_space(interp, v, static_cast<std::int64_t>(add.size()) + (blank ? 1 : 0));
+    if (!out) return false;
+    if (blank) *out++ = ' ';
+    if (!add.empty()) std::memcpy(out, add.data(), add.size());
     return true;
 }
 
@@ -360,16 +366,71 @@ bool val_text_small_int(std::string_view s, int digits, std::int64_t* out) {
     return true;
 }
 
+namespace {
+inline void keep_small_dec(ValueCell* c, const SmallDec& d) {
+    c->numstate = kNumDec;
+    c->ival = static_cast<std::int64_t>(static_cast<std::uint64_t>(d.coef));
+    c->dhi = static_cast<std::uint64_t>(d.coef >> 64);
+    c->dexp = d.exp;
+    c->dneg = d.neg ? 1 : 0;
+}
+
+// Works out once what the cell's text is as a number.
+void classify(ValueCell* c) {
+    const std::string_view t = val_cell_text(*c);
+    std::int64_t x;
+    SmallDec d;
+    if (val_text_small_int(t, 18, &x)) {
+        c->numstate = kNumInt;
+        c->ival = x;
+    } else if (sdec_parse(t, d)) {
+        keep_small_dec(c, d);
+    } else {
+        c->numstate = kNumNot;
+    }
+}
+}  // namespace
+
 bool val_small_int_slow(const Value& v, int digits, std::int64_t* out) {
     ValueCell* c = v.cell();
     if (!c) return false;
-    if (c->numstate == kNumUnknown) {
-        std::int64_t x;
-        if (val_text_small_int(val_cell_text(*c), 18, &x)) { c->numstate = kNumInt; c->ival = x; }
-        else c->numstate = kNumNot;
-    }
+    if (c->numstate == kNumUnknown) classify(c);
     if (c->numstate != kNumInt) return false;
     if (digits < 18 && !val_int_fits_digits(c->ival, digits)) return false;
     *out = c->ival;
     return true;
+}
+
+bool val_small_dec_slow(const Value& v, SmallDec& out) {
+    ValueCell* c = v.cell();
+    if (!c) return false;
+    if (c->numstate == kNumUnknown) classify(c);
+    switch (c->numstate) {
+    case kNumInt:
+        out.neg = c->ival < 0;
+        out.coef = c->ival < 0 ? 0 - static_cast<std::uint64_t>(c->ival) : static_cast<std::uint64_t>(c->ival);
+        out.exp = 0;
+        return true;
+    case kNumDec:
+        out.coef = static_cast<SdecCoef>(c->dhi) << 64 | static_cast<std::uint64_t>(c->ival);
+        out.exp = c->dexp;
+        out.neg = c->dneg != 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+Value val_from_small_dec(Interpreter& interp, const SmallDec& x) {
+    if (x.coef == 0) return Value::of_int(0);
+    if (x.exp >= 0 && sdec_digits(x.coef) + x.exp <= 18) {
+        std::uint64_t m = static_cast<std::uint64_t>(x.coef);
+        for (int i = 0; i < x.exp; ++i) m *= 10;
+        return Value::of_int(x.neg ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m));
+    }
+    char buf[kSdecTextMax];
+    const std::size_t n = sdec_write_plain(x, buf);
+    Value v = val_make(interp, std::string_view(buf, n));
+    if (n > 1) keep_small_dec(v.cell(), x);  // (never one byte: that cell is shared)
+    return v;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/strings.h"
+#include "math/smalldec.h"
 
 struct Interpreter;
 
@@ -17,8 +18,10 @@ struct Interpreter;
 struct DecimalNumber;
 struct ValueCell {
     std::int32_t refs;     // references held by Values
-    std::uint8_t numstate; // kNumUnknown, kNumNot or kNumInt
-    std::int64_t ival;     // the whole number when numstate == kNumInt
+    std::uint8_t numstate; // kNumUnknown, kNumNot, kNumInt or kNumDec
+    // kNumInt: the whole number. kNumDec: the low 64 bits of the small
+    // number's coefficient (dhi the high ones, dexp its exponent, dneg its sign).
+    std::int64_t ival;
     // The string holding the bytes of the value (never null): they are
     // store->value[skip .. store->len), followed by a NUL. Read them with
     // val_cell_text; `skip` is nonzero only after val_narrow_in_place cut
@@ -33,11 +36,18 @@ struct ValueCell {
     // clear it; cutting the value from its front keeps it.
     std::uint8_t cased = 0;
     std::uint16_t cased_gen = 0;
+    std::uint8_t dneg = 0;
+    std::int32_t dexp = 0;
+    std::uint64_t dhi = 0;
 };
 
 enum : std::uint8_t { kCasedUpper = 1, kCasedLower = 2 };
 
-enum : std::uint8_t { kNumUnknown = 0, kNumNot = 1, kNumInt = 2 };
+// What a cell's text is as a number, once classified: kNumInt a whole
+// number of at most 18 digits written without period or exponent; kNumDec
+// any other number a SmallDec holds (math/smalldec); kNumNot none of these
+// (not a number, or a longer one).
+enum : std::uint8_t { kNumUnknown = 0, kNumNot = 1, kNumInt = 2, kNumDec = 3 };
 
 // Bytes of a whole number laid out in plain notation (at most 20 bytes).
 struct IntText {
@@ -174,6 +184,10 @@ inline std::string_view val_text(const Value& v, IntText& scratch) {
 // and the tail hash kept beside the text are forgotten. Returns false, and
 // changes nothing, when the value is not such a cell.
 bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bool blank);
+// The same for `add` bytes that the caller then writes at the place
+// returned (the text's NUL already follows them); null, changing nothing,
+// when the value is not such a cell.
+char* val_append_space(Interpreter& interp, Value& v, std::int64_t add);
 
 // A new pooled string with the bytes of the value, owned by the caller.
 StrPtr val_to_str(Interpreter& interp, const Value& v);
@@ -184,6 +198,31 @@ StrPtr val_to_str(Interpreter& interp, const Value& v);
 bool val_small_int_slow(const Value& v, int digits, std::int64_t* out);
 // The same test on bytes.
 bool val_text_small_int(std::string_view s, int digits, std::int64_t* out);
+
+// The value as a small decimal number when it is one (a direct whole number,
+// or a cell whose text sdec_parse reads; the cell remembers it).
+bool val_small_dec_slow(const Value& v, SmallDec& out);
+inline bool val_small_dec(const Value& v, SmallDec& out) {
+    if (v.is_int()) {
+        const std::int64_t x = v.int_value();
+        out.neg = x < 0;
+        out.coef = x < 0 ? 0 - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
+        out.exp = 0;
+        return true;
+    }
+    const ValueCell* c = v.cell();
+    if (c && c->numstate == kNumDec) {
+        out.coef = static_cast<SdecCoef>(c->dhi) << 64 | static_cast<std::uint64_t>(c->ival);
+        out.exp = c->dexp;
+        out.neg = c->dneg != 0;
+        return true;
+    }
+    return val_small_dec_slow(v, out);
+}
+// A new value holding a small number's text (shown plainly: sdec_is_plain
+// at the digits it was rounded to), the number kept in its cell; a whole
+// number of at most 18 digits becomes a direct one.
+Value val_from_small_dec(Interpreter& interp, const SmallDec& x);
 
 // Number of decimal digits of |v|.
 int val_int_digit_count(std::int64_t v);

@@ -58,22 +58,31 @@ const char* const kKeywordTexts[] = {
 #undef TOLMAR_KW_TEXT
 };
 
-// Keywords by first letter, for a lookup that compares few texts.
+constexpr std::size_t kKeywordCount = std::size(kKeywordTexts) - 1;
+
+// Keywords by first letter, for a lookup that compares few texts: the
+// keyword numbers grouped by letter, and where each letter's group starts.
+// Made by the compiler, so a start builds no table.
 struct KeywordIndex {
-    std::vector<std::pair<std::string_view, Keyword>> by_letter[26];
-    KeywordIndex() {
-        for (int k = 1; k < static_cast<int>(std::size(kKeywordTexts)); ++k) {
-            std::string_view t = kKeywordTexts[k];
-            by_letter[t[0] - 'A'].emplace_back(t, static_cast<Keyword>(k));
-        }
+    std::uint16_t start[27] = {};
+    std::uint16_t order[kKeywordCount] = {};
+    constexpr KeywordIndex() {
+        for (std::size_t k = 1; k <= kKeywordCount; ++k) ++start[kKeywordTexts[k][0] - 'A' + 1];
+        for (int l = 0; l < 26; ++l) start[l + 1] = static_cast<std::uint16_t>(start[l + 1] + start[l]);
+        std::uint16_t next[26] = {};
+        for (int l = 0; l < 26; ++l) next[l] = start[l];
+        for (std::size_t k = 1; k <= kKeywordCount; ++k) order[next[kKeywordTexts[k][0] - 'A']++] = static_cast<std::uint16_t>(k);
     }
 };
+constexpr KeywordIndex kKeywordIndex;
 
 Keyword keyword_of(std::string_view upper) {
-    static const KeywordIndex index;
     if (upper.size() < 2 || upper.size() > 11 || upper[0] < 'A' || upper[0] > 'Z') return KW_NONE;
-    for (const auto& [text, kw] : index.by_letter[upper[0] - 'A'])
-        if (text == upper) return kw;
+    const int l = upper[0] - 'A';
+    for (int i = kKeywordIndex.start[l]; i < kKeywordIndex.start[l + 1]; ++i) {
+        const int k = kKeywordIndex.order[i];
+        if (std::string_view(kKeywordTexts[k]) == upper) return static_cast<Keyword>(k);
+    }
     return KW_NONE;
 }
 
@@ -113,7 +122,7 @@ Scanner::Scanner(Interpreter& interp, ParseResult& result) : interp_(interp), re
 
 void Scanner::input_stream(std::FILE* stream) {
     stream_ = stream;
-    inbuf_.resize(kStreamBuffer);
+    if (!inbuf_) inbuf_.reset(new char[kStreamBuffer]);
 }
 
 void Scanner::input_string(std::string_view text) {
@@ -147,11 +156,11 @@ void Scanner::fail2(int n, int s, std::string_view a, std::string_view b) {
 std::string_view Scanner::input_chunk() {
     if (stream_) {
         if (in_pos_ == in_len_ && !in_eof_) {
-            in_len_ = std::fread(inbuf_.data(), 1, inbuf_.size(), stream_);
+            in_len_ = std::fread(inbuf_.get(), 1, kStreamBuffer, stream_);
             in_pos_ = 0;
             if (in_len_ == 0) in_eof_ = true;
         }
-        return {inbuf_.data() + in_pos_, in_len_ - in_pos_};
+        return {inbuf_.get() + in_pos_, in_len_ - in_pos_};
     }
     return text_.substr(text_pos_);
 }

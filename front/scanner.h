@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,7 +116,7 @@ private:
     std::FILE* stream_ = nullptr;
     std::string_view text_;       // string input
     std::size_t text_pos_ = 0;
-    std::vector<char> inbuf_;     // stream input buffer
+    std::unique_ptr<char[]> inbuf_;  // stream input buffer (kStreamBuffer bytes, left uninitialised)
     std::size_t in_pos_ = 0, in_len_ = 0;
     bool in_eof_ = false;
     bool pending_cr_ = false;     // a CR ended the last line; skip a following LF

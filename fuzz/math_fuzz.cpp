@@ -2,7 +2,8 @@
 // them at a random NUMERIC DIGITS, once with the integer fast paths and once
 // with the general digit algorithms, which must agree exactly (result text,
 // digits, exponent, sign, or the same error). FORMAT and TRUNC run on the
-// first operand for memory safety.
+// first operand for memory safety. Operands the small form holds also go
+// through it (+ - * / and the comparison), which must give the same.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "core/interp_state.h"
 #include "math/decimal.h"
+#include "math/smalldec.h"
 
 namespace {
 
@@ -95,6 +97,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      sb.data(), fast.text.c_str(), fast.digits.c_str(), fast.exponent, slow.text.c_str(),
                      slow.digits.c_str(), slow.exponent);
         std::abort();
+    }
+    // The small form, where it takes the operation.
+    SmallDec x, y, r;
+    const int d = settings.digits;
+    const int width = op == 7 ? d - settings.fuzz : d;
+    if (op <= 3 || op == 7) {
+        if (sdec_parse(sa, x) && sdec_parse(sb, y) && d <= kSdecMaxDigits && sdec_digits(x.coef) <= width &&
+            sdec_digits(y.coef) <= width) {
+            Outcome small;
+            bool ok = true;
+            if (op == 7) {
+                small.text = std::to_string(sdec_compare(x, y));
+            } else {
+                if (op <= 1) ok = sdec_add(x, y, op == 1, d, r);
+                else if (op == 2) ok = sdec_mul(x, y, d, r);
+                else ok = y.coef != 0 && sdec_div(x, y, d, r);
+                if (ok) {
+                    DecimalNumber n;
+                    sdec_to_number(interp, r, n, d);
+                    small.digits.assign(n.digits, static_cast<std::size_t>(n.size));
+                    small.exponent = n.exponent;
+                    small.negative = n.negative;
+                    if (sdec_is_plain(r, d)) {
+                        char buf[kSdecTextMax];
+                        small.text.assign(buf, sdec_write_plain(r, buf));
+                    } else {
+                        try {
+                            small.text = num_to_text(interp, n);
+                        } catch (const FuzzError& e) {
+                            small.text = "E" + std::to_string(e.n) + "." + std::to_string(e.s);
+                        }
+                    }
+                }
+            }
+            if (ok && (small.text != slow.text || small.digits != slow.digits ||
+                       small.exponent != slow.exponent || small.negative != slow.negative)) {
+                std::fprintf(stderr, "small form mismatch: op %d at %d: '%.*s' '%.*s': %s vs %s\n", op, d,
+                             static_cast<int>(sa.size()), sa.data(), static_cast<int>(sb.size()), sb.data(),
+                             small.text.c_str(), slow.text.c_str());
+                std::abort();
+            }
+        }
     }
     // Formatting, with small layout arguments.
     try {

@@ -28,12 +28,14 @@
 #include "math/decimal.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "core/interp_state.h"
 #include "core/memory.h"
+#include "math/ntt.h"
 
 // The arithmetic workspace of an interpreter.
 struct ArithmeticState {
@@ -47,6 +49,8 @@ struct ArithmeticState {
     NumInterruptHook interrupt = nullptr;
     bool fast_paths = true;                 // the whole-number paths (num_set_fast_paths)
     std::size_t newton_limbs = 0;           // num_set_newton_threshold; 0: the default
+    std::size_t ntt_limbs = 0;              // num_set_ntt_threshold; 0: the default
+    NttWork ntt;                            // transform buffers and twiddles
     std::uint64_t newton_done = 0;          // divisions the reciprocal completed
 };
 
@@ -83,7 +87,10 @@ struct DigitPairs {
 constexpr DigitPairs kPairs;
 
 ArithmeticState& ws(Interpreter& interp) {
-    if (!interp.arithmetic) interp.arithmetic.reset(new ArithmeticState());
+    if (!interp.arithmetic) [[unlikely]] {
+        interp.arithmetic.reset(new ArithmeticState());
+        interp.arithmetic->fast_paths = std::getenv("TOLMAR_NO_FAST_NUMBERS") == nullptr;
+    }
     return *interp.arithmetic;
 }
 
@@ -371,6 +378,11 @@ void limbs_sub_into(u32* r, std::size_t rn, const u32* x, std::size_t xn) {
 // Below this many limbs in the shorter operand the schoolbook product is
 // faster than splitting.
 constexpr std::size_t kKaratsubaLimbs = 64;
+// From this many limbs in the shorter operand on, products go through the
+// number-theoretic transform (math/ntt).
+constexpr std::size_t kNttLimbs = 600;
+
+void ntt_poll(void* ctx, u64 work) { static_cast<Poll*>(ctx)->add(work); }
 
 // r[0 .. na + nb) = a * b, r zeroed by the caller. Karatsuba for long
 // operands, so that a product of a million limbs takes seconds, not hours.
@@ -382,6 +394,11 @@ void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r
     if (nb < kKaratsubaLimbs) {
         mul_school(a, na, b, nb, r);
         poll.add(static_cast<u64>(na) * nb);
+        return;
+    }
+    ArithmeticState& st = ws(poll.interp);
+    if (nb >= (st.ntt_limbs ? st.ntt_limbs : kNttLimbs) && nb <= kNttMaxLimbs) {
+        ntt_multiply(st.ntt, a, na, b, nb, r, ntt_poll, &poll);
         return;
     }
     if (na >= 2 * nb) {  // unbalanced: the long operand in pieces of nb limbs
@@ -1174,7 +1191,9 @@ void num_set_lostdigits_hook(Interpreter& interp, NumLostDigitsHook hook) { ws(i
 void num_set_error_hook(Interpreter& interp, NumErrorHook hook) { ws(interp).error_hook = hook; }
 void num_set_interrupt_hook(Interpreter& interp, NumInterruptHook hook) { ws(interp).interrupt = hook; }
 void num_set_fast_paths(Interpreter& interp, bool on) { ws(interp).fast_paths = on; }
+bool num_fast_paths(Interpreter& interp) { return ws(interp).fast_paths; }
 void num_set_newton_threshold(Interpreter& interp, std::size_t limbs) { ws(interp).newton_limbs = limbs; }
+void num_set_ntt_threshold(Interpreter& interp, std::size_t limbs) { ws(interp).ntt_limbs = limbs; }
 std::uint64_t num_newton_divisions(Interpreter& interp) { return ws(interp).newton_done; }
 
 void num_check_digits(Interpreter& interp, std::int64_t digits) {

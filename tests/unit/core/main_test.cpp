@@ -239,3 +239,23 @@ TEST(MainRun, LaterProgramsDoNotSeeEarlierOnes) {
 }
 
 }  // namespace
+
+// The stack the program entry switches to is the one the depth checks
+// measure against while the interpreter runs on it; any other address is
+// measured against its thread's stack, and a forgotten stack is unknown.
+TEST(NativeStack, GivenStackThenTheThreads) {
+    alignas(16) static char given[1 << 16];
+    auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    std::uintptr_t low = 0;
+    std::size_t size = 0;
+    interp_set_native_stack(given, sizeof given);
+    EXPECT_TRUE(interp_native_stack(at(given + 100), low, size));
+    EXPECT_EQ(low, at(given));
+    EXPECT_EQ(size, sizeof given);
+    const std::uintptr_t here = at(__builtin_frame_address(0));
+    ASSERT_TRUE(interp_native_stack(here, low, size));
+    EXPECT_TRUE(here >= low && here - low <= size);
+    EXPECT_NE(low, at(given));
+    interp_set_native_stack(nullptr, 0);
+    EXPECT_FALSE(interp_native_stack(at(given + 100), low, size));
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -103,6 +104,30 @@ TEST(GetChunk, ExhaustedHeapIsError5) {
     EXPECT_ANY_THROW(get_chunk(interp, 100000));
     pool_fail_allocation(interp, 0);
     EXPECT_EQ(heap_alloc(interp, SIZE_MAX - 4), nullptr);  // size overflow, not a wrapped allocation
+}
+
+// A class's chunks are cut from its blocks as they are needed: over several
+// blocks (a stride that divides the block, one that leaves a tail, one chunk
+// per block) every chunk is whole and apart from the others, and a chunk
+// given back is taken again before anything new is cut.
+TEST(GetChunk, CutOneByOneAcrossBlocks) {
+    Interpreter& interp = interp_startup();
+    for (std::size_t size : {std::size_t{48}, std::size_t{1000}, std::size_t{24576}}) {
+        const std::size_t stride = pool_chunk_size(pool_class_of(size));
+        const std::size_t count = 3 * (kPoolBlockSize / stride) + 1;
+        std::vector<unsigned char*> taken;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto* c = static_cast<unsigned char*>(get_chunk(interp, size));
+            std::memset(c, static_cast<int>(i & 0xff), size);
+            taken.push_back(c);
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t k = 0; k < size; ++k)
+                ASSERT_EQ(taken[i][k], static_cast<unsigned char>(i & 0xff)) << size << " chunk " << i;
+        give_chunk(interp, taken[count / 2]);
+        EXPECT_EQ(get_chunk(interp, size), taken[count / 2]) << size;
+        for (unsigned char* c : taken) give_chunk(interp, c);
+    }
 }
 
 // Chunks of a block that straddles a 32 KB page boundary are found through

@@ -126,6 +126,68 @@ TEST(Arithmetic, RandomOperandsAgreeWithTheDecimalPath) {
     EXPECT_EQ(compared, 6000);
 }
 
+// Decimal fractions through the small-number path and through the digit
+// strings (the fast paths switched off): the same text, or the same error,
+// for + - * / and the numeric comparison, at random
+// NUMERIC DIGITS, FUZZ and FORM, operands written with fractions, trailing
+// zeros, exponents and more digits than DIGITS.
+TEST(Arithmetic, DecimalFractionsAgreeWithTheDigitStrings) {
+    Interpreter& interp = I();
+    std::FILE* saved = interp.diagnostic;
+    std::FILE* sink = std::tmpfile();
+    interp.diagnostic = sink;
+    NumericSettings* saved_numeric = interp.numeric;
+    NumericSettings settings = *saved_numeric;
+    interp.numeric = &settings;
+    std::mt19937_64 rng(20270102);
+    auto operand = [&](int maxdig) {
+        std::string s = rng() % 3 == 0 ? "-" : "";
+        if (rng() % 24 == 0) return s + (rng() % 2 ? "0" : "0.00");
+        const int n = 1 + static_cast<int>(rng() % static_cast<unsigned>(maxdig));
+        const bool nines = rng() % 10 == 0;
+        std::string d;
+        for (int k = 0; k < n; ++k) d += nines ? '9' : static_cast<char>(k == 0 ? '1' + rng() % 9 : '0' + rng() % 10);
+        if (rng() % 5 == 0) d.back() = '0';
+        const int point = static_cast<int>(rng() % static_cast<unsigned>(n + 4)) - 2;
+        if (point <= 0) s += "0." + std::string(static_cast<std::size_t>(-point), '0') + d;
+        else if (point >= n) s += d;
+        else s += d.substr(0, static_cast<std::size_t>(point)) + "." + d.substr(static_cast<std::size_t>(point));
+        if (rng() % 8 == 0) {
+            s += 'E';
+            s += std::to_string(static_cast<int>(rng() % 41) - 20);
+        }
+        return s;
+    };
+    auto run = [&](int kind, const std::string& a, const std::string& b) {
+        try {
+            Value x = val_make(interp, a), y = val_make(interp, b);
+            if (kind == NK_LT) return std::to_string(expr_num_compare(interp, x, y));
+            return text(expr_arith(interp, kind, x, y, nullptr, nullptr));
+        } catch (const ProcessExit& e) {
+            return "error " + std::to_string(e.code);
+        }
+    };
+    const int kinds[] = {NK_ADD, NK_SUB, NK_MUL, NK_DIV, NK_LT};
+    for (int iter = 0; iter < 30000; ++iter) {
+        settings.digits = 1 + static_cast<int>(rng() % 20);
+        settings.fuzz = rng() % 4 == 0 ? static_cast<int>(rng() % static_cast<unsigned>(settings.digits)) : 0;
+        settings.form = rng() % 4 == 0 ? kFormEngineering : kFormScientific;
+        const int kind = kinds[rng() % std::size(kinds)];
+        const int over = iter % 7 == 0 ? 3 : 0;  // operands longer than DIGITS now and then
+        const std::string a = operand(settings.digits + over), b = operand(iter % 3 ? settings.digits : 6);
+        num_set_fast_paths(I(), true);
+        const std::string fast = run(kind, a, b);
+        num_set_fast_paths(I(), false);
+        const std::string slow = run(kind, a, b);
+        num_set_fast_paths(I(), true);
+        ASSERT_EQ(fast, slow) << a << " op" << kind << " " << b << " at DIGITS " << settings.digits << " FUZZ "
+                              << settings.fuzz;
+    }
+    interp.numeric = saved_numeric;
+    interp.diagnostic = saved;
+    std::fclose(sink);
+}
+
 TEST(Arithmetic, PowerAndDigits) {
     EXPECT_EQ(text(expr_arith(I(), NK_POWER, Value::of_int(2), Value::of_int(10), nullptr, nullptr)), "1024");
     EXPECT_EQ(text(expr_arith(I(), NK_POWER, Value::of_int(2), Value::of_int(40), nullptr, nullptr)),

@@ -1,0 +1,348 @@
+// Small decimal numbers: parsing, the four operators rounded as the
+// digit-string algorithms round, comparison and plain text.
+#include "math/smalldec.h"
+
+#include <cstring>
+
+#include "core/strings.h"
+#include "math/decimal.h"
+
+namespace {
+
+using u64 = std::uint64_t;
+using i64 = std::int64_t;
+
+struct Pow10Table {
+    SdecCoef p[39];
+    constexpr Pow10Table() : p() {
+        SdecCoef v = 1;
+        for (int i = 0; i < 39; ++i) {
+            p[i] = v;
+            v *= 10;
+        }
+    }
+};
+constexpr Pow10Table kP10;
+
+struct Pairs {
+    char text[200];
+    constexpr Pairs() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr Pairs kPairs;
+
+inline bool fits64(SdecCoef v) { return (v >> 64) == 0; }
+
+// v / 10^k and v % 10^k, in 64 bits when v fits.
+inline SdecCoef div_pow10(SdecCoef v, int k, SdecCoef* rem) {
+    if (fits64(v) && k <= 19) {
+        const u64 x = static_cast<u64>(v), p = static_cast<u64>(kP10.p[k]);
+        *rem = x % p;
+        return x / p;
+    }
+    *rem = v % kP10.p[k];
+    return v / kP10.p[k];
+}
+
+// Rounds coef x 10^exp to at most `digits` digits, half away from zero.
+inline void round_to(SdecCoef& coef, i64& exp, int digits) {
+    const int n = sdec_digits(coef);
+    if (n <= digits) return;
+    const int k = n - digits;
+    SdecCoef rem;
+    SdecCoef q = div_pow10(coef, k, &rem);
+    if (rem >= 5 * kP10.p[k - 1]) {
+        if (++q == kP10.p[digits]) {  // all nines: 99.96 -> 100.0
+            q = kP10.p[digits - 1];
+            exp += 1;
+        }
+    }
+    coef = q;
+    exp += k;
+}
+
+inline void set_result(SmallDec& r, SdecCoef coef, i64 exp, bool neg) {
+    if (coef == 0) {
+        r = SmallDec{};
+        return;
+    }
+    r.coef = coef;
+    r.exp = static_cast<std::int32_t>(exp);
+    r.neg = neg;
+}
+
+// Writes v's n digits ending at out + n.
+void write_coef(char* out, SdecCoef v, int n) {
+    char* p = out + n;
+    while (!fits64(v)) {
+        u64 low = static_cast<u64>(v % 10000000000000000000ull);
+        v /= 10000000000000000000ull;
+        for (int i = 0; i < 19; ++i) {
+            *--p = static_cast<char>('0' + low % 10);
+            low /= 10;
+        }
+        n -= 19;
+    }
+    u64 x = static_cast<u64>(v);
+    while (n >= 2) {
+        const unsigned r = static_cast<unsigned>(x % 100);
+        x /= 100;
+        p -= 2;
+        p[0] = kPairs.text[2 * r];
+        p[1] = kPairs.text[2 * r + 1];
+        n -= 2;
+    }
+    if (n) *--p = static_cast<char>('0' + x % 10);
+}
+
+}  // namespace
+
+int sdec_digits(SdecCoef v) {
+    if (fits64(v)) {
+        const u64 x = static_cast<u64>(v);
+        const int bits = 64 - __builtin_clzll(x | 1);
+        const int t = bits * 1233 >> 12;
+        return t + (x >= static_cast<u64>(kP10.p[t]) ? 1 : 0) + (x == 0 ? 1 : 0);
+    }
+    const int bits = 128 - __builtin_clzll(static_cast<u64>(v >> 64));
+    const int t = bits * 1233 >> 12;
+    return t + (v >= kP10.p[t] ? 1 : 0);
+}
+
+bool sdec_parse(std::string_view text, SmallDec& out) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    auto space = [](char c) { return char_is(kCharSpace, static_cast<unsigned char>(c)); };
+    while (p < end && space(*p)) ++p;
+    if (p == end) return false;
+    bool neg = false;
+    if (*p == '-' || *p == '+') {
+        neg = *p == '-';
+        ++p;
+        while (p < end && space(*p)) ++p;
+        if (p == end) return false;
+    }
+    while (end > p && space(end[-1])) --end;
+    SdecCoef coef = 0;
+    int sig = 0, frac = 0;
+    bool seen = false, dot = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == '.') {
+            if (dot) return false;
+            dot = true;
+        } else if (c >= '0' && c <= '9') {
+            seen = true;
+            if (dot) ++frac;
+            if (sig == 0 && c == '0') continue;
+            if (++sig > kSdecMaxDigits) return false;
+            coef = coef * 10 + static_cast<unsigned>(c - '0');
+        } else {
+            break;
+        }
+    }
+    if (!seen) return false;
+    i64 e = 0;
+    if (p < end) {
+        if ((*p != 'e' && *p != 'E') || ++p == end) return false;
+        bool eneg = false;
+        if (*p == '+' || *p == '-') {
+            eneg = *p == '-';
+            if (++p == end) return false;
+        }
+        if (end - p > 8) return false;  // (the digit-string reader judges long exponents)
+        for (; p < end; ++p) {
+            if (*p < '0' || *p > '9') return false;
+            e = e * 10 + (*p - '0');
+        }
+        if (eneg) e = -e;
+    }
+    e -= frac;
+    if (e > kSdecMaxExponent || e < -kSdecMaxExponent) return false;
+    set_result(out, coef, e, neg);
+    return true;
+}
+
+bool sdec_add(const SmallDec& a, const SmallDec& b, bool subtract, int digits, SmallDec& r) {
+    const bool bneg = b.neg != subtract;
+    // a zero operand gives the other operand as it is
+    if (a.coef == 0) {
+        set_result(r, b.coef, b.exp, bneg);
+        return true;
+    }
+    if (b.coef == 0) {
+        r = a;
+        return true;
+    }
+    const i64 pa = i64(sdec_digits(a.coef)) + a.exp, pb = i64(sdec_digits(b.coef)) + b.exp;
+    const i64 lo = a.exp < b.exp ? a.exp : b.exp;
+    const i64 hi = pa > pb ? pa : pb;
+    // Both operands lie within digits + 1 positions of the larger one's
+    // first digit: the sum is exact before it is rounded. (Beyond, the
+    // digit-string algorithm cuts the smaller operand off.)
+    if (hi - lo > digits + 1) return false;
+    const SdecCoef x = a.coef * kP10.p[a.exp - lo], y = b.coef * kP10.p[b.exp - lo];
+    SdecCoef s;
+    bool neg;
+    if (a.neg == bneg) {
+        s = x + y;
+        neg = a.neg;
+    } else if (x > y) {
+        s = x - y;
+        neg = a.neg;
+    } else {
+        s = y - x;
+        neg = bneg;
+    }
+    i64 exp = lo;
+    round_to(s, exp, digits);
+    set_result(r, s, exp, neg);
+    return true;
+}
+
+bool sdec_mul(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
+    if (a.coef == 0 || b.coef == 0) {
+        r = SmallDec{};
+        return true;
+    }
+    SdecCoef p;
+    if (fits64(a.coef) && fits64(b.coef)) {
+        p = static_cast<SdecCoef>(static_cast<u64>(a.coef)) * static_cast<u64>(b.coef);  // below 2^128
+    } else {
+        if (sdec_digits(a.coef) + sdec_digits(b.coef) > 38) return false;
+        p = a.coef * b.coef;
+    }
+    i64 exp = i64(a.exp) + b.exp;
+    round_to(p, exp, digits);
+    set_result(r, p, exp, a.neg != b.neg);
+    return true;
+}
+
+bool sdec_div(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
+    if (b.coef == 0) return false;
+    if (a.coef == 0) {
+        r = SmallDec{};
+        return true;
+    }
+    const int na = sdec_digits(a.coef), nb = sdec_digits(b.coef);
+    // The first digits + 1 digits of the quotient, from a x 10^s / b.
+    const int s = digits + 1 - na + nb;
+    if (digits + 1 + nb > 38) return false;
+    const SdecCoef num = a.coef * kP10.p[s];
+    SdecCoef q, rem;
+    if (fits64(num)) {
+        const u64 x = static_cast<u64>(num), y = static_cast<u64>(b.coef);
+        q = x / y;
+        rem = x % y;
+    } else {
+        q = num / b.coef;
+        rem = num % b.coef;
+    }
+    bool exact = rem == 0;
+    int n = sdec_digits(q);
+    i64 exp = i64(a.exp) - b.exp - s;
+    if (n > digits + 1) {  // (one digit more: keep digits + 1)
+        exact = exact && q % 10 == 0;
+        q /= 10;
+        exp += 1;
+        n = digits + 1;
+    }
+    if (exact) {
+        // An exact quotient keeps the digits long division produces: up to
+        // its last non-zero digit, and at least one digit for each digit of
+        // the dividend brought down.
+        int last = n;
+        SdecCoef t = q;
+        while (last > 1 && t % 10 == 0) {
+            t /= 10;
+            --last;
+        }
+        const SdecCoef top = na >= nb ? a.coef / kP10.p[na - nb] : a.coef * kP10.p[nb - na];
+        int used = na - nb + 1 - (top < b.coef ? 1 : 0);
+        int keep = last > used ? last : used;
+        if (keep < 1) keep = 1;
+        if (keep < n) {
+            q /= kP10.p[n - keep];
+            exp += n - keep;
+            n = keep;
+        }
+    }
+    round_to(q, exp, digits);
+    // no trailing zeros after the point
+    while (exp < 0 && q % 10 == 0 && q >= 10) {
+        q /= 10;
+        ++exp;
+    }
+    set_result(r, q, exp, a.neg != b.neg);
+    return true;
+}
+
+int sdec_compare(const SmallDec& a, const SmallDec& b) {
+    if (a.coef == 0 || b.coef == 0) {
+        if (a.coef == b.coef) return 0;
+        if (a.coef == 0) return b.neg ? 1 : -1;
+        return a.neg ? -1 : 1;
+    }
+    if (a.neg != b.neg) return a.neg ? -1 : 1;
+    const int sign = a.neg ? -1 : 1;
+    const int na = sdec_digits(a.coef), nb = sdec_digits(b.coef);
+    const i64 pa = i64(na) + a.exp, pb = i64(nb) + b.exp;
+    if (pa != pb) return pa > pb ? sign : -sign;
+    SdecCoef x = a.coef, y = b.coef;
+    if (na > nb) y *= kP10.p[na - nb];
+    else if (nb > na) x *= kP10.p[nb - na];
+    if (x == y) return 0;
+    return x > y ? sign : -sign;
+}
+
+std::size_t sdec_write_plain(const SmallDec& x, char* out) {
+    if (x.coef == 0) {
+        out[0] = '0';
+        return 1;
+    }
+    char digits[40];
+    const int n = sdec_digits(x.coef);
+    write_coef(digits, x.coef, n);
+    const i64 pos = i64(n) + x.exp;
+    char* p = out;
+    if (x.neg) *p++ = '-';
+    if (pos <= 0) {
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', static_cast<std::size_t>(-pos));
+        p += -pos;
+        std::memcpy(p, digits, static_cast<std::size_t>(n));
+        p += n;
+    } else if (x.exp >= 0) {
+        std::memcpy(p, digits, static_cast<std::size_t>(n));
+        p += n;
+        std::memset(p, '0', static_cast<std::size_t>(x.exp));
+        p += x.exp;
+    } else {
+        std::memcpy(p, digits, static_cast<std::size_t>(pos));
+        p += pos;
+        *p++ = '.';
+        std::memcpy(p, digits + pos, static_cast<std::size_t>(n - pos));
+        p += n - pos;
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+void sdec_to_number(Interpreter& interp, const SmallDec& x, DecimalNumber& out, int precision) {
+    if (x.coef == 0) {
+        num_set_int(interp, out, 0);
+        out.precision = precision;
+        return;
+    }
+    const int n = sdec_digits(x.coef);
+    out.reserve(n);
+    write_coef(out.digits, x.coef, n);
+    out.size = n;
+    out.exponent = n + x.exp;
+    out.negative = x.neg ? 1 : 0;
+    out.precision = precision;
+}

@@ -1,0 +1,66 @@
+// Small decimal numbers: a binary coefficient of at most 36 digits with a
+// decimal exponent, and the operators + - * / and the comparison on them
+// giving exactly the digits, exponent and sign that the digit-string
+// algorithms of math/decimal give. An operation that would need those
+// algorithms' truncation of long operands (or more than 128 bits) declines,
+// and the caller uses the digit-string form instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+struct DecimalNumber;
+struct Interpreter;
+
+using SdecCoef = unsigned __int128;
+
+// Most significant digits a small number holds.
+constexpr int kSdecMaxDigits = 36;
+// Largest |exponent| a number read from text may have to be held small.
+constexpr std::int32_t kSdecMaxExponent = 100000000;
+
+// The value (-1)^neg x coef x 10^exp. The coefficient's digits are the
+// number's significant digits as written, trailing zeros included (1.50 is
+// 150 x 10^-2). Zero is always coef 0, exp 0, not negative.
+struct SmallDec {
+    SdecCoef coef = 0;
+    std::int32_t exp = 0;
+    bool neg = false;
+};
+
+// Number of decimal digits of v (1 for zero).
+int sdec_digits(SdecCoef v);
+
+// Reads a numeric string (blanks around it and after its sign, an optional
+// period and exponent) whose significant digits number at most
+// kSdecMaxDigits and whose exponent is within kSdecMaxExponent; false for
+// any other text, numeric or not.
+bool sdec_parse(std::string_view text, SmallDec& out);
+
+// The operators at NUMERIC DIGITS `digits` (1..kSdecMaxDigits) on operands
+// of at most `digits` digits, each as the expression evaluator finishes a
+// result (rounded half up to the digits; after / without trailing zeros
+// after the point). False, leaving `r` undefined, when the digit-string
+// algorithm must compute it (the result would not be the same otherwise).
+// A zero divisor is the caller's to report.
+bool sdec_add(const SmallDec& a, const SmallDec& b, bool subtract, int digits, SmallDec& r);
+bool sdec_mul(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r);
+bool sdec_div(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r);
+
+// Exact comparison of the values: -1, 0 or 1.
+int sdec_compare(const SmallDec& a, const SmallDec& b);
+
+// Whether the number is shown without an exponent at precision `digits`.
+inline bool sdec_is_plain(const SmallDec& x, int digits) {
+    const int e = sdec_digits(x.coef) + x.exp - 1;
+    return x.coef == 0 || (e >= -6 && e < digits);
+}
+// Room sdec_write_plain needs.
+constexpr std::size_t kSdecTextMax = 96;
+// Writes a number sdec_is_plain accepts in plain notation (as REXX shows
+// it); returns the length.
+std::size_t sdec_write_plain(const SmallDec& x, char* out);
+
+// The number as a digit-string number with the given precision.
+void sdec_to_number(Interpreter& interp, const SmallDec& x, DecimalNumber& out, int precision);

@@ -1486,7 +1486,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             assign_arith(interp, n);
             break;
         case NK_ASSIGN_APPEND:
-            if (!expr_assign_append(interp, *n.child[0], *n.child[1])) assign_general(interp, n);
+            if (!expr_assign_append(interp, *n.child[0], *n.child[1], true)) assign_general(interp, n);
             break;
         case NK_ASSIGN_LEAF:
             assign_leaf(interp, n);

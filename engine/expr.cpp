@@ -1105,7 +1105,7 @@ void push_argument(Interpreter& interp, Value v, CallArguments& out) {
         out.list.push_owned(val_to_str(interp, v));
         return;
     }
-    out.list.push_borrowed(v.cell()->store.get());
+    out.list.push_borrowed(val_cell_string(*v.cell()));
     out.keep(std::move(v));
 }
 

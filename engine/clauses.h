@@ -51,7 +51,7 @@ public:
     const ArgumentList& text(Interpreter& interp);
 
 private:
-    static constexpr int kInline = 8;
+    static constexpr int kInline = 4;
     void push_more(Value v);
     void release();
     union {

@@ -923,7 +923,7 @@ const ArgumentList& RoutineArguments::text(Interpreter& interp) {
         const Value& v = data_[i];
         if (ValueCell* c = v.cell()) {
             if (c->skip) [[unlikely]] l.push_owned(val_to_str(interp, v));
-            else l.push_borrowed(c->store.get());
+            else l.push_borrowed(val_cell_string(*c));
         } else if (!v.has_value()) {
             l.push_omitted();
         } else if (const CountedString* small = val_small_int_text(interp, v.int_value())) {
@@ -1655,7 +1655,7 @@ next:
             assign_arith(interp, n);
             break;
         case NK_ASSIGN_APPEND:
-            if (!expr_assign_append(interp, *n.child[0], *n.child[1])) assign_general(interp, n);
+            if (!expr_assign_append(interp, *n.child[0], *n.child[1], true)) assign_general(interp, n);
             break;
         case NK_ASSIGN_LEAF:
             assign_leaf(interp, n);

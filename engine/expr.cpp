@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -440,7 +443,7 @@ bool is_logical_kind(int k) {
 // Whether the operands of a normal = or \= between strings are equal (not
 // traced). Variables and literals are read where they are; an operand read
 // so is copied before the other one is evaluated, should that change it.
-[[gnu::noinline]] bool str_equal(Interpreter& interp, const ParseNode& n) {
+[[gnu::noinline]] bool str_equal(Interpreter& interp, const ParseNode& n, bool strict) {
     Value ka, kb;
     IntText ta, tb;
     CallText ca;  // LEFT(w, 1) = 'e': the piece of w, without its value
@@ -464,6 +467,7 @@ bool is_logical_kind(int k) {
         kb = operand(interp, n.child[1]);
         b = val_text(kb, tb);
     }
+    if (strict) return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
     // with no white space at their ends to strip, equal strings are equal bytes
     auto solid = [](char c) { return c > ' ' && c < 0x7F; };
     if (!a.empty() && !b.empty()) {
@@ -477,7 +481,9 @@ bool is_logical_kind(int k) {
 
 bool eval_compare(Interpreter& interp, const ParseNode& n) {
     if ((n.kind == NK_STR_EQ || n.kind == NK_STR_NE) && !trace_intermediates_on(interp))
-        return str_equal(interp, n) == (n.kind == NK_STR_EQ);
+        return str_equal(interp, n, false) == (n.kind == NK_STR_EQ);
+    if ((n.kind == NK_STRICT_EQ || n.kind == NK_STRICT_NE) && !trace_intermediates_on(interp))
+        return str_equal(interp, n, true) == (n.kind == NK_STRICT_EQ);
     Value a = operand(interp, n.child[0]);
     Value b = operand(interp, n.child[1]);
     int c;
@@ -565,7 +571,9 @@ inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op) {
     if (!node) raise_error(interp, 34, 0);
     if ((node->kind == NK_STR_EQ || node->kind == NK_STR_NE) && !trace_intermediates_on(interp))
-        return str_equal(interp, *node) == (node->kind == NK_STR_EQ);
+        return str_equal(interp, *node, false) == (node->kind == NK_STR_EQ);
+    if ((node->kind == NK_STRICT_EQ || node->kind == NK_STRICT_NE) && !trace_intermediates_on(interp))
+        return str_equal(interp, *node, true) == (node->kind == NK_STRICT_EQ);
     if (bool r; int_compare(interp, *node, &r)) return r;
     if ((node->kind == NK_COMPOUND || node->kind == NK_SYMBOL) && !trace_intermediates_on(interp)) {
         // a flag in a variable: 0 or 1 held as a whole number needs nothing more
@@ -670,14 +678,11 @@ public:
     ChainOperands(Interpreter& interp, const ParseNode& e) {
         for (const ParseNode* p = &e; is_concat(p); p = p->child[0]) ++k;
         if (k > kInline) {
-            more_ops_.resize(static_cast<std::size_t>(k));
-            more_v_.resize(static_cast<std::size_t>(k));
-            more_it_ = std::vector<IntText>(static_cast<std::size_t>(k));
-            more_t_.resize(static_cast<std::size_t>(k));
-            ops_ = more_ops_.data();
-            v_ = more_v_.data();
-            it_ = more_it_.data();
-            t_ = more_t_.data();
+            more_ = std::make_unique<Overflow>(static_cast<std::size_t>(k));
+            ops_ = more_->ops.data();
+            v_ = more_->v.data();
+            it_ = more_->it.data();
+            t_ = more_->t.data();
         } else {
             v_ = reinterpret_cast<Value*>(raw_v_);
             it_ = reinterpret_cast<IntText*>(raw_it_);
@@ -691,8 +696,8 @@ public:
                 made_ = j + 1;
             }
             Value& v = v_[j];
-            if (k == 1 && has_piece_form(r) && call_text(interp, *r, ct_)) {
-                t_[j] = ct_.text;  // (appended without making its value)
+            if (k == 1 && has_piece_form(r) && call_text(interp, *r, ct_.emplace())) {
+                t_[j] = ct_->text;  // (appended without making its value)
             } else {
                 v = operand(interp, r);
                 if (v.is_int()) {
@@ -734,11 +739,15 @@ private:
     Value* v_ = nullptr;
     IntText* it_ = nullptr;
     int made_ = 0;  // values constructed in raw_v_
-    CallText ct_;  // a lone right operand that is a piece of a built-in's result
-    std::vector<const ParseNode*> more_ops_;  // (a longer chain)
-    std::vector<Value> more_v_;
-    std::vector<IntText> more_it_;
-    std::vector<std::string_view> more_t_;
+    std::optional<CallText> ct_;  // a lone right operand that is a piece of a built-in's result
+    struct Overflow {  // (a longer chain)
+        explicit Overflow(std::size_t n) : ops(n), v(n), it(n), t(n) {}
+        std::vector<const ParseNode*> ops;
+        std::vector<Value> v;
+        std::vector<IntText> it;
+        std::vector<std::string_view> t;
+    };
+    std::unique_ptr<Overflow> more_;
 };
 
 // target = target || e1 || e2 ... with any mix of ||, blank and abuttal:
@@ -766,7 +775,8 @@ bool assign_append_chain(Interpreter& interp, const ParseNode& target, const Par
         }
         a = *now;
     }
-    StrPtr s(pool_get_string(interp, total));
+    // (room to grow: the target is being built piece by piece)
+    StrPtr s(pool_get_string(interp, std::min<std::int64_t>(kMaxStringLength, total + total / 2 + 16)));
     char* out = s->value;
     if (!at.empty()) std::memcpy(out, at.data(), at.size());
     out = r.write(out + at.size());
@@ -796,8 +806,8 @@ bool expr_starts_with_target(const ParseNode& target, const ParseNode& e) {
     return target.kind == NK_SYMBOL && left->kind == NK_SYMBOL && left->name_view() == target.name_view();
 }
 
-bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& e) {
-    if (!expr_starts_with_target(target, e) || trace_intermediates_on(interp)) return false;
+bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& e, bool shaped) {
+    if (trace_intermediates_on(interp) || !(shaped || expr_starts_with_target(target, e))) return false;
     return assign_append_chain(interp, target, *chain_start(e), e);
 }
 
@@ -1095,7 +1105,7 @@ void push_argument(Interpreter& interp, Value v, CallArguments& out) {
         out.list.push_owned(val_to_str(interp, v));
         return;
     }
-    out.list.push_borrowed(v.cell()->store.get());
+    out.list.push_borrowed(val_cell_string(*v.cell()));
     out.keep(std::move(v));
 }
 

@@ -134,11 +134,12 @@ struct ArgumentText {
 // return to the caller needs, and the routine's arguments.
 struct LevelEntry {
     CallFrame* frame = nullptr;        // the level (null while its arguments are evaluated)
-    const ParseNode* call = nullptr;   // the caller's clause
     const ParseNode* node = nullptr;   // the call: the function node of RETURN, or the CALL clause
+    // The caller's stack bases and the level's own. (Each stack holds
+    // fewer than 2^32 entries: a level costs far more memory than an entry.)
+    std::uint32_t cont_base = 0, loop_base = 0;
+    std::uint32_t own_cont = 0, own_loop = 0;
     bool function = false;             // RETURN f(...): the caller returns the value in turn
-    std::size_t cont_base = 0, loop_base = 0;  // the caller's stack bases
-    std::size_t own_cont = 0, own_loop = 0;    // the level's own
     RoutineArguments args;
 };
 
@@ -1270,25 +1271,24 @@ namespace {
     const ParseNode* cur = interp.current_node;
     var_set_sigl(interp, cur ? cur->line : 0);
     LevelEntry& e = s.levels.push();
-    e.call = cur;
     e.node = &n;
     e.function = function;
-    e.cont_base = b.cont;
-    e.loop_base = b.loop;
+    e.cont_base = static_cast<std::uint32_t>(b.cont);
+    e.loop_base = static_cast<std::uint32_t>(b.loop);
     push_arguments(interp, n, e.args);
     CallFrame* f = push_level(interp, s, cur, &e.args);
     e.frame = f;
     const ParseNode* start = routine_start(interp, f, n.extra.node, &e.args);
     f->tree_depth = 1;
-    e.own_cont = b.cont = s.cont.size();
-    e.own_loop = b.loop = s.loops.size();
+    e.own_cont = static_cast<std::uint32_t>(b.cont = s.cont.size());
+    e.own_loop = static_cast<std::uint32_t>(b.loop = s.loops.size());
     return start;
 }
 
 // Leaves the innermost entered level (its frame, then its arguments).
 [[gnu::always_inline]] inline void leave_entered(Interpreter& interp, ClauseState& s) {
     LevelEntry& e = s.levels.back();
-    if (CallFrame* f = e.frame) pop_level(interp, s, *f->caller, f, e.call);
+    if (CallFrame* f = e.frame) pop_level(interp, s, *f->caller, f, f->call_site);
     s.levels.pop();
 }
 
@@ -1649,7 +1649,7 @@ next:
             assign_arith(interp, n);
             break;
         case NK_ASSIGN_APPEND:
-            if (!expr_assign_append(interp, *n.child[0], *n.child[1])) assign_general(interp, n);
+            if (!expr_assign_append(interp, *n.child[0], *n.child[1], true)) assign_general(interp, n);
             break;
         case NK_ASSIGN_LEAF:
             assign_leaf(interp, n);

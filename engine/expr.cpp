@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -555,7 +558,7 @@ bool is_logical_kind(int k) {
 // Whether the operands of a normal = or \= between strings are equal (not
 // traced). Variables and literals are read where they are; an operand read
 // so is copied before the other one is evaluated, should that change it.
-[[gnu::noinline]] bool str_equal(Interpreter& interp, const ParseNode& n) {
+[[gnu::noinline]] bool str_equal(Interpreter& interp, const ParseNode& n, bool strict) {
     Value ka, kb;
     IntText ta, tb;
     CallText ca;  // LEFT(w, 1) = 'e': the piece of w, without its value
@@ -579,6 +582,7 @@ bool is_logical_kind(int k) {
         kb = operand(interp, n.child[1]);
         b = val_text(kb, tb);
     }
+    if (strict) return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
     // with no white space at their ends to strip, equal strings are equal bytes
     auto solid = [](char c) { return c > ' ' && c < 0x7F; };
     if (!a.empty() && !b.empty()) {
@@ -592,7 +596,9 @@ bool is_logical_kind(int k) {
 
 bool eval_compare(Interpreter& interp, const ParseNode& n) {
     if ((n.kind == NK_STR_EQ || n.kind == NK_STR_NE) && !trace_intermediates_on(interp))
-        return str_equal(interp, n) == (n.kind == NK_STR_EQ);
+        return str_equal(interp, n, false) == (n.kind == NK_STR_EQ);
+    if ((n.kind == NK_STRICT_EQ || n.kind == NK_STRICT_NE) && !trace_intermediates_on(interp))
+        return str_equal(interp, n, true) == (n.kind == NK_STRICT_EQ);
     Value a = operand(interp, n.child[0]);
     Value b = operand(interp, n.child[1]);
     int c;
@@ -705,7 +711,9 @@ inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op) {
     if (!node) raise_error(interp, 34, 0);
     if ((node->kind == NK_STR_EQ || node->kind == NK_STR_NE) && !trace_intermediates_on(interp))
-        return str_equal(interp, *node) == (node->kind == NK_STR_EQ);
+        return str_equal(interp, *node, false) == (node->kind == NK_STR_EQ);
+    if ((node->kind == NK_STRICT_EQ || node->kind == NK_STRICT_NE) && !trace_intermediates_on(interp))
+        return str_equal(interp, *node, true) == (node->kind == NK_STRICT_EQ);
     if (bool r; int_compare(interp, *node, &r)) return r;
     if ((node->kind == NK_COMPOUND || node->kind == NK_SYMBOL) && !trace_intermediates_on(interp)) {
         // a flag in a variable: 0 or 1 held as a whole number needs nothing more
@@ -798,87 +806,120 @@ const ParseNode* chain_start(const ParseNode& e) {
     return p;
 }
 
-// The right operands of a concatenation chain, evaluated left to right, and
-// their texts; a chain of kInline operators or fewer keeps them here, the
-// values made only for the operators there are.
+// The right operands of a concatenation chain, evaluated left to right: their
+// texts, and the values that keep them valid. Up to kInline operands live
+// here; a longer chain takes its room from the heap.
 class ChainOperands {
 public:
     static constexpr int kInline = 16;
     int k = 0;
     std::int64_t add = 0;  // the bytes the chain appends
 
-    ChainOperands(Interpreter& interp, const ParseNode& e) {
-        for (const ParseNode* p = &e; is_concat(p); p = p->child[0]) ++k;
+    // `own`: the target's cell, which an operand's text may not be borrowed
+    // from (the append may move it).
+    ChainOperands(Interpreter& interp, const ParseNode& e, const ValueCell* own) {
+        // the operators, from the outermost in; whether every right operand
+        // is a variable or a literal (then none of them runs code, and a
+        // variable's text may be used where it lies)
+        const ParseNode* inline_ops[kInline];
+        const ParseNode** ops = inline_ops;
+        std::unique_ptr<const ParseNode*[]> more_ops;
+        bool leaves = true;
+        for (const ParseNode* p = &e; is_concat(p); p = p->child[0]) {
+            if (k == kInline) {
+                int n = k;
+                for (const ParseNode* q = p; is_concat(q); q = q->child[0]) ++n;
+                more_ops.reset(new const ParseNode*[static_cast<std::size_t>(n)]);
+                std::copy(inline_ops, inline_ops + kInline, more_ops.get());
+                ops = more_ops.get();
+            }
+            ops[k++] = p;
+            const int rk = p->child[1]->kind;
+            leaves = leaves && (rk == NK_SYMBOL || rk == NK_CONSTANT || rk == NK_CONSTANT_NUM);
+        }
         if (k > kInline) {
-            more_ops_.resize(static_cast<std::size_t>(k));
-            more_v_.resize(static_cast<std::size_t>(k));
-            more_it_ = std::vector<IntText>(static_cast<std::size_t>(k));
-            more_t_.resize(static_cast<std::size_t>(k));
-            ops_ = more_ops_.data();
-            v_ = more_v_.data();
-            it_ = more_it_.data();
-            t_ = more_t_.data();
+            more_ = std::make_unique<Overflow>(static_cast<std::size_t>(k));
+            parts_ = more_->parts.data();
+            held_ = more_->held.data();
+            it_ = more_->it.data();
         } else {
-            v_ = reinterpret_cast<Value*>(raw_v_);
+            held_ = reinterpret_cast<Value*>(raw_held_);
             it_ = reinterpret_cast<IntText*>(raw_it_);
         }
-        int j = k;
-        for (const ParseNode* p = &e; is_concat(p); p = p->child[0]) ops_[--j] = p;
-        for (j = 0; j < k; ++j) {
-            const ParseNode* r = ops_[j]->child[1];
-            if (k <= kInline) {
-                new (&v_[j]) Value();
-                made_ = j + 1;
-            }
-            Value& v = v_[j];
-            if (k == 1 && has_piece_form(r) && call_text(interp, *r, ct_)) {
-                t_[j] = ct_.text;  // (appended without making its value)
-            } else {
-                v = operand(interp, r);
-                if (v.is_int()) {
-                    new (&it_[j]) IntText(v.int_value());
-                    t_[j] = it_[j].view;
-                } else {
-                    t_[j] = v.has_value() ? val_cell_text(*v.cell()) : std::string_view();
+        for (int j = 0; j < k; ++j) {
+            const ParseNode* op = ops[k - 1 - j];  // innermost first
+            const ParseNode* r = op->child[1];
+            Part& part = parts_[j];
+            part.blank = op->kind == NK_CONCAT_BLANK;
+            const Value* v = leaves ? expr_leaf_value(*r) : nullptr;
+            if (v && v->cell() == own) v = hold(*v);
+            if (!v) {
+                if (k == 1 && has_piece_form(r) && call_text(interp, *r, ct_.emplace())) {
+                    part.text = ct_->text;  // (appended without making its value)
+                    add += static_cast<std::int64_t>(part.text.size()) + (part.blank ? 1 : 0);
+                    continue;
                 }
+                v = hold(operand(interp, r));
             }
-            add += static_cast<std::int64_t>(t_[j].size()) + (blank(j) ? 1 : 0);
+            if (v->is_int()) {
+                new (&it_[j]) IntText(v->int_value());
+                part.text = it_[j].view;
+            } else {
+                part.text = v->has_value() ? val_cell_text(*v->cell()) : std::string_view();
+            }
+            add += static_cast<std::int64_t>(part.text.size()) + (part.blank ? 1 : 0);
         }
     }
     ~ChainOperands() {
         if (k <= kInline)
-            for (int j = 0; j < made_; ++j) v_[j].~Value();
+            for (int j = 0; j < nheld_; ++j) held_[j].~Value();
     }
     ChainOperands(const ChainOperands&) = delete;
     ChainOperands& operator=(const ChainOperands&) = delete;
 
-    bool blank(int j) const { return ops_[j]->kind == NK_CONCAT_BLANK; }
-    std::string_view text(int j) const { return t_[j]; }
     // Writes the operands, each after its blank, from `out` on; returns the end.
     char* write(char* out) const {
         for (int j = 0; j < k; ++j) {
-            if (blank(j)) *out++ = ' ';
-            if (!t_[j].empty()) std::memcpy(out, t_[j].data(), t_[j].size());
-            out += t_[j].size();
+            const Part& part = parts_[j];
+            if (part.blank) *out++ = ' ';
+            const std::size_t n = part.text.size();
+            if (n <= 8) {  // (short pieces byte by byte)
+                for (std::size_t b = 0; b < n; ++b) out[b] = part.text[b];
+            } else {
+                std::memcpy(out, part.text.data(), n);
+            }
+            out += n;
         }
         return out;
     }
 
 private:
-    const ParseNode* inline_ops_[kInline];
-    std::string_view inline_t_[kInline];
-    alignas(Value) unsigned char raw_v_[kInline * sizeof(Value)];
+    struct Part {
+        std::string_view text;
+        bool blank;
+    };
+    const Value* hold(Value v) {
+        Value* h = &held_[nheld_];
+        if (k <= kInline) new (h) Value(std::move(v));
+        else *h = std::move(v);
+        ++nheld_;
+        return h;
+    }
+    Part inline_parts_[kInline];
+    alignas(Value) unsigned char raw_held_[kInline * sizeof(Value)];
     alignas(IntText) unsigned char raw_it_[kInline * sizeof(IntText)];
-    const ParseNode** ops_ = inline_ops_;  // the operators, innermost first
-    std::string_view* t_ = inline_t_;
-    Value* v_ = nullptr;
+    Part* parts_ = inline_parts_;
+    Value* held_ = nullptr;
     IntText* it_ = nullptr;
-    int made_ = 0;  // values constructed in raw_v_
-    CallText ct_;  // a lone right operand that is a piece of a built-in's result
-    std::vector<const ParseNode*> more_ops_;  // (a longer chain)
-    std::vector<Value> more_v_;
-    std::vector<IntText> more_it_;
-    std::vector<std::string_view> more_t_;
+    int nheld_ = 0;  // values held (constructed in raw_held_ for a short chain)
+    std::optional<CallText> ct_;  // a lone right operand that is a piece of a built-in's result
+    struct Overflow {  // (a longer chain)
+        explicit Overflow(std::size_t n) : parts(n), held(n), it(n) {}
+        std::vector<Part> parts;
+        std::vector<Value> held;
+        std::vector<IntText> it;
+    };
+    std::unique_ptr<Overflow> more_;
 };
 
 // target = target || e1 || e2 ... with any mix of ||, blank and abuttal:
@@ -893,7 +934,7 @@ bool assign_append_chain(Interpreter& interp, const ParseNode& target, const Par
     const Value* lp = compound ? var_peek_slot(interp, left) : var_cached_slot(left);
     if (!lp || !lp->cell()) return false;  // unset, or a number held directly: the general way
     Value a = *lp;
-    ChainOperands r(interp, e);
+    ChainOperands r(interp, e, a.cell());
     const std::string_view at = val_cell_text(*a.cell());
     const std::int64_t total = static_cast<std::int64_t>(at.size()) + r.add;
     if (total > kMaxStringLength) raise_error(interp, 5, 0);
@@ -906,7 +947,8 @@ bool assign_append_chain(Interpreter& interp, const ParseNode& target, const Par
         }
         a = *now;
     }
-    StrPtr s(pool_get_string(interp, total));
+    // (room to grow: the target is being built piece by piece)
+    StrPtr s(pool_get_string(interp, std::min<std::int64_t>(kMaxStringLength, total + total / 2 + 16)));
     char* out = s->value;
     if (!at.empty()) std::memcpy(out, at.data(), at.size());
     out = r.write(out + at.size());
@@ -936,8 +978,8 @@ bool expr_starts_with_target(const ParseNode& target, const ParseNode& e) {
     return target.kind == NK_SYMBOL && left->kind == NK_SYMBOL && left->name_view() == target.name_view();
 }
 
-bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& e) {
-    if (!expr_starts_with_target(target, e) || trace_intermediates_on(interp)) return false;
+bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& e, bool shaped) {
+    if (trace_intermediates_on(interp) || !(shaped || expr_starts_with_target(target, e))) return false;
     return assign_append_chain(interp, target, *chain_start(e), e);
 }
 

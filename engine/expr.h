@@ -88,7 +88,9 @@ bool expr_starts_with_target(const ParseNode& target, const ParseNode& expressio
 // piece by piece costs linear time. Returns false, having evaluated nothing,
 // when the assignment is not of that form (or TRACE I shows intermediates);
 // the caller then runs it the general way.
-bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& expression);
+// `shaped`: the caller knows the expression has that form (NK_ASSIGN_APPEND).
+bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& expression,
+                        bool shaped = false);
 
 // The value of an expression that must be 0 or 1; otherwise error 34.
 // `subnumber` names the context (1 IF, 2 WHEN, 3 WHILE, 4 UNTIL, 5/6 the

@@ -115,7 +115,25 @@ IntText::IntText(std::int64_t v) {
     char* end = buf + sizeof buf;
     char* p = end;
     std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    do { *--p = static_cast<char>('0' + u % 10); u /= 10; } while (u);
+    // (two digits at a time)
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    while (u >= 100) {
+        const unsigned r = static_cast<unsigned>(u % 100);
+        u /= 100;
+        p -= 2;
+        p[0] = kPairs[2 * r];
+        p[1] = kPairs[2 * r + 1];
+    }
+    if (u >= 10) {
+        p -= 2;
+        p[0] = kPairs[2 * u];
+        p[1] = kPairs[2 * u + 1];
+    } else {
+        *--p = static_cast<char>('0' + u);
+    }
     if (v < 0) *--p = '-';
     view = std::string_view(p, static_cast<std::size_t>(end - p));
 }

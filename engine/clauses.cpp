@@ -1414,10 +1414,20 @@ inline bool dyadic_arith(int kind) {
     var_set(interp, target, std::move(v));
 }
 
-// NK_ASSIGN_ARITH: whole numbers computed in place.
-[[gnu::always_inline]] inline void assign_arith(Interpreter& interp, const ParseNode& n) {
+// NK_ASSIGN_ARITH that is not all whole numbers: small decimals computed
+// in place too, else the general path.
+[[gnu::noinline]] void assign_arith_general(Interpreter& interp, const ParseNode& n) {
     if (Value* slot = var_cached_slot(*n.child[0]); !slot || !expr_number_into(interp, *n.child[1], *slot))
         assign_general(interp, n);
+}
+
+// NK_ASSIGN_ARITH: whole numbers computed in place.
+[[gnu::always_inline]] inline void assign_arith(Interpreter& interp, const ParseNode& n) {
+    std::int64_t r;
+    if (Value* slot = var_cached_slot(*n.child[0]); slot && expr_int_value(interp, *n.child[1], &r))
+        *slot = Value::of_int(r);
+    else
+        assign_arith_general(interp, n);
 }
 
 // NK_ASSIGN_LEAF: the value copied from where it is (TRACE I shows the operand).

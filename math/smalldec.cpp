@@ -395,7 +395,7 @@ bool sdec_div(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
     return true;
 }
 
-int sdec_compare(const SmallDec& a, const SmallDec& b) {
+int sdec_compare_general(const SmallDec& a, const SmallDec& b) {
     if (a.coef == 0 || b.coef == 0) {
         if (a.coef == b.coef) return 0;
         if (a.coef == 0) return b.neg ? 1 : -1;

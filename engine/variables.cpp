@@ -1383,14 +1383,16 @@ void set_special_number(Interpreter& interp, int which, std::int64_t n) {
             if (r) r->value = Value::of_int(n);
             return;
         }
-        // A level's SIGL without a record of that name yet: noted in the
-        // pool, the record made only when something reads the variables
-        if (which == kSpecialSigl && d && n >= INT32_MIN && n <= INT32_MAX) {
-            VariablePool& p = *s.current;
-            if (p.sigl_pending || !table_find(p.table, kPlainNames[kSpecialSigl], s.sigl_hash)) {
+        // A level's SIGL without a record of that name yet, in a pool made
+        // for this level (one taken again keeps its records: it gets the
+        // record, and later calls store there at once): noted in the pool,
+        // the record made only when something reads the variables
+        VariablePool* p = s.current;
+        if (which == kSpecialSigl && d && p && !p->warm && n >= INT32_MIN && n <= INT32_MAX) {
+            if (p->sigl_pending || !table_find(p->table, kPlainNames[kSpecialSigl], s.sigl_hash)) {
                 d->value = Value::of_int(n);
-                p.sigl_line = static_cast<std::int32_t>(n);
-                p.sigl_pending = true;
+                p->sigl_line = static_cast<std::int32_t>(n);
+                p->sigl_pending = true;
                 return;
             }
         }

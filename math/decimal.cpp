@@ -436,6 +436,65 @@ void limbs_mul(const Limbs& a, const Limbs& b, Limbs& r, Poll& poll) {
     limbs_trim(r);
 }
 
+// One step of long division that gives two quotient limbs, a "digit" of
+// base b = 10^18: w[0 .. n+2) is the window of the remainder (below v b),
+// v[0 .. n) the normalised divisor (top limb at least 10^9 / 2, n >= 4, so
+// that its top two limbs as one digit of base b are at least b / 2). The
+// estimate from the window's top three digits of base b and the divisor's
+// top two is at most one too large (Knuth's test), and a step that went
+// below zero adds the divisor back once. The window becomes the new
+// remainder; returns the quotient digit. Each limb of the product is two
+// independent products below 2 x 10^18, so only a borrow of 0 to 3 runs
+// from limb to limb.
+u64 divmod_pair_step(u32* w, const u32* v, std::size_t n) {
+    using u128 = unsigned __int128;
+    constexpr u64 kB2 = u64(kBase) * kBase;
+    auto pair = [](const u32* x, std::size_t i) { return static_cast<u64>(x[i]) * kBase + x[i - 1]; };
+    const u64 v1 = pair(v, n - 1), v2 = pair(v, n - 3);
+    const u64 u0 = pair(w, n + 1), u1 = pair(w, n - 1), u2 = pair(w, n - 3);
+    u128 num = static_cast<u128>(u0) * kB2 + u1;
+    u128 qhat = num / v1;
+    u128 rhat = num - qhat * v1;
+    if (qhat >= kB2) {
+        rhat += (qhat - (kB2 - 1)) * v1;
+        qhat = kB2 - 1;
+    }
+    while (rhat < kB2 && qhat * v2 > rhat * kB2 + u2) {
+        --qhat;
+        rhat += v1;
+    }
+    const u64 qd = static_cast<u64>(qhat);
+    const u64 qh = qd / kBase, ql = qd % kBase;
+    std::int64_t c = 0;  // 0 to -3
+    u64 hprev = 0;
+    for (std::size_t i = 0; i <= n; ++i) {
+        u64 p = (i < n ? ql * v[i] : 0) + (i >= 1 ? qh * v[i - 1] : 0);
+        u64 h = p / kBase;
+        std::int64_t val = static_cast<std::int64_t>(w[i]) - static_cast<std::int64_t>(p - h * kBase) -
+                           static_cast<std::int64_t>(hprev) + c;
+        c = -static_cast<std::int64_t>(val < 0) - static_cast<std::int64_t>(val < -std::int64_t(kBase)) -
+            static_cast<std::int64_t>(val < -2 * std::int64_t(kBase));
+        w[i] = static_cast<u32>(val - c * std::int64_t(kBase));
+        hprev = h;
+    }
+    std::int64_t top = static_cast<std::int64_t>(w[n + 1]) - static_cast<std::int64_t>(hprev) + c;
+    if (top >= 0) {
+        w[n + 1] = static_cast<u32>(top);
+        return qd;
+    }
+    // One too large: add the divisor back (the top limb comes back to zero).
+    u32 carry = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        u32 t = w[i] + v[i] + carry;
+        carry = t >= kBase;
+        w[i] = carry ? t - kBase : t;
+    }
+    w[n] = w[n] + carry;  // the carry out of it cancels the top's -1
+    if (w[n] >= kBase) w[n] -= kBase;
+    w[n + 1] = 0;
+    return qd - 1;
+}
+
 // q = u / v, rem = u % v; v non-zero. q and rem must not alias u or v.
 void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q, Limbs& rem, Poll& poll) {
     if (limbs_cmp(u, v) < 0) {
@@ -489,6 +548,14 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
     const bool long_division = static_cast<u64>(m + 1) * n >= kPollWork;
     for (std::size_t j = m + 1; j-- > 0;) {
         if (long_division) [[unlikely]] poll.add(n);
+        if (j >= 1 && n >= 4) {
+            // Two quotient limbs at once (see divmod_pair_step).
+            u64 qq = divmod_pair_step(un.data() + (j - 1), vn.data(), n);
+            q[j] = static_cast<u32>(qq / kBase);
+            q[j - 1] = static_cast<u32>(qq % kBase);
+            --j;
+            continue;
+        }
         u64 num = static_cast<u64>(un[j + n]) * kBase + un[j + n - 1];
         u64 qhat = num / vtop;
         u64 rhat = num - qhat * vtop;
@@ -497,19 +564,26 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
             rhat += vtop;
             if (rhat >= kBase) break;
         }
-        // un[j..j+n] -= qhat * vn
-        std::int64_t borrow = 0;
+        // un[j..j+n] -= qhat * vn. The products' high and low limbs do not
+        // depend on one another, so only a borrow of 0, 1 or 2 runs from
+        // limb to limb (each step takes within (-2 x 10^9, 10^9)).
         u64 carry = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            u64 p = qhat * vn[i] + carry;
-            carry = p / kBase;
-            std::int64_t t = static_cast<std::int64_t>(un[i + j]) -
-                             static_cast<std::int64_t>(p - carry * kBase) - borrow;
-            borrow = 0;
-            if (t < 0) { t += kBase; borrow = 1; }
-            un[i + j] = static_cast<u32>(t);
+        {
+            std::int64_t c = 0;  // 0, -1 or -2
+            u64 hprev = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                u64 p = qhat * vn[i];
+                u64 h = p / kBase;
+                std::int64_t val = static_cast<std::int64_t>(un[i + j]) -
+                                   static_cast<std::int64_t>(p - h * kBase) -
+                                   static_cast<std::int64_t>(hprev) + c;
+                c = -static_cast<std::int64_t>(val < 0) - static_cast<std::int64_t>(val < -std::int64_t(kBase));
+                un[i + j] = static_cast<u32>(val - c * std::int64_t(kBase));
+                hprev = h;
+            }
+            carry = hprev - static_cast<u64>(c);  // what the top limb still owes
         }
-        std::int64_t t = static_cast<std::int64_t>(un[j + n]) - static_cast<std::int64_t>(carry) - borrow;
+        std::int64_t t = static_cast<std::int64_t>(un[j + n]) - static_cast<std::int64_t>(carry);
         if (t < 0) {
             // qhat was one too large: add the divisor back.
             un[j + n] = static_cast<u32>(t + kBase);

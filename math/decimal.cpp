@@ -20,11 +20,12 @@
 // take an integer fast path (no buffers at all). Otherwise addition runs on
 // the digit characters directly, and multiplication and division convert the
 // windows into base 10^9 limbs, work on those (schoolbook multiplication
-// summed by columns, Karatsuba's for long operands; long division by one
-// limb, Knuth's algorithm D for longer divisors, and a reciprocal made by
-// Newton's iteration, corrected to the exact quotient, once both the divisor
-// and the quotient are long) and convert back. The workspace keeps every buffer, so nothing is allocated in
-// the steady state.
+// summed by columns, Karatsuba's for long operands, the number-theoretic
+// transform of math/ntt from 600 limbs; long division by one limb, Knuth's
+// algorithm D two limbs at a time for longer divisors, and a reciprocal made
+// by Newton's iteration, corrected to the exact quotient, once both the
+// divisor and the quotient are long) and convert back. The workspace keeps
+// every buffer, so nothing is allocated in the steady state.
 #include "math/decimal.h"
 
 #include <algorithm>
@@ -614,15 +615,15 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
 
 // ---- Division by Newton's iteration ----
 //
-// From about a thousand digits on, the quotient is the dividend times an
-// approximate reciprocal of the divisor, made by Newton's iteration on the
-// fast multiplication (each step doubles the limbs that are right), and then
-// corrected against the exact product: the quotient and remainder are the
-// exact ones whatever the error of the approximation, which only decides how
-// many corrections are needed.
+// From about 5,400 digits on (where products go through the transform),
+// the quotient is the dividend times an approximate reciprocal of the
+// divisor, made by Newton's iteration on the fast multiplication (each step
+// doubles the limbs that are right), and then corrected against the exact
+// product: the quotient and remainder are the exact ones whatever the error
+// of the approximation, which only decides how many corrections are needed.
 
 // Quotients and divisors of at least this many limbs use the reciprocal.
-constexpr std::size_t kNewtonLimbs = 130;
+constexpr std::size_t kNewtonLimbs = 600;
 // Below this many limbs a reciprocal is computed by long division.
 constexpr std::size_t kReciprocalBaseLimbs = 48;
 

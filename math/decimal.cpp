@@ -257,16 +257,29 @@ inline u32 parse8(const char* p) {
     return static_cast<u32>(v);
 }
 
+// Writes v (< 10^8) as exactly eight digits, all in one 64-bit word: two
+// lanes of 32 bits with four digits each, split by a multiplication into
+// four lanes of 16 bits with two digits each, and those into eight bytes
+// (x * 10486 >> 20 is x / 100 below 10^4, x * 103 >> 10 is x / 10 below
+// 100; no lane's product reaches the next lane).
+inline void write8(char* p, u32 v) {
+    u64 x = static_cast<u64>(v / 10000) | (static_cast<u64>(v % 10000) << 32);
+    u64 h = ((x * 10486) >> 20) & 0x0000007F0000007FULL;
+    x = h | ((x - h * 100) << 16);
+    u64 t = ((x * 103) >> 10) & 0x000F000F000F000FULL;
+    x = (t | ((x - t * 10) << 8)) | kAsciiZeros;
+    std::memcpy(p, &x, 8);  // the first digit in the low byte
+}
+
 // Writes a limb as exactly nine digits.
 inline void write9(char* p, u32 v) {
-    u32 top = v / 100000000, rest = v % 100000000;
-    u32 hi = rest / 10000, lo = rest % 10000;
+    u32 top = v / 100000000;
     p[0] = static_cast<char>('0' + top);
-    std::memcpy(p + 1, kPairs.text + 2 * (hi / 100), 2);
-    std::memcpy(p + 3, kPairs.text + 2 * (hi % 100), 2);
-    std::memcpy(p + 5, kPairs.text + 2 * (lo / 100), 2);
-    std::memcpy(p + 7, kPairs.text + 2 * (lo % 100), 2);
+    write8(p + 1, v - top * 100000000);
 }
+
+// The value of the nine digits at p.
+inline u32 parse9(const char* p) { return parse8(p) * 10 + static_cast<u32>(p[8] - '0'); }
 
 // x = the integer written by d[0..n) followed by `zeros` zeros.
 void limbs_from(Limbs& x, const char* d, i64 n, i64 zeros) {
@@ -283,7 +296,7 @@ void limbs_from(Limbs& x, const char* d, i64 n, i64 zeros) {
         i64 start = std::max<i64>(0, end - take);
         u32 v = 0;
         if (end - start == kLimbDigits) {
-            v = parse8(d + start) * 10 + static_cast<u32>(d[start + 8] - '0');
+            v = parse9(d + start);
         } else {
             for (i64 i = start; i < end; ++i) v = v * 10 + static_cast<u32>(d[i] - '0');
         }
@@ -311,6 +324,55 @@ i64 limbs_to(const Limbs& x, std::vector<char>& buf) {
         p += kLimbDigits;
     }
     return n;
+}
+
+// ---- Products and quotients by one limb, digit string to digit string ----
+
+// Writes d[0 .. n) x m (1 <= m < 10^9) as exactly n + 9 digits into out,
+// leading zeros included: nine digits at a time from the right.
+void digits_mul_small(const char* d, i64 n, u64 m, char* out) {
+    u64 carry = 0;
+    i64 end = n;
+    for (; end >= kLimbDigits; end -= kLimbDigits) {
+        u64 p = parse9(d + end - kLimbDigits) * m + carry;
+        carry = p / kBase;
+        write9(out + end, static_cast<u32>(p - carry * kBase));
+    }
+    u64 top = 0;
+    for (i64 i = 0; i < end; ++i) top = top * 10 + static_cast<u64>(d[i] - '0');
+    write_digits(out, top * m + carry, static_cast<int>(end) + kLimbDigits);
+}
+
+// Writes floor(D x 10^zeros / v), D the integer of the digits d[0 .. n)
+// and 1 <= v < 10^9, as exactly n + zeros digits into out, leading zeros
+// included: nine digits at a time from the left, dividing by the reciprocal
+// of v as limbs_divmod does. Returns whether the division is exact.
+bool digits_div_small(const char* d, i64 n, i64 zeros, u64 v, char* out) {
+    const u64 inv = ~u64(0) / v;
+    const i64 total = n + zeros;
+    u64 r = 0;
+    int len = static_cast<int>(total % kLimbDigits);
+    if (len == 0) len = kLimbDigits;
+    for (i64 pos = 0; pos < total; pos += len, len = kLimbDigits) {
+        u64 c = 0;
+        if (pos >= n) {
+            if (r == 0) {  // the rest of the quotient is zeros
+                std::memset(out + pos, '0', static_cast<std::size_t>(total - pos));
+                return true;
+            }
+        } else if (len == kLimbDigits && pos + kLimbDigits <= n) {
+            c = parse9(d + pos);
+        } else {
+            for (int i = 0; i < len; ++i) c = c * 10 + (pos + i < n ? static_cast<u64>(d[pos + i] - '0') : 0);
+        }
+        u64 cur = r * static_cast<u64>(kPow10[len]) + c;  // below v x 10^9
+        u64 q = static_cast<u64>((static_cast<unsigned __int128>(cur) * inv) >> 64);
+        r = cur - q * v;
+        while (r >= v) { r -= v; ++q; }
+        if (len == kLimbDigits) write9(out + pos, static_cast<u32>(q));
+        else write_digits(out + pos, q, len);
+    }
+    return r == 0;
 }
 
 int limbs_cmp(const Limbs& a, const Limbs& b) {
@@ -1003,6 +1065,20 @@ void mul_general(Interpreter& interp, const DecimalNumber& a, const DecimalNumbe
         store_buf(interp, r, tmp, n, scale + n, neg, d, d);
         return;
     }
+    if (st.fast_paths && std::min(wa, wb) <= kLimbDigits) {
+        // By one limb: digits to digits, without limb arrays.
+        const bool a_short = wa <= wb;
+        const Span& sl = a_short ? sb : sa;
+        const Span& ss = a_short ? sa : sb;
+        const i64 wl = a_short ? wb : wa, ws_ = a_short ? wa : wb;
+        u64 m = 0;
+        for (i64 i = 0; i < ws_; ++i) m = m * 10 + static_cast<u64>(ss.d[i] - '0');
+        const i64 n = wl + kLimbDigits;
+        char* buf = grow(st.add_buf, n);
+        digits_mul_small(sl.d, wl, m, buf);
+        store_buf(interp, r, buf, n, scale + n, neg, d, d);
+        return;
+    }
     limbs_from(st.la, sa.d, wa, 0);
     limbs_from(st.lb, sb.d, wb, 0);
     Poll poll{interp};
@@ -1072,13 +1148,29 @@ void div_general(Interpreter& interp, const DecimalNumber& A, const DecimalNumbe
     if (mode == kDivQuotient) {
         // First d+1 digits of a/b, with a, b the truncated digit strings.
         i64 s = i64(d) + 1 - wa + wb;  // >= 1
-        limbs_from(st.la, ta.d, wa, s);
-        limbs_from(st.lb, tb.d, wb, 0);
-        Poll poll{interp};
-        limbs_divide(st, st.la, st.lb, st.lq, st.lr, poll);
-        bool exact = st.lr.empty();
-        i64 n = limbs_to(st.lq, st.add_buf);
-        const char* q = st.add_buf.data();
+        bool exact;
+        i64 n;
+        const char* q;
+        if (st.fast_paths && wb <= kLimbDigits) {
+            // By one limb: digits to digits, without limb arrays.
+            u64 v = 0;
+            for (i64 i = 0; i < wb; ++i) v = v * 10 + static_cast<u64>(tb.d[i] - '0');
+            const i64 total = wa + s;
+            char* buf = grow(st.add_buf, total);
+            exact = digits_div_small(ta.d, wa, s, v, buf);
+            i64 lead = 0;
+            while (lead < total - 1 && buf[lead] == '0') ++lead;
+            q = buf + lead;
+            n = total - lead;
+        } else {
+            limbs_from(st.la, ta.d, wa, s);
+            limbs_from(st.lb, tb.d, wb, 0);
+            Poll poll{interp};
+            limbs_divide(st, st.la, st.lb, st.lq, st.lr, poll);
+            exact = st.lr.empty();
+            n = limbs_to(st.lq, st.add_buf);
+            q = st.add_buf.data();
+        }
         // value = q x 10^(-s) x 10^((A.exp - wa) - (B.exp - wb))
         i64 exp = n - s + (ta.exp - wa) - (tb.exp - wb);
         if (n > i64(d) + 1) {  // keep d+1 digits (truncation)
@@ -1148,7 +1240,9 @@ void finish(Interpreter& interp, DecimalNumber& r, bool quotient) {
 }
 
 // The integer fast paths (`on`: ArithmeticState::fast_paths) are switched
-// off only by tests that check them against the general path.
+// off only by tests that check them against the general path (as are the
+// digit-wise products and quotients by one limb in mul_general and
+// div_general).
 
 // Integer fast path of + and -: true when it applied.
 bool add_fast(bool on, const DecimalNumber& a, const DecimalNumber& b, bool subtract, DecimalNumber& r, int d) {

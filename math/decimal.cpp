@@ -257,18 +257,27 @@ inline u32 parse8(const char* p) {
     return static_cast<u32>(v);
 }
 
-// Writes v (< 10^8) as exactly eight digits, all in one 64-bit word: two
-// lanes of 32 bits with four digits each, split by a multiplication into
-// four lanes of 16 bits with two digits each, and those into eight bytes
-// (x * 10486 >> 20 is x / 100 below 10^4, x * 103 >> 10 is x / 10 below
-// 100; no lane's product reaches the next lane).
+// Four-digit strings "0000".."9999": a limb is written with two loads
+// from here (a 40 KB table, which long conversions keep in the cache;
+// arithmetic on the digits in one word is slower, its steps being a chain).
+struct DigitQuads {
+    char text[40000];
+    constexpr DigitQuads() : text() {
+        for (int i = 0; i < 10000; ++i) {
+            text[4 * i] = static_cast<char>('0' + i / 1000);
+            text[4 * i + 1] = static_cast<char>('0' + i / 100 % 10);
+            text[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+            text[4 * i + 3] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr DigitQuads kQuads;
+
+// Writes v (< 10^8) as exactly eight digits.
 inline void write8(char* p, u32 v) {
-    u64 x = static_cast<u64>(v / 10000) | (static_cast<u64>(v % 10000) << 32);
-    u64 h = ((x * 10486) >> 20) & 0x0000007F0000007FULL;
-    x = h | ((x - h * 100) << 16);
-    u64 t = ((x * 103) >> 10) & 0x000F000F000F000FULL;
-    x = (t | ((x - t * 10) << 8)) | kAsciiZeros;
-    std::memcpy(p, &x, 8);  // the first digit in the low byte
+    u32 hi = v / 10000, lo = v - hi * 10000;
+    std::memcpy(p, kQuads.text + 4 * hi, 4);
+    std::memcpy(p + 4, kQuads.text + 4 * lo, 4);
 }
 
 // Writes a limb as exactly nine digits.
@@ -343,35 +352,61 @@ void digits_mul_small(const char* d, i64 n, u64 m, char* out) {
     write_digits(out, top * m + carry, static_cast<int>(end) + kLimbDigits);
 }
 
+// The value of the `len` digits at pos of d[0 .. n) followed by zeros.
+inline u64 chunk_value(const char* d, i64 n, i64 pos, int len) {
+    if (pos >= n) return 0;
+    if (len == kLimbDigits && pos + kLimbDigits <= n) return parse9(d + pos);
+    u64 c = 0;
+    for (int i = 0; i < len; ++i) c = c * 10 + (pos + i < n ? static_cast<u64>(d[pos + i] - '0') : 0);
+    return c;
+}
+
 // Writes floor(D x 10^zeros / v), D the integer of the digits d[0 .. n)
 // and 1 <= v < 10^9, as exactly n + zeros digits into out, leading zeros
-// included: nine digits at a time from the left, dividing by the reciprocal
-// of v as limbs_divmod does. Returns whether the division is exact.
+// included, from the left. Returns whether the division is exact.
+//
+// The remainder runs from step to step, so its chain of dependent
+// operations sets the pace: a step takes 18 digits c with the remainder r,
+// r 10^18 + c = r Q v + (r R + c) for 10^18 = Q v + R, so that one division
+// of the 64-bit r R + c (by the reciprocal of v, as limbs_divmod divides)
+// gives the next remainder; the quotient's 18 digits, r Q plus that
+// quotient, are off the chain.
 bool digits_div_small(const char* d, i64 n, i64 zeros, u64 v, char* out) {
+    using u128 = unsigned __int128;
     const u64 inv = ~u64(0) / v;
+    constexpr u64 kB2 = u64(kBase) * kBase;
+    const u64 q18 = kB2 / v, r18 = kB2 % v;
+    auto divide = [&](u64 x, u64& rem) {  // x < 2^62
+        u64 q = static_cast<u64>((static_cast<u128>(x) * inv) >> 64);
+        rem = x - q * v;
+        while (rem >= v) { rem -= v; ++q; }
+        return q;
+    };
     const i64 total = n + zeros;
     u64 r = 0;
+    // First the digits above a multiple of nine, then 18 at a time, then
+    // the nine that may be left.
     int len = static_cast<int>(total % kLimbDigits);
-    if (len == 0) len = kLimbDigits;
-    for (i64 pos = 0; pos < total; pos += len, len = kLimbDigits) {
-        u64 c = 0;
-        if (pos >= n) {
-            if (r == 0) {  // the rest of the quotient is zeros
-                std::memset(out + pos, '0', static_cast<std::size_t>(total - pos));
-                return true;
-            }
-        } else if (len == kLimbDigits && pos + kLimbDigits <= n) {
-            c = parse9(d + pos);
-        } else {
-            for (int i = 0; i < len; ++i) c = c * 10 + (pos + i < n ? static_cast<u64>(d[pos + i] - '0') : 0);
-        }
-        u64 cur = r * static_cast<u64>(kPow10[len]) + c;  // below v x 10^9
-        u64 q = static_cast<u64>((static_cast<unsigned __int128>(cur) * inv) >> 64);
-        r = cur - q * v;
-        while (r >= v) { r -= v; ++q; }
-        if (len == kLimbDigits) write9(out + pos, static_cast<u32>(q));
-        else write_digits(out + pos, q, len);
+    i64 pos = 0;
+    if (len) {
+        u64 q = divide(chunk_value(d, n, 0, len), r);
+        write_digits(out, q, len);
+        pos = len;
     }
+    for (; pos + 2 * kLimbDigits <= total; pos += 2 * kLimbDigits) {
+        if (pos >= n && r == 0) break;
+        u64 c = chunk_value(d, n, pos, kLimbDigits) * kBase + chunk_value(d, n, pos + kLimbDigits, kLimbDigits);
+        u64 q = r * q18 + divide(r * r18 + c, r);
+        u64 hi = q / kBase;
+        write9(out + pos, static_cast<u32>(hi));
+        write9(out + pos + kLimbDigits, static_cast<u32>(q - hi * kBase));
+    }
+    if (pos < total && !(pos >= n && r == 0)) {
+        u64 q = divide(r * kBase + chunk_value(d, n, pos, kLimbDigits), r);
+        write9(out + pos, static_cast<u32>(q));
+        pos += kLimbDigits;
+    }
+    if (pos < total) std::memset(out + pos, '0', static_cast<std::size_t>(total - pos));  // the rest is zeros
     return r == 0;
 }
 

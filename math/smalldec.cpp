@@ -12,17 +12,7 @@ namespace {
 using u64 = std::uint64_t;
 using i64 = std::int64_t;
 
-struct Pow10Table {
-    SdecCoef p[39];
-    constexpr Pow10Table() : p() {
-        SdecCoef v = 1;
-        for (int i = 0; i < 39; ++i) {
-            p[i] = v;
-            v *= 10;
-        }
-    }
-};
-constexpr Pow10Table kP10;
+constexpr const SdecPow10& kP10 = kSdecPow10;
 
 struct Pairs {
     char text[200];
@@ -100,18 +90,6 @@ void write_coef(char* out, SdecCoef v, int n) {
 }
 
 }  // namespace
-
-int sdec_digits(SdecCoef v) {
-    if (fits64(v)) {
-        const u64 x = static_cast<u64>(v);
-        const int bits = 64 - __builtin_clzll(x | 1);
-        const int t = bits * 1233 >> 12;
-        return t + (x >= static_cast<u64>(kP10.p[t]) ? 1 : 0) + (x == 0 ? 1 : 0);
-    }
-    const int bits = 128 - __builtin_clzll(static_cast<u64>(v >> 64));
-    const int t = bits * 1233 >> 12;
-    return t + (v >= kP10.p[t] ? 1 : 0);
-}
 
 bool sdec_parse(std::string_view text, SmallDec& out) {
     const char* p = text.data();

@@ -139,8 +139,10 @@ struct LevelEntry {
     // fewer than 2^32 entries: a level costs far more memory than an entry.)
     std::uint32_t cont_base = 0, loop_base = 0;
     std::uint32_t own_cont = 0, own_loop = 0;
-    bool function = false;             // RETURN f(...): the caller returns the value in turn
     RoutineArguments args;
+    // RETURN f(...), whose caller returns the value in turn: the call is not
+    // the caller's clause (the level's call site) but a part of it.
+    bool function() const { return node != frame->call_site; }
 };
 
 // The entries of the levels above, in chunks that stay where they are (an
@@ -724,7 +726,6 @@ namespace {
 // A frame of a returned level set up as a child of `caller` (remove_frame
 // left its names empty and its pool unset).
 inline void init_child_frame(CallFrame& f, CallFrame& caller) {
-    f.callee = nullptr;
     f.arguments = nullptr;
     f.routine_arguments = nullptr;
     f.owns_pool = false;
@@ -738,7 +739,6 @@ inline void init_child_frame(CallFrame& f, CallFrame& caller) {
     f.clock_seconds = caller.clock_seconds;
     f.clock_microseconds = caller.clock_microseconds;
     f.caller = &caller;
-    caller.callee = &f;
     f.variables = caller.variables;
     f.trace_setting = caller.trace_setting;
     f.interactive_trace = caller.interactive_trace;
@@ -762,7 +762,6 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
             return f;
         }
         // remove_frame left the names empty; reset the rest in place
-        f->callee = nullptr;
         f->arguments = nullptr;
         f->routine_arguments = nullptr;
         f->owns_pool = false;
@@ -809,7 +808,6 @@ void remove_frame(Interpreter& interp, CallFrame& frame) {
     frame.owns_pool = false;
     if (frame.environment) frame.environment.reset();
     if (frame.previous_environment) frame.previous_environment.reset();
-    if (frame.caller) frame.caller->callee = nullptr;
     if (frame.trap_owner || frame.condition_info) cond_release_frame(interp, frame);
     else frame.traps = nullptr;
 }
@@ -904,7 +902,6 @@ void RoutineArguments::push_more(Value v) {
         flags_ |= kMore;
     }
     more_->push_back(std::move(v));
-    data_ = more_->data();
     ++count_;
 }
 
@@ -920,7 +917,7 @@ const ArgumentList& RoutineArguments::text(Interpreter& interp) {
     flags_ |= kText;
     ArgumentList& l = text_->list;
     for (int i = 0; i < count_; ++i) {
-        const Value& v = data_[i];
+        const Value& v = values()[i];
         if (ValueCell* c = v.cell()) {
             if (c->skip) [[unlikely]] l.push_owned(val_to_str(interp, v));
             else l.push_borrowed(val_cell_string(*c));
@@ -1109,14 +1106,13 @@ const ParseNode* lone_variable(const ParseNode* t) {
     CallFrame* f;
     if (s.spare_count) [[likely]] {
         // a frame this function gave back: its level state is reset already
-        // (no callee, arguments, pool of its own, traps or trees running)
+        // (no arguments, pool of its own, traps or trees running)
         f = s.spare_frames[--s.spare_count];
         f->signal_target = nullptr;
         f->numeric = caller->numeric;
         f->clock_seconds = caller->clock_seconds;
         f->clock_microseconds = caller->clock_microseconds;
         f->caller = caller;
-        caller->callee = f;
         f->variables = caller->variables;
         f->trace_setting = caller->trace_setting;
         f->interactive_trace = caller->interactive_trace;
@@ -1151,7 +1147,6 @@ const ParseNode* lone_variable(const ParseNode* t) {
     }
     if (f->trap_owner || f->condition_info) [[unlikely]] cond_release_frame(interp, *f);
     else f->traps = nullptr;
-    caller.callee = nullptr;
     interp.frame = &caller;
     interp.numeric = &caller.numeric;
     interp.trace_letter = caller.trace_setting;
@@ -1260,19 +1255,17 @@ namespace {
     return r;
 }
 
-// RETURN f(...) (`function`) or CALL f of an internal routine, entered by
-// the clause loop itself: SIGL, the arguments and the new level as
-// call_label makes them. The loop goes on at the routine's first clause
+// RETURN f(...) (`n` the function) or CALL f (`n` the clause) of an
+// internal routine, entered by the clause loop itself: SIGL, the arguments
+// and the new level as call_label makes them. The loop goes on at the routine's first clause
 // (returned; null: none) with the level's bases in `b`.
-[[gnu::noinline]] const ParseNode* enter_level(Interpreter& interp, ClauseState& s, const ParseNode& n, bool function,
-                                               RunBases& b) {
+[[gnu::noinline]] const ParseNode* enter_level(Interpreter& interp, ClauseState& s, const ParseNode& n, RunBases& b) {
     if (opt_strict_ansi(interp.frame->options) && !n.name_view().empty() && n.name_view().back() == '.')
         raise_error(interp, 51, 1, {n.name_view()});
     const ParseNode* cur = interp.current_node;
     var_set_sigl(interp, cur ? cur->line : 0);
     LevelEntry& e = s.levels.push();
     e.node = &n;
-    e.function = function;
     e.cont_base = static_cast<std::uint32_t>(b.cont);
     e.loop_base = static_cast<std::uint32_t>(b.loop);
     push_arguments(interp, n, e.args);
@@ -1302,7 +1295,7 @@ namespace {
     b.cont = e.cont_base;
     b.loop = e.loop_base;
     const ParseNode* node = e.node;
-    const bool function = e.function;
+    const bool function = e.function();
     leave_entered(interp, s);
     if (function) {
         if (!r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {node->name_view()});
@@ -1756,7 +1749,7 @@ next:
         case NK_CALL_RESOLVED_2:
         case NK_CALL_RESOLVED_3: {
             if (n.kind == NK_CALL_RESOLVED_1) {
-                clause = enter_level(interp, s, n, false, b);
+                clause = enter_level(interp, s, n, b);
                 continue;
             }
             set_special(interp, kSpecialResult, expr_call(interp, n, false));
@@ -1777,7 +1770,7 @@ next:
         case NK_RETURN: {
             const ParseNode* e = n.child[0];
             if (e && e->kind == NK_CALL_RESOLVED_1 && !trace_intermediates_on(interp)) {
-                clause = enter_level(interp, s, *e, true, b);
+                clause = enter_level(interp, s, *e, b);
                 continue;
             }
             r = return_value(interp, e);

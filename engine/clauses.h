@@ -37,7 +37,7 @@ public:
 
     int count() const { return count_; }
     // The values, count() of them.
-    const Value* values() const { return data_; }
+    const Value* values() const { return flags_ & kMore ? more_->data() : inline_; }
     // Appends the next argument (unset: omitted).
     void push(Value v) {
         if (count_ < kInline) [[likely]] {
@@ -55,10 +55,9 @@ private:
     void push_more(Value v);
     void release();
     union {
-        Value inline_[kInline];  // the first count_ are constructed while data_ points here
+        Value inline_[kInline];  // the first count_ are constructed until there are more (kMore)
     };
     enum : std::uint8_t { kStrings = 1, kMore = 2, kText = 4 };
-    Value* data_ = inline_;
     std::vector<Value>* more_;  // all of them once there are more than kInline (kMore)
     ArgumentText* text_;        // the text form once made (kText)
     int count_ = 0;
@@ -79,7 +78,6 @@ struct CallFrame {
     std::uint64_t instant_run = ~std::uint64_t{0};
     std::int64_t instant_seconds = 0;
     CallFrame* caller = nullptr;          // the calling level; null for a top-level frame
-    CallFrame* callee = nullptr;          // the level called from this one, or null
     VariablePool* variables = nullptr;    // the pool symbols of this level are looked up in
     ArgumentList* arguments = nullptr;    // the arguments this level was called with (not owned)
     RoutineArguments* routine_arguments = nullptr;  // an internal routine's, as values (not owned)

@@ -119,7 +119,6 @@ void run_handler(Interpreter& interp, ConditionTrap& t, const ParseNode* label, 
             t.delayed = false;
             remove_frame(interp, *f);
             clause_make_frame_current(interp, caller);
-            if (caller) caller->callee = nullptr;
             if (program && caller) program->interactive = caller->interactive_trace;
         }
     } restore{interp, t, caller, f, resume, program};

@@ -212,44 +212,51 @@ struct LayoutEntry {
 };
 constexpr std::uint32_t kLayoutSlots = 2 * kMaxLayouts;  // (a power of two, never more than half full)
 
-// A list of pointers holding its first kFew in place: the order of a
-// procedure's pool of a variable or two needs no allocation.
-template <class T>
-class FewList {
+// The records of a pool in the order symbol nodes first reached them, and
+// beside them their value slots; the first kFew of each are held in place,
+// so that the order of a procedure's pool of a variable or two needs no
+// allocation.
+class AccessOrder {
 public:
     static constexpr std::uint32_t kFew = 2;
-    FewList() = default;
-    FewList(const FewList&) = delete;
-    FewList& operator=(const FewList&) = delete;
-    ~FewList() {
-        if (data_ != few_) std::free(data_);
+    AccessOrder() = default;
+    AccessOrder(const AccessOrder&) = delete;
+    AccessOrder& operator=(const AccessOrder&) = delete;
+    ~AccessOrder() {
+        if (recs_ != few_recs_) std::free(recs_);
     }
     std::uint32_t size() const { return size_; }
-    T* data() { return data_; }
-    T const* data() const { return data_; }
-    T& operator[](std::size_t i) { return data_[i]; }
-    const T& operator[](std::size_t i) const { return data_[i]; }
-    T* begin() { return data_; }
-    T* end() { return data_ + size_; }
+    VariableRecord* const* records() const { return recs_; }
+    VariableRecord* operator[](std::size_t i) const { return recs_[i]; }
+    VariableRecord* const* begin() const { return recs_; }
+    VariableRecord* const* end() const { return recs_ + size_; }
+    Value* const* values() const { return vals_; }
     void clear() { size_ = 0; }
-    void push_back(T v) {
+    void push(VariableRecord* r, Value* v) {
         if (size_ == cap_) grow();
-        data_[size_++] = v;
+        recs_[size_] = r;
+        vals_[size_++] = v;
     }
 
 private:
-    void grow() {
+    void grow() {  // (the records, then the slots, in one block)
         const std::uint32_t cap = cap_ * 4;
-        auto* p = static_cast<T*>(std::malloc(sizeof(T) * cap));
-        if (!p) throw std::bad_alloc();
-        std::memcpy(p, data_, sizeof(T) * size_);
-        if (data_ != few_) std::free(data_);
-        data_ = p;
+        auto* block = static_cast<void**>(std::malloc(sizeof(void*) * 2 * cap));
+        if (!block) throw std::bad_alloc();
+        auto** recs = reinterpret_cast<VariableRecord**>(block);
+        auto** vals = reinterpret_cast<Value**>(block + cap);
+        std::memcpy(recs, recs_, sizeof(VariableRecord*) * size_);
+        std::memcpy(vals, vals_, sizeof(Value*) * size_);
+        if (recs_ != few_recs_) std::free(recs_);
+        recs_ = recs;
+        vals_ = vals;
         cap_ = cap;
     }
-    T* data_ = few_;
+    VariableRecord** recs_ = few_recs_;
+    Value** vals_ = few_vals_;
     std::uint32_t size_ = 0, cap_ = kFew;
-    T few_[kFew];
+    VariableRecord* few_recs_[kFew];
+    Value* few_vals_[kFew];
 };
 
 struct VariablePool {
@@ -267,29 +274,27 @@ struct VariablePool {
     // Leaving takes the general path: EXPOSE linked a record of the pool to
     // the caller's, or its order holds a stem or more than 8 records.
     bool slow_leave = false;
-    std::uint32_t layout = kEmptyLayout;  // the number of the order's sequence of names
     // Records in the order symbol nodes first reached them. A node keeps
     // its record's position: a routine running at another depth finds its
     // variables at the same positions of its own pool.
-    FewList<VariableRecord*> order;
-    FewList<Value*> order_values;          // their value slots (links followed)
+    // The number of the order's sequence of names is pub.order.layout.
+    AccessOrder order;  // (the value slots with links followed)
     // What the pool publishes when it becomes current, kept up to date with
     // the order and with plain[]: the view of the order, SIGL's slot and the
     // pool's epoch.
     VarCurrent pub;
+    VariablePool() { pub.order.layout = kEmptyLayout; }
     void order_changed() {
-        pub.order.values = order_values.data();
-        pub.order.size = static_cast<std::uint32_t>(order.size());
-        pub.order.layout = layout;
+        pub.order.values = order.values();
+        pub.order.size = order.size();
     }
     void forget_order() {  // plain[] and the order emptied
         for (VariableRecord*& r : plain) r = nullptr;
         pub.sigl = nullptr;
         sigl_pending = false;
         slow_leave = false;
-        layout = kEmptyLayout;
+        pub.order.layout = kEmptyLayout;
         order.clear();
-        order_values.clear();
         order_changed();
     }
 };
@@ -523,12 +528,11 @@ std::uint32_t layout_child(Interpreter& interp, std::uint32_t parent, std::uint3
 void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::uint32_t id) {
     if (r->id) return;
     r->id = id;
-    p.layout = layout_child(interp, p.layout, id);
+    p.pub.order.layout = layout_child(interp, p.pub.order.layout, id);
     // (a pool's records are simple variables and stems: only a stem's name ends in a period)
     if (p.order.size() >= 8 || (r->len && r->name().back() == '.')) p.slow_leave = true;
     r->order = static_cast<std::uint32_t>(p.order.size());
-    p.order.push_back(r);
-    p.order_values.push_back(&follow(r)->value);
+    p.order.push(r, &follow(r)->value);
     p.order_changed();
     if (vs(interp).current == &p) publish_order(&p);
 }
@@ -574,7 +578,7 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
         if (r->real) r = follow(r);
         cache->epoch = p.pub.epoch;
         // (the position just found holds for this layout only: with none, for no other either)
-        cache->layout = p.layout != kNoLayout ? p.layout : 0;
+        cache->layout = p.pub.order.layout != kNoLayout ? p.pub.order.layout : 0;
     }
     cache->rec = r;
     cache->value = &r->value;
@@ -907,7 +911,7 @@ namespace {
     const std::size_t n = owned->order.size();
     bool plain = n == t.count && n <= 32 && t.mask < 64 && (!*spare || spares.size() < 64);
     if (plain) {
-        VariableRecord* const* rs = owned->order.data();
+        VariableRecord* const* rs = owned->order.records();
         for (std::size_t i = 0; i < n; ++i) {
             VariableRecord* r = rs[i];
             plain &= !r->real && !r->tails;
@@ -935,7 +939,7 @@ namespace {
     const std::uint32_t n = owned->pub.order.size;
     if (*spare || owned->slow_leave || n != owned->table.count) [[unlikely]] return false;
     if (n > 8) __builtin_unreachable();  // (pool_track sets slow_leave as the 9th record comes)
-    VariableRecord* const* rs = owned->order.data();
+    VariableRecord* const* rs = owned->order.records();
     for (std::uint32_t i = 0; i < n; ++i) {
         VariableRecord* r = rs[i];
         if (r->value.is_cell()) [[unlikely]] return false;

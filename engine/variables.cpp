@@ -261,7 +261,15 @@ private:
 
 struct VariablePool {
     VarTable table;
-    VariableRecord* plain[3] = {};  // records of RC, RESULT and SIGL once stored ([which - 1])
+    // Records in the order symbol nodes first reached them. A node keeps
+    // its record's position: a routine running at another depth finds its
+    // variables at the same positions of its own pool.
+    AccessOrder order;  // (the value slots with links followed)
+    std::uint64_t epoch = 0;
+    std::uint32_t layout = kEmptyLayout;  // the number of the order's sequence of names
+    // The positions in the order, plus one, of RC, RESULT and SIGL once
+    // stored ([which - 1]; 0: not yet).
+    std::uint32_t plain[3] = {};
     // SIGL as the last call from this level set it, while the pool has no
     // record of that name (sigl_pending): the record is made only when
     // something looks at the pool's variables by name (materialize_sigl).
@@ -274,28 +282,23 @@ struct VariablePool {
     // Leaving takes the general path: EXPOSE linked a record of the pool to
     // the caller's, or its order holds a stem or more than 8 records.
     bool slow_leave = false;
-    // Records in the order symbol nodes first reached them. A node keeps
-    // its record's position: a routine running at another depth finds its
-    // variables at the same positions of its own pool.
-    // The number of the order's sequence of names is pub.order.layout.
-    AccessOrder order;  // (the value slots with links followed)
-    // What the pool publishes when it becomes current, kept up to date with
-    // the order and with plain[]: the view of the order, SIGL's slot and the
-    // pool's epoch.
-    VarCurrent pub;
-    VariablePool() { pub.order.layout = kEmptyLayout; }
-    void order_changed() {
-        pub.order.values = order.values();
-        pub.order.size = order.size();
+
+    // The value slot of RC, RESULT or SIGL once stored, else null.
+    Value* plain_slot(int which) const {
+        const std::uint32_t at = plain[which - 1];
+        return at ? order.values()[at - 1] : nullptr;
+    }
+    // What the pool publishes when it becomes current: the view of its
+    // order, SIGL's slot and its epoch.
+    VarCurrent published() const {
+        return {{order.values(), order.size(), layout}, plain_slot(3), epoch};
     }
     void forget_order() {  // plain[] and the order emptied
-        for (VariableRecord*& r : plain) r = nullptr;
-        pub.sigl = nullptr;
+        for (std::uint32_t& at : plain) at = 0;
         sigl_pending = false;
         slow_leave = false;
-        pub.order.layout = kEmptyLayout;
+        layout = kEmptyLayout;
         order.clear();
-        order_changed();
     }
 };
 
@@ -498,7 +501,7 @@ std::uint32_t name_id(Interpreter& interp, std::string_view name) {
 }
 
 // Makes the pool's order, SIGL slot and epoch the current ones.
-void publish_order(VariablePool* p) { g_var_current = p ? p->pub : VarCurrent(); }
+void publish_order(VariablePool* p) { g_var_current = p ? p->published() : VarCurrent(); }
 
 // The layout of the order `parent` followed by the name `id`, from a table
 // of fixed size (kNoLayout once it is full).
@@ -528,12 +531,11 @@ std::uint32_t layout_child(Interpreter& interp, std::uint32_t parent, std::uint3
 void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::uint32_t id) {
     if (r->id) return;
     r->id = id;
-    p.pub.order.layout = layout_child(interp, p.pub.order.layout, id);
+    p.layout = layout_child(interp, p.layout, id);
     // (a pool's records are simple variables and stems: only a stem's name ends in a period)
     if (p.order.size() >= 8 || (r->len && r->name().back() == '.')) p.slow_leave = true;
     r->order = static_cast<std::uint32_t>(p.order.size());
     p.order.push(r, &follow(r)->value);
-    p.order_changed();
     if (vs(interp).current == &p) publish_order(&p);
 }
 
@@ -546,8 +548,7 @@ void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::ui
     pool_track(interp, p, own, name_id(interp, pn));
     VariableRecord* r = follow(own);
     r->value = Value::of_int(p.sigl_line);
-    p.plain[kSpecialSigl - 1] = r;
-    p.pub.sigl = &r->value;
+    p.plain[kSpecialSigl - 1] = own->order + 1;
     if (vs(interp).current == &p) g_var_current.sigl = &r->value;
 }
 
@@ -576,9 +577,9 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
             cache->index = r->order;
         }
         if (r->real) r = follow(r);
-        cache->epoch = p.pub.epoch;
+        cache->epoch = p.epoch;
         // (the position just found holds for this layout only: with none, for no other either)
-        cache->layout = p.pub.order.layout != kNoLayout ? p.pub.order.layout : 0;
+        cache->layout = p.layout != kNoLayout ? p.layout : 0;
     }
     cache->rec = r;
     cache->value = &r->value;
@@ -817,7 +818,7 @@ void var_init(Interpreter& interp) {
     interp.variables.reset(new VariablesState);
     VariablesState& s = *interp.variables;
     table_init(s.special.table, 16);
-    s.special.pub.epoch = 1;
+    s.special.epoch = 1;
     s.tail.reserve(256);
     s.sigl_id = name_id(interp, kPlainNames[kSpecialSigl]);
     s.sigl_hash = hash_name(kPlainNames[kSpecialSigl]);
@@ -842,7 +843,7 @@ VariablePool* var_new_pool(Interpreter& interp) {
         p = new VariablePool;
         table_init(p->table, kPoolBuckets);
     }
-    p->pub.epoch = vs(interp).next_epoch++;
+    p->epoch = vs(interp).next_epoch++;
     return p;
 }
 
@@ -936,7 +937,7 @@ namespace {
     // counts differ. A table grows only when it holds as many records as
     // buckets, and only tables of at most 64 buckets are emptied for reuse:
     // one holding 8 records or fewer has at most 32 buckets.)
-    const std::uint32_t n = owned->pub.order.size;
+    const std::uint32_t n = owned->order.size();
     if (*spare || owned->slow_leave || n != owned->table.count) [[unlikely]] return false;
     if (n > 8) __builtin_unreachable();  // (pool_track sets slow_leave as the 9th record comes)
     VariableRecord* const* rs = owned->order.records();
@@ -978,7 +979,7 @@ namespace {
         s.building = nullptr;
     } else if ((p = *spare) != nullptr) {
         *spare = nullptr;
-        if (!p->warm) p->pub.epoch = s.next_epoch++;
+        if (!p->warm) p->epoch = s.next_epoch++;
     } else {
         p = var_new_pool(interp);
     }
@@ -1291,7 +1292,7 @@ void var_expose(Interpreter& interp, std::string_view name) {
         // links change what its records lead to: the old caches, and the
         // records kept from its last use, must go
         VariablePool& b = *s.building;
-        b.pub.epoch = s.next_epoch++;
+        b.epoch = s.next_epoch++;
         if (b.warm) {
             b.warm = false;
             clear_table(b.table);
@@ -1355,16 +1356,18 @@ void store_special(Interpreter& interp, int which, const Value& v) {
     d->value = v;
     if (which == kSpecialSigl) g_sigl_dotted = &d->value;
     if (which <= kSpecialSigl && s.current) {
-        VariableRecord*& r = s.current->plain[which - 1];
-        if (which == kSpecialSigl) s.current->sigl_pending = false;  // (the value given replaces it)
-        if (!r) {
+        VariablePool& p = *s.current;
+        if (which == kSpecialSigl) p.sigl_pending = false;  // (the value given replaces it)
+        Value* slot = p.plain_slot(which);
+        if (!slot) {
             std::string_view pn = kPlainNames[which];
-            VariableRecord* own = table_get(s.current->table, pn, hash_name(pn), true);
-            pool_track(interp, *s.current, own, name_id(interp, pn));
-            r = follow(own);
-            if (which == kSpecialSigl) g_var_current.sigl = s.current->pub.sigl = &r->value;
+            VariableRecord* own = table_get(p.table, pn, hash_name(pn), true);
+            pool_track(interp, p, own, name_id(interp, pn));
+            p.plain[which - 1] = own->order + 1;
+            slot = p.plain_slot(which);
+            if (which == kSpecialSigl) g_var_current.sigl = slot;
         }
-        r->value = v;
+        *slot = v;
     }
 }
 
@@ -1381,10 +1384,10 @@ void set_special_number(Interpreter& interp, int which, std::int64_t n) {
     if (which >= 1 && which <= kSpecialSigl) {
         // both records known: store the number in them
         VariableRecord* d = s.special_rec[which];
-        VariableRecord* r = s.current ? s.current->plain[which - 1] : nullptr;
-        if (d && (r || !s.current)) [[likely]] {
+        Value* slot = s.current ? s.current->plain_slot(which) : nullptr;
+        if (d && (slot || !s.current)) [[likely]] {
             d->value = Value::of_int(n);
-            if (r) r->value = Value::of_int(n);
+            if (slot) *slot = Value::of_int(n);
             return;
         }
         // A level's SIGL without a record of that name yet, in a pool made

@@ -385,10 +385,10 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     const ParseNode* tmpl = n.child[1];
     if (src && src->kind == NK_SRC_ARG) {
         CallFrame& f = *interp.frame;
-        if (RoutineArguments* a = f.routine_arguments)
+        if (RoutineArguments* a = f.routine_arguments())
             template_argument_values(interp, a->values(), a->count(), tmpl, flags);
         else
-            parse_arguments(interp, f.arguments, tmpl, flags);
+            parse_arguments(interp, f.arguments(), tmpl, flags);
         return;
     }
     Value keep;
@@ -726,14 +726,12 @@ namespace {
 // A frame of a returned level set up as a child of `caller` (remove_frame
 // left its names empty and its pool unset).
 inline void init_child_frame(CallFrame& f, CallFrame& caller) {
-    f.arguments = nullptr;
-    f.routine_arguments = nullptr;
+    f.set_arguments(nullptr);
     f.owns_pool = false;
     f.condition_info = nullptr;
     f.traps = nullptr;
     f.trap_owner = nullptr;
     f.tree_depth = 0;
-    f.signal_target = nullptr;
     f.call_site = nullptr;
     f.numeric = caller.numeric;
     f.clock_seconds = caller.clock_seconds;
@@ -762,14 +760,12 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
             return f;
         }
         // remove_frame left the names empty; reset the rest in place
-        f->arguments = nullptr;
-        f->routine_arguments = nullptr;
+        f->set_arguments(nullptr);
         f->owns_pool = false;
         f->condition_info = nullptr;
         f->traps = nullptr;
         f->trap_owner = nullptr;
         f->tree_depth = 0;
-        f->signal_target = nullptr;
         f->call_site = nullptr;
         f->clock_seconds = 0;
         f->clock_microseconds = 0;
@@ -933,8 +929,8 @@ const ArgumentList& RoutineArguments::text(Interpreter& interp) {
 }
 
 const ArgumentList* clause_frame_arguments(Interpreter& interp, CallFrame& frame) {
-    if (frame.routine_arguments) return &frame.routine_arguments->text(interp);
-    return frame.arguments;
+    if (RoutineArguments* a = frame.routine_arguments()) return &a->text(interp);
+    return frame.arguments();
 }
 
 // ---- Labels ----
@@ -988,8 +984,8 @@ template <bool fresh = false>
             // construct of that routine ends.
             const ParseNode* target = s.levels.size() > b.levels ? resume_level(interp, s, j, b) : nullptr;
             if (!target) {
-                if (!outermost || j.frame != frame || !frame->signal_target) throw;
-                target = frame->signal_target;
+                if (!outermost || j.frame != frame || !j.target) throw;
+                target = j.target;
                 b.cont = cont_base;
                 b.loop = loop_base;
             }
@@ -997,7 +993,6 @@ template <bool fresh = false>
             trim_to(s, b.cont, b.loop);
             clause = target->next;
             if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, target, 0);
-            j.frame->signal_target = nullptr;
         } catch (...) {
             if (s.levels.size() > b.levels) unwind_levels(interp, s, b.levels);
             trim_to(s, cont_base, loop_base);
@@ -1108,7 +1103,6 @@ const ParseNode* lone_variable(const ParseNode* t) {
         // a frame this function gave back: its level state is reset already
         // (no arguments, pool of its own, traps or trees running)
         f = s.spare_frames[--s.spare_count];
-        f->signal_target = nullptr;
         f->numeric = caller->numeric;
         f->clock_seconds = caller->clock_seconds;
         f->clock_microseconds = caller->clock_microseconds;
@@ -1122,7 +1116,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
         f = new CallFrame;
         init_child_frame(*f, *caller);
     }
-    f->routine_arguments = args;
+    f->set_routine_arguments(args);
     f->call_site = call;
     interp.frame = f;
     interp.numeric = &f->numeric;
@@ -1314,7 +1308,7 @@ void unwind_levels(Interpreter& interp, ClauseState& s, std::size_t base) {
 
 const ParseNode* resume_level(Interpreter& interp, ClauseState& s, const SignalJump& j, RunBases& b) {
     std::size_t k = s.levels.size();
-    while (k > b.levels && !(s.levels.at(k - 1).frame == j.frame && j.frame->signal_target)) --k;
+    while (k > b.levels && !(s.levels.at(k - 1).frame == j.frame && j.target)) --k;
     if (k == b.levels) {  // not one of them: all are left
         unwind_levels(interp, s, b.levels);
         return nullptr;
@@ -1323,7 +1317,7 @@ const ParseNode* resume_level(Interpreter& interp, ClauseState& s, const SignalJ
     const LevelEntry& e = s.levels.back();
     b.cont = e.own_cont;
     b.loop = e.own_loop;
-    return j.frame->signal_target;
+    return j.target;
 }
 
 }  // namespace
@@ -1595,9 +1589,8 @@ inline bool dyadic_arith(int kind) {
     const ParseNode* label = label_named(interp, name, 2);
     set_special_number(interp, kSpecialSigl, n.line);
     if (interp.frame->tree_depth > 1) {  // inside INTERPRET: end the routine's constructs
-        interp.frame->signal_target = label;
         stack_before_unwind();
-        throw SignalJump{interp.frame};
+        throw SignalJump{interp.frame, label};
     }
     return label;
 }
@@ -1874,7 +1867,7 @@ StrPtr clause_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& 
     CallFrame* f = program.first_frame ? program.first_frame : clause_create_first_frame(interp, program);
     interp.program = &program;
     clause_make_frame_current(interp, f);
-    f->arguments = &args;
+    f->set_arguments(&args);
     f->trace_setting = program.trace_letter;
     f->options = interp.default_options;
     interp.exiting = false;

@@ -79,8 +79,15 @@ struct CallFrame {
     std::int64_t instant_seconds = 0;
     CallFrame* caller = nullptr;          // the calling level; null for a top-level frame
     VariablePool* variables = nullptr;    // the pool symbols of this level are looked up in
-    ArgumentList* arguments = nullptr;    // the arguments this level was called with (not owned)
-    RoutineArguments* routine_arguments = nullptr;  // an internal routine's, as values (not owned)
+    // The arguments this level was called with (not owned): an internal
+    // routine's as values, another level's as text. (One word for both.)
+    ArgumentList* arguments() const { return args_are_values ? nullptr : static_cast<ArgumentList*>(args); }
+    RoutineArguments* routine_arguments() const {
+        return args_are_values ? static_cast<RoutineArguments*>(args) : nullptr;
+    }
+    void set_arguments(ArgumentList* a) { args = a; args_are_values = false; }
+    void set_routine_arguments(RoutineArguments* a) { args = a; args_are_values = true; }
+    void* args = nullptr;
     StrPtr environment;                   // current ADDRESS environment name
     StrPtr previous_environment;          // the one ADDRESS alone switches back to
     VariablePool* spare_pool = nullptr;   // an emptied pool kept for the next PROCEDURE of a level using this frame
@@ -93,7 +100,7 @@ struct CallFrame {
     char trace_setting = 'N';             // the TRACE letter of this level
     bool interactive_trace = false;
     bool owns_pool = false;               // `variables` belongs to this level
-    const ParseNode* signal_target = nullptr;  // label a SignalJump to this level resumes at
+    bool args_are_values = false;         // `args` holds RoutineArguments
     const ParseNode* call_site = nullptr;  // the clause whose call is running at this level (traceback), or null
 };
 

@@ -93,9 +93,8 @@ const ParseNode* handler_label(Interpreter& interp, const ConditionTrap& t, int 
     set_special_number(interp, kSpecialSigl, info->line);
     if (info->condition == COND_SYNTAX) set_special_number(interp, kSpecialRC, info->code);
     const ParseNode* label = handler_label(interp, t, 2);
-    f.signal_target = label;
     stack_before_unwind();
-    throw SignalJump{&f};
+    throw SignalJump{&f, label};
 }
 
 // Runs a CALL ON handler at a new level; `t` is the caller's trap entry.

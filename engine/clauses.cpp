@@ -135,9 +135,9 @@ struct ArgumentText {
 struct LevelEntry {
     CallFrame* frame = nullptr;        // the level (null while its arguments are evaluated)
     const ParseNode* node = nullptr;   // the call: the function node of RETURN, or the CALL clause
-    // The caller's stack bases and the level's own. (Each stack holds
-    // fewer than 2^32 entries: a level costs far more memory than an entry.)
-    std::uint32_t cont_base = 0, loop_base = 0;
+    // The level's stack bases (its caller's are the entry's below, or the
+    // clause loop's own). (Each stack holds fewer than 2^32 entries: a
+    // level costs far more memory than an entry.)
     std::uint32_t own_cont = 0, own_loop = 0;
     RoutineArguments args;
     // RETURN f(...), whose caller returns the value in turn: the call is not
@@ -179,6 +179,7 @@ private:
 struct RunBases {
     std::size_t cont, loop;
     const std::size_t levels;
+    const std::size_t first_cont, first_loop;  // those of the level the loop started at
 };
 
 struct ClauseState {
@@ -965,7 +966,7 @@ template <bool fresh = false>
     ClauseState& s = cs(interp);
     CallFrame* frame = interp.frame;
     const std::size_t cont_base = s.cont.size(), loop_base = s.loops.empty() ? 0 : s.loops.size();
-    RunBases b{cont_base, loop_base, s.levels.size()};
+    RunBases b{cont_base, loop_base, s.levels.size(), cont_base, loop_base};
     const bool outermost = fresh || frame->tree_depth == 0;
     struct Depth {
         CallFrame* f;
@@ -1260,8 +1261,6 @@ namespace {
     var_set_sigl(interp, cur ? cur->line : 0);
     LevelEntry& e = s.levels.push();
     e.node = &n;
-    e.cont_base = static_cast<std::uint32_t>(b.cont);
-    e.loop_base = static_cast<std::uint32_t>(b.loop);
     push_arguments(interp, n, e.args);
     CallFrame* f = push_level(interp, s, cur, &e.args);
     e.frame = f;
@@ -1286,11 +1285,17 @@ namespace {
 [[gnu::noinline]] bool level_return(Interpreter& interp, ClauseState& s, RunBases& b, Value& r,
                                     const ParseNode*& clause) {
     LevelEntry& e = s.levels.back();
-    b.cont = e.cont_base;
-    b.loop = e.loop_base;
     const ParseNode* node = e.node;
     const bool function = e.function();
     leave_entered(interp, s);
+    if (s.levels.size() > b.levels) {
+        const LevelEntry& c = s.levels.back();
+        b.cont = c.own_cont;
+        b.loop = c.own_loop;
+    } else {
+        b.cont = b.first_cont;
+        b.loop = b.first_loop;
+    }
     if (function) {
         if (!r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {node->name_view()});
         trim_to(s, b.cont, b.loop);

@@ -42,6 +42,7 @@
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "core/main.h"
+#include "core/memory.h"
 #include "engine/expr.h"
 #include "engine/quicken.h"
 #include "engine/templates.h"
@@ -207,6 +208,13 @@ struct ClauseState {
 
 template <>
 void Owned<ClauseState>::operator()(ClauseState* p) const { delete p; }
+
+namespace {
+RecordStore<CallFrame>& g_frame_store = *new RecordStore<CallFrame>;
+}  // namespace
+
+void* CallFrame::operator new(std::size_t) { return g_frame_store.get(); }  // (nothing derives from it)
+void CallFrame::operator delete(void* p) { g_frame_store.give(p); }
 
 namespace {
 

@@ -55,10 +55,10 @@ private:
     void push_more(Value v);
     void release();
     union {
-        Value inline_[kInline];  // the first count_ are constructed until there are more (kMore)
+        Value inline_[kInline];     // the first count_ are constructed until there are more
+        std::vector<Value>* more_;  // all of them once there are more than kInline (kMore)
     };
     enum : std::uint8_t { kStrings = 1, kMore = 2, kText = 4 };
-    std::vector<Value>* more_;  // all of them once there are more than kInline (kMore)
     ArgumentText* text_;        // the text form once made (kText)
     int count_ = 0;
     std::uint8_t flags_ = 0;    // kStrings: some inline value holds a string
@@ -102,6 +102,10 @@ struct CallFrame {
     bool owns_pool = false;               // `variables` belongs to this level
     bool args_are_values = false;         // `args` holds RoutineArguments
     const ParseNode* call_site = nullptr;  // the clause whose call is running at this level (traceback), or null
+
+    // Frames come from a store of their own (one per level of a deep recursion).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p);
 };
 
 // A new frame: a child of `caller` (inheriting its settings and sharing its

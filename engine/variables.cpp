@@ -32,8 +32,10 @@ struct TailTable;
 
 struct VariableRecord {
     VariableRecord* next;   // bucket chain
-    VariableRecord* real;   // the caller's record this one is exposed to, or null
-    TailTable* tails;       // for a stem: its tail table
+    // The caller's record this one is exposed to (with the low bit set), or
+    // for a stem its tail table, or 0: an exposed record's tails are its
+    // caller's, so it has none of its own.
+    std::uintptr_t link;
     Value value;            // the value; unset when the variable has none
     std::uint32_t hash;     // hash of the name
     std::uint32_t len;      // name length
@@ -45,7 +47,12 @@ struct VariableRecord {
     } n;                    // the name (inline when it fits)
 
     std::string_view name() const { return {len <= sizeof n.inl ? n.inl : n.heap, len}; }
+    VariableRecord* real() const { return link & 1 ? reinterpret_cast<VariableRecord*>(link - 1) : nullptr; }
+    TailTable* tails() const { return link & 1 ? nullptr : reinterpret_cast<TailTable*>(link); }
+    void set_real(VariableRecord* r) { link = reinterpret_cast<std::uintptr_t>(r) | 1; }  // (its tails gone before)
+    void set_tails(TailTable* t) { link = reinterpret_cast<std::uintptr_t>(t); }
 };
+static_assert(alignof(VariableRecord) >= 2);
 
 // The values of the tails 0, 1, 2 ... of a stem, in chunks of kChunk values
 // made as tails are stored: growing moves no value and touches no memory
@@ -223,43 +230,44 @@ public:
     AccessOrder(const AccessOrder&) = delete;
     AccessOrder& operator=(const AccessOrder&) = delete;
     ~AccessOrder() {
-        if (recs_ != few_recs_) std::free(recs_);
+        if (cap_ != kFew) std::free(vals_);
     }
     std::uint32_t size() const { return size_; }
-    VariableRecord* const* records() const { return recs_; }
-    VariableRecord* operator[](std::size_t i) const { return recs_[i]; }
-    VariableRecord* const* begin() const { return recs_; }
-    VariableRecord* const* end() const { return recs_ + size_; }
+    VariableRecord* const* records() const {
+        return cap_ == kFew ? few_recs_ : reinterpret_cast<VariableRecord* const*>(vals_ + cap_);
+    }
+    VariableRecord* operator[](std::size_t i) const { return records()[i]; }
+    VariableRecord* const* begin() const { return records(); }
+    VariableRecord* const* end() const { return records() + size_; }
     Value* const* values() const { return vals_; }
     void clear() { size_ = 0; }
     void push(VariableRecord* r, Value* v) {
         if (size_ == cap_) grow();
-        recs_[size_] = r;
+        const_cast<VariableRecord**>(records())[size_] = r;
         vals_[size_++] = v;
     }
 
 private:
-    void grow() {  // (the records, then the slots, in one block)
+    void grow() {  // (one block: the slots, then the records)
         const std::uint32_t cap = cap_ * 4;
         auto* block = static_cast<void**>(std::malloc(sizeof(void*) * 2 * cap));
         if (!block) throw std::bad_alloc();
-        auto** recs = reinterpret_cast<VariableRecord**>(block);
-        auto** vals = reinterpret_cast<Value**>(block + cap);
-        std::memcpy(recs, recs_, sizeof(VariableRecord*) * size_);
-        std::memcpy(vals, vals_, sizeof(Value*) * size_);
-        if (recs_ != few_recs_) std::free(recs_);
-        recs_ = recs;
-        vals_ = vals;
+        std::memcpy(block, vals_, sizeof(Value*) * size_);
+        std::memcpy(block + cap, records(), sizeof(VariableRecord*) * size_);
+        if (cap_ != kFew) std::free(vals_);
+        vals_ = reinterpret_cast<Value**>(block);
         cap_ = cap;
     }
-    VariableRecord** recs_ = few_recs_;
     Value** vals_ = few_vals_;
     std::uint32_t size_ = 0, cap_ = kFew;
-    VariableRecord* few_recs_[kFew];
     Value* few_vals_[kFew];
+    VariableRecord* few_recs_[kFew];
 };
 
 struct VariablePool {
+    // Pools come from a store of their own (one per level of a deep recursion).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p);
     VarTable table;
     // Records in the order symbol nodes first reached them. A node keeps
     // its record's position: a routine running at another depth finds its
@@ -303,6 +311,13 @@ struct VariablePool {
 };
 
 namespace {
+RecordStore<VariablePool>& g_pool_store = *new RecordStore<VariablePool>;
+}  // namespace
+
+void* VariablePool::operator new(std::size_t) { return g_pool_store.get(); }  // (nothing derives from it)
+void VariablePool::operator delete(void* p) { g_pool_store.give(p); }
+
+namespace {
 
 constexpr std::size_t kSlab = 512;
 std::vector<VariableRecord*>& g_free_records = *new std::vector<VariableRecord*>;
@@ -314,7 +329,7 @@ VariableRecord* new_record(std::string_view name, std::uint32_t hash) {
     }
     VariableRecord* r = g_free_records.back();
     g_free_records.pop_back();
-    new (r) VariableRecord{nullptr, nullptr, nullptr, Value(), hash, static_cast<std::uint32_t>(name.size()), 0, 0, {}};
+    new (r) VariableRecord{nullptr, 0, Value(), hash, static_cast<std::uint32_t>(name.size()), 0, 0, {}};
     if (name.size() <= sizeof r->n.inl) {
         std::memcpy(r->n.inl, name.data(), name.size());
     } else {
@@ -327,7 +342,7 @@ VariableRecord* new_record(std::string_view name, std::uint32_t hash) {
 void free_table(VarTable& t);
 
 void free_record(VariableRecord* r) {
-    if (r->tails) { free_table(*r->tails); delete r->tails; }
+    if (TailTable* t = r->tails()) { free_table(*t); delete t; }
     if (r->len > sizeof r->n.inl) delete[] r->n.heap;
     r->~VariableRecord();
     g_free_records.push_back(r);
@@ -424,18 +439,19 @@ VariableRecord* table_get(VarTable& t, std::string_view name, std::uint32_t h, b
 }
 
 inline VariableRecord* follow(VariableRecord* r) {
-    while (r && r->real) r = r->real;
+    while (r && r->real()) r = r->real();
     return r;
 }
 
 bool is_stem_name(std::string_view n) { return !n.empty() && n.back() == '.' && n.find('.') == n.size() - 1; }
 
 TailTable* stem_tails(VariableRecord* stem) {
-    if (!stem->tails) {
-        stem->tails = new TailTable;
-        table_init(*stem->tails, 16);
+    if (!stem->tails()) {
+        auto* t = new TailTable;
+        table_init(*t, 16);
+        stem->set_tails(t);
     }
-    return stem->tails;
+    return stem->tails();
 }
 
 
@@ -576,7 +592,7 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
             pool_track(interp, p, r, cache->id);
             cache->index = r->order;
         }
-        if (r->real) r = follow(r);
+        if (r->real()) r = follow(r);
         cache->epoch = p.epoch;
         // (the position just found holds for this layout only: with none, for no other either)
         cache->layout = p.layout != kNoLayout ? p.layout : 0;
@@ -670,8 +686,8 @@ bool tail_index(std::string_view t, std::uint32_t* out) {
 // null when it has none. `h` is the tail's hash.
 // `maybe_int` false: the tail is known not to be a whole number.
 const Value* compound_find(VariableRecord* stem, std::string_view tail, std::uint32_t h, bool maybe_int = true) {
-    if (stem->tails) {
-        TailTable& t = *stem->tails;
+    if (stem->tails()) {
+        TailTable& t = *stem->tails();
         std::uint32_t i;
         bool isint = maybe_int && tail_index(tail, &i);
         if (isint) {
@@ -737,8 +753,8 @@ void compound_store(VariableRecord* stem, std::string_view tail, Value&& v) {
 // A = v for a stem: the stem's own value and every existing tail.
 void assign_stem(VariableRecord* stem, const Value& v) {
     stem->value = v;
-    if (!stem->tails) return;
-    TailTable& t = *stem->tails;
+    if (!stem->tails()) return;
+    TailTable& t = *stem->tails();
     t.dense.clear();  // the tails there now read the stem's value
     for (std::uint32_t i = 0; i <= t.mask; ++i)
         for (VariableRecord* r = t.buckets[i]; r; r = r->next) follow(r)->value = v;
@@ -856,19 +872,19 @@ bool pool_cool(VariablePool& pool) {
     if (pool.order.size() == t.count) {  // every record is in the order: walk that
         bool linked = false;
         for (VariableRecord* r : pool.order) {
-            linked |= r->real != nullptr;
+            linked |= r->real() != nullptr;
             r->value.reset();
-            if (r->tails) [[unlikely]] { free_table(*r->tails); delete r->tails; r->tails = nullptr; }
+            if (TailTable* tt = r->tails()) [[unlikely]] { free_table(*tt); delete tt; r->set_tails(nullptr); }
         }
         return !linked;
     }
     for (std::uint32_t i = 0; i <= t.mask; ++i)
         for (VariableRecord* r = t.buckets[i]; r; r = r->next)
-            if (r->real) return false;
+            if (r->real()) return false;
     for (std::uint32_t i = 0; i <= t.mask; ++i)
         for (VariableRecord* r = t.buckets[i]; r; r = r->next) {
             r->value.reset();
-            if (r->tails) { free_table(*r->tails); delete r->tails; r->tails = nullptr; }
+            if (TailTable* tt = r->tails()) { free_table(*tt); delete tt; r->set_tails(nullptr); }
         }
     return true;
 }
@@ -915,7 +931,7 @@ namespace {
         VariableRecord* const* rs = owned->order.records();
         for (std::size_t i = 0; i < n; ++i) {
             VariableRecord* r = rs[i];
-            plain &= !r->real && !r->tails;
+            plain &= !r->link;
             r->value.reset();
         }
     }
@@ -1037,7 +1053,7 @@ inline const Value* compound_node_find(Interpreter& interp, const ParseNode& nod
         const Value& tv = node_record(interp, *t)->value;
         if (tv.is_int()) {
             const std::int64_t i = tv.int_value();
-            TailTable* tt = stem->tails;
+            TailTable* tt = stem->tails();
             if (!tt) return stem->value.has_value() ? &stem->value : nullptr;
             if (!tt->int_records && i >= 0 && i < kDenseLimit) {
                 if (const Value* d = tt->dense.find(static_cast<std::uint32_t>(i)); d && d->has_value()) return d;
@@ -1046,7 +1062,7 @@ inline const Value* compound_node_find(Interpreter& interp, const ParseNode& nod
         } else if (ValueCell* c = tv.cell()) {
             if (c->numstate == kNumNot && (c->ival & kHashKnown)) [[likely]] {
                 // not a number, its hash kept: straight to the tail table
-                if (TailTable* tt = stem->tails) {
+                if (TailTable* tt = stem->tails()) {
                     if (VariableRecord* r = table_find(*tt, val_cell_text(*c), static_cast<std::uint32_t>(c->ival))) {
                         r = follow(r);
                         return r->value.has_value() ? &r->value : nullptr;
@@ -1080,7 +1096,7 @@ inline TailTable* dense_tail(const ParseNode& node, VariableRecord** stem, std::
     if (!tc || tc->epoch != g_var_epoch) return nullptr;
     const Value& tv = *tc->value;
     if (!tv.is_int() || static_cast<std::uint64_t>(tv.int_value()) >= kDenseLimit) return nullptr;
-    TailTable* tt = sc->rec->tails ? sc->rec->tails : &g_no_tails;
+    TailTable* tt = sc->rec->tails() ? sc->rec->tails() : &g_no_tails;
     if (tt->int_records) return nullptr;
     *stem = sc->rec;
     *index = static_cast<std::uint32_t>(tv.int_value());
@@ -1212,15 +1228,15 @@ void var_drop_by_name(Interpreter& interp, std::string_view name) {
         return;
     }
     r->value.reset();
-    if (r->tails) {
+    if (r->tails()) {
         // Exposed tails lose the value of the record they are linked to;
         // the others go.
-        TailTable& tt = *r->tails;
+        TailTable& tt = *r->tails();
         tt.dense.clear();
         bool linked = false;
         for (std::uint32_t i = 0; i <= tt.mask; ++i)
             for (VariableRecord* x = tt.buckets[i]; x; x = x->next)
-                if (x->real) { follow(x)->value.reset(); linked = true; }
+                if (x->real()) { follow(x)->value.reset(); linked = true; }
         if (!linked) {
             free_table(tt);
             table_init(tt, 16);
@@ -1231,7 +1247,7 @@ void var_drop_by_name(Interpreter& interp, std::string_view name) {
                 while (*pp) {
                     VariableRecord* x = *pp;
                     std::uint32_t ix;
-                    if (!x->real) {
+                    if (!x->real()) {
                         if (tail_index(x->name(), &ix)) --tt.int_records;
                         *pp = x->next;
                         free_record(x);
@@ -1310,14 +1326,14 @@ void var_expose(Interpreter& interp, std::string_view name) {
         VariableRecord* caller = follow(table_get(theirs, up, h, true));
         VariableRecord* local = table_find(mine, up, h);
         if (local) {
-            if (local->real) return;
-            if (local->tails) { free_table(*local->tails); delete local->tails; local->tails = nullptr; }
+            if (local->real()) return;
+            if (TailTable* t = local->tails()) { free_table(*t); delete t; local->set_tails(nullptr); }
             local->value.reset();
         } else {
             local = table_insert(mine, up, h);
         }
         if (local != caller) {
-            local->real = caller;
+            local->set_real(caller);
             s.building->slow_leave = true;
         }
         if (dot != std::string_view::npos) stem_tails(caller);
@@ -1332,7 +1348,7 @@ void var_expose(Interpreter& interp, std::string_view name) {
     // a new caller's tail starts with the stem's value, which it showed
     VariableRecord* ctail = follow(tail_record(*stem_tails(cstem), p.tail, &cstem->value));
     VariableRecord* ltail = tail_record(*stem_tails(lstem), p.tail, nullptr);
-    if (ltail != ctail) { ltail->value.reset(); ltail->real = ctail; }
+    if (ltail != ctail) { ltail->value.reset(); ltail->set_real(ctail); }
 }
 
 VariablePool* var_expose_finish(Interpreter& interp) {

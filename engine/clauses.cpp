@@ -739,7 +739,6 @@ inline void init_child_frame(CallFrame& f, CallFrame& caller) {
     f.owns_pool = false;
     f.condition_info = nullptr;
     f.traps = nullptr;
-    f.trap_owner = nullptr;
     f.tree_depth = 0;
     f.call_site = nullptr;
     f.numeric = caller.numeric;
@@ -773,7 +772,6 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
         f->owns_pool = false;
         f->condition_info = nullptr;
         f->traps = nullptr;
-        f->trap_owner = nullptr;
         f->tree_depth = 0;
         f->call_site = nullptr;
         f->clock_seconds = 0;
@@ -813,8 +811,7 @@ void remove_frame(Interpreter& interp, CallFrame& frame) {
     frame.owns_pool = false;
     if (frame.environment) frame.environment.reset();
     if (frame.previous_environment) frame.previous_environment.reset();
-    if (frame.trap_owner || frame.condition_info) cond_release_frame(interp, frame);
-    else frame.traps = nullptr;
+    if (frame.traps || frame.condition_info) cond_release_frame(interp, frame);
 }
 
 void clause_make_frame_current(Interpreter& interp, CallFrame* frame) {
@@ -1148,8 +1145,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
         f->environment.reset();
         f->previous_environment.reset();
     }
-    if (f->trap_owner || f->condition_info) [[unlikely]] cond_release_frame(interp, *f);
-    else f->traps = nullptr;
+    if (f->traps || f->condition_info) [[unlikely]] cond_release_frame(interp, *f);
     interp.frame = &caller;
     interp.numeric = &caller.numeric;
     interp.trace_letter = caller.trace_setting;

@@ -92,8 +92,7 @@ struct CallFrame {
     StrPtr previous_environment;          // the one ADDRESS alone switches back to
     VariablePool* spare_pool = nullptr;   // an emptied pool kept for the next PROCEDURE of a level using this frame
     ConditionInfo* condition_info = nullptr;  // condition being handled here (CONDITION())
-    ConditionTrap* traps = nullptr;       // trap table; null until first needed
-    void* trap_owner = nullptr;           // storage of the trap table, owned by the conditions code
+    ConditionTrap* traps = nullptr;       // trap table (owned by the conditions code); null until first needed
     std::uint32_t options = 0;            // option bits
     int level = 1;                        // 1 for a top-level frame, caller's + 1 otherwise
     int tree_depth = 0;                   // interpret_tree invocations running at this level

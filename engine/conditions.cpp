@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "core/error.h"
 #include "core/interp_state.h"
@@ -44,10 +45,12 @@ constexpr ConditionDefaults kDefaults[kConditionCount] = {
 #undef TOLMAR_COND_ROW
 };
 
-// The storage of one frame's trap table (CallFrame::trap_owner).
+// The storage of one frame's trap table (CallFrame::traps points at its
+// first entry, which is where the storage starts).
 struct TrapStorage {
     ConditionTrap traps[kConditionCount];
 };
+static_assert(std::is_standard_layout_v<TrapStorage>);
 
 void fresh_table(ConditionTrap* t) {
     for (int i = 0; i < kConditionCount; ++i) {
@@ -192,14 +195,12 @@ ConditionTrap* trap_table(Interpreter& interp, CallFrame& frame) {
     } else {
         fresh_table(storage->traps);
     }
-    frame.trap_owner = storage;
     frame.traps = storage->traps;
     return frame.traps;
 }
 
 void cond_release_frame(Interpreter&, CallFrame& frame) {
-    delete static_cast<TrapStorage*>(frame.trap_owner);
-    frame.trap_owner = nullptr;
+    delete reinterpret_cast<TrapStorage*>(frame.traps);
     frame.traps = nullptr;
     delete frame.condition_info;
     frame.condition_info = nullptr;

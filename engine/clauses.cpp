@@ -1430,10 +1430,7 @@ inline bool dyadic_arith(int kind) {
             }
         }
     }
-    std::int64_t r;
-    if (Value* slot = var_cached_slot(*n.child[0]); slot && expr_int_value(interp, *n.child[1], &r))
-        *slot = Value::of_int(r);
-    else
+    if (Value* slot = var_cached_slot(*n.child[0]); !slot || !expr_number_into(interp, *n.child[1], *slot))
         assign_general(interp, n);
 }
 
@@ -1456,11 +1453,8 @@ inline bool dyadic_arith(int kind) {
     const ParseNode& target = *n.child[0];
     const ParseNode* e = n.child[1];
     if (n.kind == NK_ASSIGN_UPDATE) {
-        std::int64_t r;
-        if (Value* slot = var_compound_own_slot(interp, target); slot && expr_int_update(interp, *e, *slot, &r)) {
-            *slot = Value::of_int(r);
+        if (Value* slot = var_compound_own_slot(interp, target); slot && expr_number_update(interp, *e, *slot))
             return;
-        }
     }
     const Value* lv = trace_intermediates_on(interp) ? nullptr : expr_leaf_value(*e);
     Value v = lv ? *lv : expr_evaluate(interp, e);

@@ -361,6 +361,121 @@ bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std:
     return int_apply(n.kind, a, b, limit, out);
 }
 
+// ---- Trees of whole numbers and small decimals ----
+
+// A number in the evaluation of an arithmetic tree: a whole number while
+// every operand and result is one that fits the digits, a small decimal
+// (math/smalldec) from the first one that is not.
+struct TreeNum {
+    bool is_int;
+    std::int64_t i;
+    SmallDec s;
+};
+
+inline SmallDec as_small(const TreeNum& t) {
+    if (!t.is_int) return t.s;
+    SmallDec r;
+    r.neg = t.i < 0;
+    r.coef = t.i < 0 ? 0 - static_cast<std::uint64_t>(t.i) : static_cast<std::uint64_t>(t.i);
+    r.exp = 0;
+    return r;
+}
+
+// Whether a small number has at most `digits` digits; `limit` is
+// val_int_digit_limit(digits).
+inline bool small_within(const SmallDec& x, std::uint64_t limit, int digits) {
+    if ((x.coef >> 64) == 0 && static_cast<std::uint64_t>(x.coef) < limit) [[likely]] return true;
+    return sdec_digits(x.coef) <= digits;
+}
+
+// A value as an operand of the tree: a number of at most the digits (more
+// would need LOSTDIGITS and the digit strings' truncation).
+inline bool tree_leaf(const Value& v, std::uint64_t limit, int digits, TreeNum* out) {
+    if (v.is_int()) [[likely]] {
+        out->is_int = true;
+        out->i = v.int_value();
+        return val_int_below_limit(out->i, limit);
+    }
+    if (!val_small_dec(v, out->s) || !small_within(out->s, limit, digits)) return false;
+    out->is_int = false;
+    return true;
+}
+
+bool num_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int digits, TreeNum* out);
+
+// An operand of the tree: a variable, a literal, or arithmetic on such.
+// Reading it has no effect the general path would not have.
+inline bool tree_operand(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int digits, TreeNum* out) {
+    const Value* v;
+    if (n.kind == NK_SYMBOL) {
+        v = var_cached_slot(n);
+        if (!v) return false;
+    } else if ((n.kind == NK_CONSTANT || n.kind == NK_CONSTANT_NUM) && n.extra.cache) {
+        v = &static_cast<ConstCache*>(n.extra.cache)->v;
+    } else if (is_arith_kind(n.kind) || n.kind == NK_NEGATE || n.kind == NK_PLUS) {
+        return num_tree(interp, n, limit, digits, out);
+    } else if (n.kind == NK_CONSTANT || n.kind == NK_CONSTANT_NUM) {
+        v = &constant_value(interp, n);
+    } else if (n.kind == NK_COMPOUND) {
+        v = var_peek_slot(interp, n);
+        if (!v) return false;
+    } else {
+        return false;
+    }
+    return tree_leaf(*v, limit, digits, out);
+}
+
+// An operator of the tree on operands that are not both whole numbers (or
+// whose whole-number result does not fit): through the small decimals, as
+// long as the result is shown plainly (its text is what the next operator
+// would read).
+[[gnu::noinline]] bool tree_small(Interpreter& interp, int kind, const TreeNum& a, const TreeNum& b, int digits,
+                                  TreeNum* out) {
+    if (digits > kSdecMaxDigits || !num_fast_paths(interp)) return false;
+    const SmallDec x = as_small(a), y = as_small(b);
+    SmallDec r;
+    bool ok;
+    switch (kind) {
+    case NK_ADD: ok = sdec_add(x, y, false, digits, r); break;
+    case NK_SUB: ok = sdec_add(x, y, true, digits, r); break;
+    case NK_MUL: ok = sdec_mul(x, y, digits, r); break;
+    case NK_DIV: ok = y.coef != 0 && sdec_div(x, y, digits, r); break;
+    default: return false;
+    }
+    if (!ok || !sdec_is_plain(r, digits)) return false;
+    out->is_int = false;
+    out->s = sdec_as_shown(r);
+    return true;
+}
+
+// An arithmetic tree evaluated on whole numbers and small decimals when
+// every operand is such a number of at most the digits; false, having
+// changed nothing, when any part needs the general path (which then raises
+// the errors, a division by zero among them).
+bool num_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int digits, TreeNum* out) {
+    TreeNum a, b;
+    if (!tree_operand(interp, *n.child[0], limit, digits, &a)) return false;
+    if (n.kind == NK_NEGATE || n.kind == NK_PLUS) {
+        if (n.kind == NK_NEGATE) {
+            if (a.is_int) a.i = -a.i;
+            else if (a.s.coef) a.s.neg = !a.s.neg;
+        }
+        *out = a;
+        return true;
+    }
+    if (!tree_operand(interp, *n.child[1], limit, digits, &b)) return false;
+    if (a.is_int && b.is_int && int_apply(n.kind, a.i, b.i, limit, &out->i)) [[likely]] {
+        out->is_int = true;
+        return true;
+    }
+    return tree_small(interp, n.kind, a, b, digits, out);
+}
+
+inline Value tree_value(Interpreter& interp, const TreeNum& t) {
+    if (t.is_int) return Value::of_int(t.i);
+    return val_from_small_dec(interp, t.s);
+}
+
 int sign_of(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
 
 // White space of the normal comparison: the blank alone under STRICT_ANSI
@@ -554,9 +669,34 @@ inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
     const int k = n.kind;
     if (!(k == NK_EQ || (k >= NK_GE && k <= NK_NE) || (k >= NK_NUM_EQ && k <= NK_NUM_LE))) return false;
     if (trace_intermediates_on(interp) || numeric_fuzz(interp)) return false;
-    const std::uint64_t limit = val_int_digit_limit(numeric_digits(interp));
+    const int digits = numeric_digits(interp);
+    const std::uint64_t limit = val_int_digit_limit(digits);
     std::int64_t x, y;
-    if (!int_operand(interp, *n.child[0], limit, &x) || !int_operand(interp, *n.child[1], limit, &y)) return false;
+    const Value* va = expr_leaf_value(*n.child[0]);
+    const Value* vb = va ? expr_leaf_value(*n.child[1]) : nullptr;
+    if (vb && !(va->is_int() && vb->is_int())) {
+        // two variables or literals, not both whole numbers held directly
+        SmallDec p, q;
+        if (!val_small_dec(*va, p) || !val_small_dec(*vb, q) || !small_within(p, limit, digits) ||
+            !small_within(q, limit, digits) || !num_fast_paths(interp))
+            return false;
+        x = sdec_compare(p, q);
+        y = 0;
+    } else {
+        TreeNum a, b;
+        if (!tree_operand(interp, *n.child[0], limit, digits, &a) ||
+            !tree_operand(interp, *n.child[1], limit, digits, &b))
+            return false;
+        if (a.is_int && b.is_int) [[likely]] {
+            x = a.i;
+            y = b.i;
+        } else {
+            // (numbers of at most DIGITS digits compare exactly)
+            if (!num_fast_paths(interp)) return false;
+            x = sdec_compare(as_small(a), as_small(b));
+            y = 0;
+        }
+    }
     switch (k) {
     case NK_EQ: case NK_NUM_EQ: *out = x == y; break;
     case NK_NE: case NK_NUM_NE: *out = x != y; break;
@@ -953,8 +1093,9 @@ inline bool calls_routine(const ParseNode* c) {
         const ParseNode* l = n.child[0];
         const ParseNode* r = n.child[1];
         if (!calls_routine(l) && !calls_routine(r)) {
-            std::int64_t v;
-            if (int_tree(interp, n, val_int_digit_limit(numeric_digits(interp)), &v)) return Value::of_int(v);
+            const int digits = numeric_digits(interp);
+            TreeNum v;
+            if (num_tree(interp, n, val_int_digit_limit(digits), digits, &v)) return tree_value(interp, v);
         }
     }
     return arith_values(interp, n);
@@ -1020,7 +1161,10 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
     case NK_NOP:
         return val_make(interp, "");
     default:
-        if (is_logical_kind(n.kind)) return Value::of_int(eval_logical_op(interp, n) ? 1 : 0);
+        if (is_logical_kind(n.kind)) {
+            if (bool r; int_compare(interp, n, &r)) return Value::of_int(r ? 1 : 0);
+            return Value::of_int(eval_logical_op(interp, n) ? 1 : 0);
+        }
         raise_error(interp, 49, 1, {"expr", n.line, tree_kind_name(n.kind)});
     }
 }
@@ -1076,6 +1220,34 @@ bool expr_int_update(Interpreter& interp, const ParseNode& e, const Value& left,
     std::int64_t b;
     return val_int_below_limit(left.int_value(), limit) && int_operand(interp, *e.child[1], limit, &b) &&
            int_apply(e.kind, left.int_value(), b, limit, out);
+}
+
+namespace {
+inline void store_tree_value(Interpreter& interp, const TreeNum& t, Value& slot) {
+    if (t.is_int) slot = Value::of_int(t.i);
+    else val_assign_small_dec(interp, slot, t.s);
+}
+}  // namespace
+
+bool expr_number_into(Interpreter& interp, const ParseNode& e, Value& slot) {
+    if (trace_intermediates_on(interp)) return false;
+    const int digits = numeric_digits(interp);
+    TreeNum t;
+    if (!num_tree(interp, e, val_int_digit_limit(digits), digits, &t)) return false;
+    store_tree_value(interp, t, slot);
+    return true;
+}
+
+bool expr_number_update(Interpreter& interp, const ParseNode& e, Value& slot) {
+    if (trace_intermediates_on(interp)) return false;
+    const int digits = numeric_digits(interp);
+    const std::uint64_t limit = val_int_digit_limit(digits);
+    TreeNum a, b, r;
+    if (!tree_leaf(slot, limit, digits, &a) || !tree_operand(interp, *e.child[1], limit, digits, &b)) return false;
+    if (a.is_int && b.is_int && int_apply(e.kind, a.i, b.i, limit, &r.i)) r.is_int = true;
+    else if (!tree_small(interp, e.kind, a, b, digits, &r)) return false;
+    store_tree_value(interp, r, slot);
+    return true;
 }
 
 bool expr_logical_general(Interpreter& interp, const ParseNode* node, int subnumber) {

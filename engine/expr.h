@@ -65,6 +65,13 @@ bool expr_int_value(Interpreter& interp, const ParseNode& e, std::int64_t* out);
 // the value `left` (already read by the caller): its right operand must be
 // such a whole number.
 bool expr_int_update(Interpreter& interp, const ParseNode& e, const Value& left, std::int64_t* out);
+// The same two on whole numbers and small decimals (of at most DIGITS
+// digits), the result stored into `slot` (its cell reused when nothing
+// else holds it); false, having changed nothing, when the general path
+// must evaluate the expression. expr_number_update takes the left operand
+// from the slot.
+bool expr_number_into(Interpreter& interp, const ParseNode& e, Value& slot);
+bool expr_number_update(Interpreter& interp, const ParseNode& e, Value& slot);
 
 // Whether two compound nodes name the same variable whatever the values of
 // their tail symbols: the same stem and the same tail parts.

@@ -450,18 +450,34 @@ bool val_small_dec_slow(const Value& v, SmallDec& out) {
     }
 }
 
-Value val_from_small_dec(Interpreter& interp, const SmallDec& x) {
-    if (x.coef == 0) return Value::of_int(0);
-    if (x.exp >= 0 && sdec_digits(x.coef) + x.exp <= 18) {
-        std::uint64_t m = static_cast<std::uint64_t>(x.coef);
-        for (int i = 0; i < x.exp; ++i) m *= 10;
-        return Value::of_int(x.neg ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m));
+Value val_from_small_dec(Interpreter& interp, const SmallDec& r) {
+    if (r.coef == 0) return Value::of_int(0);
+    // (the number its text reads back as: 1E3 shown plainly is 1000, four digits)
+    const SmallDec x = sdec_as_shown(r);
+    if (x.exp == 0 && sdec_digits(x.coef) <= 18) {
+        const auto m = static_cast<std::int64_t>(x.coef);
+        return Value::of_int(x.neg ? -m : m);
     }
     // the text is written when something reads it
     ValueCell* c = short_cell(interp);
     keep_small_dec(c, x);
     c->lazy = 1;
     return Value::adopt(c);
+}
+
+void val_assign_small_dec(Interpreter& interp, Value& v, const SmallDec& r) {
+    ValueCell* c = v.cell();
+    if (c && c->refs == 1 && r.coef != 0 && c->store && c->store->max == kShortText && !c->number) {
+        const SmallDec x = sdec_as_shown(r);
+        if (x.exp != 0 || sdec_digits(x.coef) > 18) {
+            keep_small_dec(c, x);
+            c->lazy = 1;
+            c->skip = 0;
+            c->cased = 0;
+            return;
+        }
+    }
+    v = val_from_small_dec(interp, r);
 }
 
 void val_cell_write_text(const ValueCell& cell) {

@@ -234,6 +234,9 @@ inline bool val_small_dec(const Value& v, SmallDec& out) {
 // at the digits it was rounded to), the number kept in its cell; a whole
 // number of at most 18 digits becomes a direct one.
 Value val_from_small_dec(Interpreter& interp, const SmallDec& x);
+// Sets `v` to val_from_small_dec of the number, in v's own cell when nothing
+// else holds it.
+void val_assign_small_dec(Interpreter& interp, Value& v, const SmallDec& x);
 
 // Number of decimal digits of |v|.
 int val_int_digit_count(std::int64_t v);

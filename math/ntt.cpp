@@ -32,32 +32,42 @@ constexpr u64 kEps = 0xFFFFFFFFULL;  // 2^64 mod p
 constexpr u64 kGenerator = 7;
 constexpr u32 kCoeff = 1000000;     // coefficient base
 
-// Branch-free: the conditions are data and would be mispredicted half the
-// time.
+// Residues are kept lazily: any 64-bit value stands for itself modulo p
+// (those from p up are not canonical), so that no operation needs the
+// comparison with p; only the convolution's coefficients are made canonical
+// at the end. The carries are data, and frequent, so they become masks
+// rather than branches; the corrections taken under a branch happen only
+// for values within 2^32 of 2^64.
 inline u64 mask_if(bool c) { return static_cast<u64>(0) - static_cast<u64>(c); }
 
 inline u64 mod_add(u64 a, u64 b) {
     u64 x = a + b;
-    // With a carry out of 64 bits, x - p (mod 2^64) is the sum less p.
-    return x - (kP & mask_if((x < a) | (x >= kP)));
+    u64 c = kEps & mask_if(x < a);  // 2^64 = e
+    u64 y = x + c;
+    if (y < c) [[unlikely]] y += kEps;
+    return y;
 }
 
 inline u64 mod_sub(u64 a, u64 b) {
     u64 x = a - b;
-    return x + (kP & mask_if(a < b));
+    u64 c = kEps & mask_if(a < b);  // the borrow added 2^64 = e
+    u64 y = x - c;
+    if (y > x) [[unlikely]] y -= kEps;
+    return y;
 }
 
 inline u64 mod_mul(u64 a, u64 b) {
     u128 t = static_cast<u128>(a) * b;
     u64 lo = static_cast<u64>(t), hi = static_cast<u64>(t >> 64);
     u64 hh = hi >> 32, hl = hi & kEps;
-    u64 t0 = lo - hh;
-    t0 -= kEps & mask_if(lo < hh);  // the borrow took 2^64 = e away
-    u64 t1 = hl * kEps;             // (hl << 32) - hl, below 2^64
+    u64 t0 = lo - hh;                        // 2^96 = -1
+    if (lo < hh) [[unlikely]] t0 -= kEps;    // the borrow took 2^64 = e away
+    u64 t1 = hl * kEps;                      // 2^64 = e; below 2^64 - 2^33
     u64 r = t0 + t1;
-    r += kEps & mask_if(r < t1);    // the carry: 2^64 = e (cannot carry again)
-    return r - (kP & mask_if(r >= kP));
+    return r + (kEps & mask_if(r < t1));     // the carry: cannot carry again
 }
+
+inline u64 canonical(u64 x) { return x >= kP ? x - kP : x; }
 
 u64 mod_pow(u64 x, u64 e) {
     u64 r = 1;
@@ -82,8 +92,8 @@ void ntt_tables(NttWork& w, std::size_t n) {
     u64 root = mod_pow(kGenerator, (kP - 1) / n), iroot = mod_pow(root, kP - 2);
     u64 x = 1, ix = 1;
     for (std::size_t j = 0; j < half; ++j) {
-        w.roots[half + j] = x;
-        w.iroots[half + j] = ix;
+        w.roots[half + j] = canonical(x);
+        w.iroots[half + j] = canonical(ix);
         x = mod_mul(x, root);
         ix = mod_mul(ix, iroot);
     }
@@ -178,7 +188,7 @@ void ntt_carry(const u64* c, std::size_t nc, int width, u32* r, std::size_t nr) 
     int have = 0;
     std::size_t t = 0;
     for (std::size_t k = 0; t < nr; ++k) {
-        u64 v = (k < nc ? c[k] : 0) + carry;
+        u64 v = (k < nc ? canonical(c[k]) : 0) + carry;
         carry = v / base;
         acc += (v - carry * base) * kPow10[have];
         have += width;
@@ -230,10 +240,10 @@ void ntt_inverse3(u64* a, std::size_t m, const u64* itw1, const u64* itw2, u64 w
 
 }  // namespace
 
-std::uint64_t ntt_add(std::uint64_t a, std::uint64_t b) { return mod_add(a, b); }
-std::uint64_t ntt_sub(std::uint64_t a, std::uint64_t b) { return mod_sub(a, b); }
-std::uint64_t ntt_mul(std::uint64_t a, std::uint64_t b) { return mod_mul(a, b); }
-std::uint64_t ntt_pow(std::uint64_t x, std::uint64_t e) { return mod_pow(x, e); }
+std::uint64_t ntt_add(std::uint64_t a, std::uint64_t b) { return canonical(mod_add(a, b)); }
+std::uint64_t ntt_sub(std::uint64_t a, std::uint64_t b) { return canonical(mod_sub(a, b)); }
+std::uint64_t ntt_mul(std::uint64_t a, std::uint64_t b) { return canonical(mod_mul(a, b)); }
+std::uint64_t ntt_pow(std::uint64_t x, std::uint64_t e) { return canonical(mod_pow(x, e)); }
 
 void ntt_multiply(NttWork& work, const std::uint32_t* a, std::size_t na, const std::uint32_t* b,
                   std::size_t nb, std::uint32_t* r, NttPollFn poll, void* ctx, int width) {

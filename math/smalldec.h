@@ -78,6 +78,15 @@ inline bool sdec_is_plain(const SmallDec& x, int digits) {
     const int e = sdec_digits(x.coef) + x.exp - 1;
     return x.coef == 0 || (e >= -6 && e < digits);
 }
+// A number sdec_is_plain accepts as its plain text reads back: the zeros
+// that text writes after the digits of a whole number are digits of it.
+inline SmallDec sdec_as_shown(const SmallDec& x) {
+    if (x.exp <= 0) return x;
+    SmallDec r = x;
+    r.coef *= kSdecPow10.p[x.exp];
+    r.exp = 0;
+    return r;
+}
 // Room sdec_write_plain needs.
 constexpr std::size_t kSdecTextMax = 96;
 // Writes a number sdec_is_plain accepts in plain notation (as REXX shows

@@ -1493,7 +1493,7 @@ inline bool dyadic_arith(int kind) {
 // while a normal comparison would strip it). The WHENs passed over would
 // only have compared a variable with a literal: skipping them changes
 // nothing but the speed.
-[[gnu::always_inline]] inline bool select_switch(const Interpreter& interp, const ParseNode& n, const ParseNode** when) {
+[[gnu::noinline]] bool select_switch(const Interpreter& interp, const ParseNode& n, const ParseNode** when) {
     if (trace_clauses_on(interp) || interp.frame->interactive_trace) return false;
     const auto& q = *static_cast<const QuickSelect*>(n.runtime_cache);
     const Value* v = var_cached_slot(*q.var);

@@ -1114,10 +1114,15 @@ void mul_general(Interpreter& interp, const DecimalNumber& a, const DecimalNumbe
         store_buf(interp, r, buf, n, scale + n, neg, d, d);
         return;
     }
-    limbs_from(st.la, sa.d, wa, 0);
-    limbs_from(st.lb, sb.d, wb, 0);
     Poll poll{interp};
-    limbs_mul(st.la, st.lb, st.lq, poll);
+    if (sa.d == sb.d && wa == wb) {  // a square (as in **): one conversion, one transform fewer
+        limbs_from(st.la, sa.d, wa, 0);
+        limbs_mul(st.la, st.la, st.lq, poll);
+    } else {
+        limbs_from(st.la, sa.d, wa, 0);
+        limbs_from(st.lb, sb.d, wb, 0);
+        limbs_mul(st.la, st.lb, st.lq, poll);
+    }
     i64 n = limbs_to(st.lq, st.add_buf);
     store_buf(interp, r, st.add_buf.data(), n, scale + n, neg, d, d);
 }

@@ -771,6 +771,20 @@ TEST_F(Math, TransformProductsMatchSplitting) {
             ASSERT_EQ(results[2], results[0]) << la << " x " << lb << " digits";
         }
     }
+    // Powers, whose squares take one transform fewer: exact, and rounded.
+    for (const char* power : {"3 20000 9600", "7 12345 5000", "1.000000001 999999 3000", "2 -7000 2200"}) {
+        std::istringstream in(power);
+        std::string base, n;
+        int d = 0;
+        in >> base >> n >> d;
+        digits(d);
+        std::string shown[2];
+        for (int t = 0; t < 2; ++t) {
+            num_set_ntt_threshold(i, t ? 64 : SIZE_MAX);
+            shown[t] = calc(base, "**", n);
+        }
+        ASSERT_EQ(shown[1], shown[0]) << power;
+    }
     // Quotients through the reciprocal with transform products.
     digits(4000);
     num_set_newton_threshold(i, 2);

@@ -2,21 +2,20 @@
 //
 // The prime p = 2^64 - 2^32 + 1: with e = 2^32 - 1, 2^64 = e and
 // 2^96 = -1 (mod p), so a 128-bit product hi x 2^64 + lo reduces to
-// lo - (hi >> 32) + (hi & e) x e with two corrections. Residues are kept
-// canonical (below p). 7 generates the multiplicative group, so
-// 7^((p - 1) / n) is a primitive n-th root of unity for every power of two
-// n up to 2^32.
+// lo - (hi >> 32) + (hi & e) x e with two corrections. 7 generates the
+// multiplicative group, so 7^((p - 1) / n) is a primitive n-th root of
+// unity for every n = 2^k or 3 x 2^k up to 2^32.
 //
 // A product: both operands cut into coefficients of six to eight digits
-// (as wide as the bound below allows), transformed by decimation in frequency (natural order in,
-// bit-reversed order out, so no reordering pass), multiplied pointwise
-// (with 1/n folded in), transformed back by decimation in time (bit-reversed
-// in, natural out), and the coefficients carried in base 10^6 and packed
-// into limbs again. A transform has 2^k points or, when that is the fewer,
-// 3 x 2^k: a radix-3 step first, then three transforms of 2^k points. Each
-// coefficient of the convolution is a sum of at most min(ca, cb) products
-// of two coefficients, below p for operands within kNttMaxLimbs, so the
-// residues are the exact coefficients.
+// (as wide as the bound below allows), transformed by decimation in
+// frequency (natural order in, bit-reversed order out, so no reordering
+// pass), multiplied pointwise (with 1/n folded in), transformed back by
+// decimation in time (bit-reversed in, natural out), and the coefficients
+// carried in their base and packed into limbs again. A transform has 2^k
+// points or, when that is the fewer, 3 x 2^k: a radix-3 step first, then
+// three transforms of 2^k points. Each coefficient of the convolution is a
+// sum of at most min(ca, cb) products of two coefficients, below p for
+// operands within kNttMaxLimbs, so the residues are the exact coefficients.
 #include "math/ntt.h"
 
 #include <algorithm>
@@ -30,7 +29,6 @@ using u128 = unsigned __int128;
 constexpr u64 kP = kNttPrime;
 constexpr u64 kEps = 0xFFFFFFFFULL;  // 2^64 mod p
 constexpr u64 kGenerator = 7;
-constexpr u32 kCoeff = 1000000;     // coefficient base
 
 // Residues are kept lazily: any 64-bit value stands for itself modulo p
 // (those from p up are not canonical), so that no operation needs the

@@ -10,6 +10,7 @@
 # "GROWS"; an idiom whose run passes 20 seconds is stopped there.
 #
 #   bench/scaling.sh ./build/rexx [idiom...]
+#   TOLMAR_NO_QUICKEN=1 bench/scaling.sh ./build/rexx   (the same, unquickened)
 set -u
 rexx=${1:?usage: scaling.sh path/to/rexx [idiom...]}
 shift
@@ -43,7 +44,13 @@ setup[concat_stem]="s.1 = ''"
 body[concat_stem]="do i = 1 to n; s.1 = s.1 || i; end"
 setup[concat_stem_var]="k = 7; s.k = ''"
 body[concat_stem_var]="do i = 1 to n; s.k = s.k i; end"
-order="parse_words parse_pattern parse_position parse_value parse_upper parse_lower_pattern concat_chain concat_blank concat_abut concat_compound concat_stem concat_stem_var"
+setup[concat_stem_chain]="s.1 = ''"
+body[concat_stem_chain]="do i = 1 to n; s.1 = s.1 || 'f' || i || ','; end"
+setup[concat_stem_blank]="k = 7; s.k = ''"
+body[concat_stem_blank]="do i = 1 to n; s.k = s.k 'x' i; end"
+setup[concat_stem_string]="g. = ''; r = 'north'"
+body[concat_stem_string]="do i = 1 to n; g.r = g.r || i || 'x' || ','; end"
+order="parse_words parse_pattern parse_position parse_value parse_upper parse_lower_pattern concat_chain concat_blank concat_abut concat_compound concat_stem concat_stem_var concat_stem_chain concat_stem_blank concat_stem_string"
 [ $# -gt 0 ] && order="$*"
 
 for idiom in $order; do

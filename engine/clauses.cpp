@@ -13,10 +13,14 @@
 // Each invocation owns the entries above the sizes it found on entry and
 // trims back to them when it returns, and when SIGNAL moves control. A new
 // procedure level (internal CALL or function) re-enters interpret_tree
-// recursively with a new CallFrame; INTERPRET re-enters it at the same
-// frame. SIGNAL from interpreted code unwinds (as a SignalJump) to the
-// outermost invocation of the frame, which ends every construct of the
-// routine, INTERPRET included.
+// recursively with a new CallFrame, except for the two calls whose caller
+// has nothing left to evaluate afterwards, RETURN f(...) and CALL f: the
+// clause loop enters those levels itself (a LevelEntry each) and goes on
+// in the routine, so that a chain of them costs no native stack. INTERPRET
+// re-enters interpret_tree at the same frame. SIGNAL from interpreted code
+// unwinds (as a SignalJump) to the outermost invocation of the frame, which
+// ends every construct of the routine, INTERPRET included; a jump passing
+// the invocation that entered levels leaves them on the way.
 #include "engine/clauses.h"
 
 #include <sys/resource.h>
@@ -125,6 +129,56 @@ struct ArgumentText {
     std::vector<ArgumentText*>* spares;  // where it goes back when the call ends (ClauseState::spare_texts)
 };
 
+// A procedure level the clause loop entered itself, without native
+// recursion: RETURN f(...) and CALL f of an internal routine. What the
+// return to the caller needs, and the routine's arguments.
+struct LevelEntry {
+    CallFrame* frame = nullptr;        // the level (null while its arguments are evaluated)
+    const ParseNode* node = nullptr;   // the call: the function node of RETURN, or the CALL clause
+    // The caller's stack bases and the level's own. (Each stack holds
+    // fewer than 2^32 entries: a level costs far more memory than an entry.)
+    std::uint32_t cont_base = 0, loop_base = 0;
+    std::uint32_t own_cont = 0, own_loop = 0;
+    bool function = false;             // RETURN f(...): the caller returns the value in turn
+    RoutineArguments args;
+};
+
+// The entries of the levels above, in chunks that stay where they are (an
+// entry's arguments are pointed to) and are kept for reuse.
+class LevelStack {
+public:
+    LevelStack() = default;
+    LevelStack(const LevelStack&) = delete;
+    LevelStack& operator=(const LevelStack&) = delete;
+    ~LevelStack() {
+        while (size_) pop();
+        for (void* c : chunks_) ::operator delete(c);
+    }
+    std::size_t size() const { return size_; }
+    LevelEntry& at(std::size_t i) { return static_cast<LevelEntry*>(chunks_[i / kChunk])[i % kChunk]; }
+    LevelEntry& back() { return at(size_ - 1); }
+    LevelEntry& push() {
+        if (size_ == chunks_.size() * kChunk) chunks_.push_back(::operator new(sizeof(LevelEntry) * kChunk));
+        LevelEntry* e = &static_cast<LevelEntry*>(chunks_[size_ / kChunk])[size_ % kChunk];
+        new (e) LevelEntry();
+        ++size_;
+        return *e;
+    }
+    void pop() { back().~LevelEntry(); --size_; }
+
+private:
+    static constexpr std::size_t kChunk = 256;
+    std::vector<void*> chunks_;
+    std::size_t size_ = 0;
+};
+
+// The stack bases of the level a clause loop runs, and the number of
+// entered levels below the loop's own (those above are its).
+struct RunBases {
+    std::size_t cont, loop;
+    const std::size_t levels;
+};
+
 struct ClauseState {
     ClauseStack cont;                     // continuation stack
     std::vector<LoopRecord> loops;        // loop stack
@@ -138,6 +192,7 @@ struct ClauseState {
     bool quicken = true;       // trees are quickened (TOLMAR_NO_QUICKEN unset at start-up)
     std::uintptr_t stack_limit = 0;  // below this address the native stack is nearly used up
     std::vector<ArgumentText*> spare_texts;  // text forms of arguments, for reuse (owned)
+    LevelStack levels;                    // levels entered by clause loops (LevelEntry)
     ClauseState() = default;
     ClauseState(const ClauseState&) = delete;
     ClauseState& operator=(const ClauseState&) = delete;
@@ -659,7 +714,7 @@ const ParseNode* label_named(Interpreter& interp, std::string_view name, int mis
     return label;
 }
 
-Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont_base, std::size_t loop_base);
+Value run_clauses(Interpreter& interp, const ParseNode* clause, RunBases& b);
 
 }  // namespace
 
@@ -868,7 +923,7 @@ const ArgumentList& RoutineArguments::text(Interpreter& interp) {
         const Value& v = data_[i];
         if (ValueCell* c = v.cell()) {
             if (c->skip) [[unlikely]] l.push_owned(val_to_str(interp, v));
-            else l.push_borrowed(c->store.get());
+            else l.push_borrowed(val_cell_string(*c));
         } else if (!v.has_value()) {
             l.push_omitted();
         } else if (const CountedString* small = val_small_int_text(interp, v.int_value())) {
@@ -905,14 +960,19 @@ const ParseNode* find_label(Interpreter& interp, std::string_view name) {
 
 namespace {
 
+void unwind_levels(Interpreter& interp, ClauseState& s, std::size_t base);
+const ParseNode* resume_level(Interpreter& interp, ClauseState& s, const SignalJump& j, RunBases& b);
+
 // The clause list at the current frame (interpret_tree). `fresh`: the
 // frame runs no tree yet (a routine's new level), and its caller sets
-// its tree depth back to 0 when the tree ends.
+// its tree depth back to 0 when the tree ends. The levels the clause loop
+// enters itself are left here when a jump passes through.
 template <bool fresh = false>
 [[gnu::always_inline]] inline Value run_tree(Interpreter& interp, const ParseNode* first) {
     ClauseState& s = cs(interp);
     CallFrame* frame = interp.frame;
     const std::size_t cont_base = s.cont.size(), loop_base = s.loops.empty() ? 0 : s.loops.size();
+    RunBases b{cont_base, loop_base, s.levels.size()};
     const bool outermost = fresh || frame->tree_depth == 0;
     struct Depth {
         CallFrame* f;
@@ -925,16 +985,24 @@ template <bool fresh = false>
     const ParseNode* clause = first;
     for (;;) {
         try {
-            return run_clauses(interp, clause, cont_base, loop_base);
+            return run_clauses(interp, clause, b);
         } catch (const SignalJump& j) {
-            // A SIGNAL to this level: every construct of the routine ends.
-            if (!outermost || j.frame != frame || !frame->signal_target) throw;
+            // A SIGNAL to a level entered here, or to this one: every
+            // construct of that routine ends.
+            const ParseNode* target = s.levels.size() > b.levels ? resume_level(interp, s, j, b) : nullptr;
+            if (!target) {
+                if (!outermost || j.frame != frame || !frame->signal_target) throw;
+                target = frame->signal_target;
+                b.cont = cont_base;
+                b.loop = loop_base;
+            }
             stack_after_unwind();
-            trim_to(s, cont_base, loop_base);
-            clause = frame->signal_target->next;
-            if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, frame->signal_target, 0);
-            frame->signal_target = nullptr;
+            trim_to(s, b.cont, b.loop);
+            clause = target->next;
+            if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, target, 0);
+            j.frame->signal_target = nullptr;
         } catch (...) {
+            if (s.levels.size() > b.levels) unwind_levels(interp, s, b.levels);
             trim_to(s, cont_base, loop_base);
             throw;
         }
@@ -1028,9 +1096,11 @@ const ParseNode* lone_variable(const ParseNode* t) {
     return assign_arguments_general(interp, e, values, count);
 }
 
-[[gnu::always_inline]] inline Value enter_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call,
-                                                  RoutineArguments* args) {
-    ClauseState& s = cs(interp);
+// A new level for a call of `label` from the current one (made current,
+// sharing the caller's pool until PROCEDURE) with the routine's arguments.
+// Raises error 11 when the calls are too deep.
+[[gnu::always_inline]] inline CallFrame* push_level(Interpreter& interp, ClauseState& s, const ParseNode* call,
+                                                    RoutineArguments* args) {
     clause_check_stack(interp);
     CallFrame* caller = interp.frame;
     if (!caller) internal_fault(interp, "call");
@@ -1058,47 +1128,49 @@ const ParseNode* lone_variable(const ParseNode* t) {
     }
     f->routine_arguments = args;
     f->call_site = call;
-    struct Restore {
-        Interpreter& interp;
-        ClauseState& s;
-        CallFrame& caller;
-        CallFrame* f;
-        const ParseNode* call;
-        [[gnu::always_inline]] ~Restore() {
-            f->tree_depth = 0;
-            interp.current_node = call;
-            // the caller's pool is current again; the level's own, emptied,
-            // stays with the frame for the next call at this depth
-            var_leave_level(interp, f->owns_pool ? f->variables : nullptr, caller.variables, &f->spare_pool);
-            f->variables = nullptr;
-            f->owns_pool = false;
-            if (f->environment) [[unlikely]] {
-                f->environment.reset();
-                f->previous_environment.reset();
-            }
-            if (f->trap_owner || f->condition_info) [[unlikely]] cond_release_frame(interp, *f);
-            else f->traps = nullptr;
-            caller.callee = nullptr;
-            interp.frame = &caller;
-            interp.numeric = &caller.numeric;
-            interp.trace_letter = caller.trace_setting;
-            if (s.spare_count < ClauseState::kSpareFrames) [[likely]] {
-                s.spare_frames[s.spare_count++] = f;
-            } else {
-                if (f->spare_pool) var_release_pool(interp, f->spare_pool);
-                delete f;
-            }
-        }
-    } restore{interp, s, *caller, f, call};
-    // the new level shares the caller's pool until PROCEDURE
     interp.frame = f;
     interp.numeric = &f->numeric;
     interp.trace_letter = f->trace_setting;
-    const ParseNode* start;
+    return f;
+}
+
+// Leaves the level `f` called from `caller`: the caller's level is current
+// again and the frame goes back for reuse.
+[[gnu::always_inline]] inline void pop_level(Interpreter& interp, ClauseState& s, CallFrame& caller, CallFrame* f,
+                                             const ParseNode* call) {
+    f->tree_depth = 0;
+    interp.current_node = call;
+    // the caller's pool is current again; the level's own, emptied,
+    // stays with the frame for the next call at this depth
+    var_leave_level(interp, f->owns_pool ? f->variables : nullptr, caller.variables, &f->spare_pool);
+    f->variables = nullptr;
+    f->owns_pool = false;
+    if (f->environment) [[unlikely]] {
+        f->environment.reset();
+        f->previous_environment.reset();
+    }
+    if (f->trap_owner || f->condition_info) [[unlikely]] cond_release_frame(interp, *f);
+    else f->traps = nullptr;
+    caller.callee = nullptr;
+    interp.frame = &caller;
+    interp.numeric = &caller.numeric;
+    interp.trace_letter = caller.trace_setting;
+    if (s.spare_count < ClauseState::kSpareFrames) [[likely]] {
+        s.spare_frames[s.spare_count++] = f;
+    } else {
+        if (f->spare_pool) var_release_pool(interp, f->spare_pool);
+        delete f;
+    }
+}
+
+// The first clause a new level `f` runs for a call of `label` (null: none).
+// When nothing would see the routine's first clauses one by one, its
+// PROCEDURE and PARSE ARG are done here.
+[[gnu::always_inline]] inline const ParseNode* routine_start(Interpreter& interp, CallFrame* f, const ParseNode* label,
+                                                             RoutineArguments* args) {
     if (label && !trace_clauses_on(interp) && !f->interactive_trace && !g_noted_signal &&
         !interp.pending_condition) [[likely]] {
         const RoutineEntry& e = routine_entry(label);
-        start = e.start;
         if (e.procedure) {
             // (neither raises a condition: the clauses need not be current)
             f->variables = var_enter_procedure(interp, &f->spare_pool);
@@ -1113,11 +1185,26 @@ const ParseNode* lone_variable(const ParseNode* t) {
                 }
             }
         }
-    } else {
-        if (label && trace_clauses_on(interp)) trace_clause(interp, label, 0);
-        start = label ? label->next : nullptr;
+        return e.start;
     }
-    return run_tree<true>(interp, start);
+    if (label && trace_clauses_on(interp)) trace_clause(interp, label, 0);
+    return label ? label->next : nullptr;
+}
+
+[[gnu::always_inline]] inline Value enter_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call,
+                                                  RoutineArguments* args) {
+    ClauseState& s = cs(interp);
+    CallFrame* caller = interp.frame;
+    CallFrame* f = push_level(interp, s, call, args);
+    struct Restore {
+        Interpreter& interp;
+        ClauseState& s;
+        CallFrame& caller;
+        CallFrame* f;
+        const ParseNode* call;
+        [[gnu::always_inline]] ~Restore() { pop_level(interp, s, caller, f, call); }
+    } restore{interp, s, *caller, f, call};
+    return run_tree<true>(interp, routine_start(interp, f, label, args));
 }
 
 }  // namespace
@@ -1145,13 +1232,8 @@ namespace {
 }  // namespace
 
 namespace {
-[[gnu::always_inline]] inline Value call_label(Interpreter& interp, const ParseNode& n, const ParseNode* label,
-                                               bool as_function) {
-    if (opt_strict_ansi(interp.frame->options) && !n.name_view().empty() && n.name_view().back() == '.')
-        raise_error(interp, 51, 1, {n.name_view()});
-    const ParseNode* cur = interp.current_node;
-    var_set_sigl(interp, cur ? cur->line : 0);
-    RoutineArguments args;
+// The arguments of a call node as values.
+[[gnu::always_inline]] inline void push_arguments(Interpreter& interp, const ParseNode& n, RoutineArguments& args) {
     for (const ParseNode* p = n.child[0]; p; p = p->child[1]) {
         // whole-number arithmetic (f(k - 1)) straight to its number
         std::int64_t iv;
@@ -1163,10 +1245,94 @@ namespace {
         }
         args.push(expr_argument_value(interp, *p));
     }
+}
+
+[[gnu::always_inline]] inline Value call_label(Interpreter& interp, const ParseNode& n, const ParseNode* label,
+                                               bool as_function) {
+    if (opt_strict_ansi(interp.frame->options) && !n.name_view().empty() && n.name_view().back() == '.')
+        raise_error(interp, 51, 1, {n.name_view()});
+    const ParseNode* cur = interp.current_node;
+    var_set_sigl(interp, cur ? cur->line : 0);
+    RoutineArguments args;
+    push_arguments(interp, n, args);
     Value r = enter_routine(interp, label, cur, &args);
     if (as_function && !r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {n.name_view()});
     return r;
 }
+
+// RETURN f(...) (`function`) or CALL f of an internal routine, entered by
+// the clause loop itself: SIGL, the arguments and the new level as
+// call_label makes them. The loop goes on at the routine's first clause
+// (returned; null: none) with the level's bases in `b`.
+[[gnu::noinline]] const ParseNode* enter_level(Interpreter& interp, ClauseState& s, const ParseNode& n, bool function,
+                                               RunBases& b) {
+    if (opt_strict_ansi(interp.frame->options) && !n.name_view().empty() && n.name_view().back() == '.')
+        raise_error(interp, 51, 1, {n.name_view()});
+    const ParseNode* cur = interp.current_node;
+    var_set_sigl(interp, cur ? cur->line : 0);
+    LevelEntry& e = s.levels.push();
+    e.node = &n;
+    e.function = function;
+    e.cont_base = static_cast<std::uint32_t>(b.cont);
+    e.loop_base = static_cast<std::uint32_t>(b.loop);
+    push_arguments(interp, n, e.args);
+    CallFrame* f = push_level(interp, s, cur, &e.args);
+    e.frame = f;
+    const ParseNode* start = routine_start(interp, f, n.extra.node, &e.args);
+    f->tree_depth = 1;
+    e.own_cont = static_cast<std::uint32_t>(b.cont = s.cont.size());
+    e.own_loop = static_cast<std::uint32_t>(b.loop = s.loops.size());
+    return start;
+}
+
+// Leaves the innermost entered level (its frame, then its arguments).
+[[gnu::always_inline]] inline void leave_entered(Interpreter& interp, ClauseState& s) {
+    LevelEntry& e = s.levels.back();
+    if (CallFrame* f = e.frame) pop_level(interp, s, *f->caller, f, f->call_site);
+    s.levels.pop();
+}
+
+// The innermost level entered by this clause loop returned `r` (unset:
+// none), and its caller's level is current again. True when the caller
+// returns `r` in turn (RETURN f(...)); false when it goes on at `clause`
+// (after CALL, with RESULT set).
+[[gnu::noinline]] bool level_return(Interpreter& interp, ClauseState& s, RunBases& b, Value& r,
+                                    const ParseNode*& clause) {
+    LevelEntry& e = s.levels.back();
+    b.cont = e.cont_base;
+    b.loop = e.loop_base;
+    const ParseNode* node = e.node;
+    const bool function = e.function;
+    leave_entered(interp, s);
+    if (function) {
+        if (!r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {node->name_view()});
+        trim_to(s, b.cont, b.loop);
+        return true;
+    }
+    set_special(interp, kSpecialResult, std::move(r));
+    r = Value();
+    clause = node->next;
+    return false;
+}
+
+void unwind_levels(Interpreter& interp, ClauseState& s, std::size_t base) {
+    while (s.levels.size() > base) leave_entered(interp, s);
+}
+
+const ParseNode* resume_level(Interpreter& interp, ClauseState& s, const SignalJump& j, RunBases& b) {
+    std::size_t k = s.levels.size();
+    while (k > b.levels && !(s.levels.at(k - 1).frame == j.frame && j.frame->signal_target)) --k;
+    if (k == b.levels) {  // not one of them: all are left
+        unwind_levels(interp, s, b.levels);
+        return nullptr;
+    }
+    unwind_levels(interp, s, k);
+    const LevelEntry& e = s.levels.back();
+    b.cont = e.own_cont;
+    b.loop = e.own_loop;
+    return j.frame->signal_target;
+}
+
 }  // namespace
 
 Value clause_call_routine(Interpreter& interp, const ParseNode& n, bool as_function) {
@@ -1250,10 +1416,7 @@ inline bool dyadic_arith(int kind) {
 
 // NK_ASSIGN_ARITH: whole numbers computed in place.
 [[gnu::always_inline]] inline void assign_arith(Interpreter& interp, const ParseNode& n) {
-    std::int64_t r;
-    if (Value* slot = var_cached_slot(*n.child[0]); slot && expr_int_value(interp, *n.child[1], &r))
-        *slot = Value::of_int(r);
-    else
+    if (Value* slot = var_cached_slot(*n.child[0]); !slot || !expr_number_into(interp, *n.child[1], *slot))
         assign_general(interp, n);
 }
 
@@ -1276,11 +1439,8 @@ inline bool dyadic_arith(int kind) {
     const ParseNode& target = *n.child[0];
     const ParseNode* e = n.child[1];
     if (n.kind == NK_ASSIGN_UPDATE) {
-        std::int64_t r;
-        if (Value* slot = var_compound_own_slot(interp, target); slot && expr_int_update(interp, *e, *slot, &r)) {
-            *slot = Value::of_int(r);
+        if (Value* slot = var_compound_own_slot(interp, target); slot && expr_number_update(interp, *e, *slot))
             return;
-        }
     }
     const Value* lv = trace_intermediates_on(interp) ? nullptr : expr_leaf_value(*e);
     Value v = lv ? *lv : expr_evaluate(interp, e);
@@ -1310,6 +1470,32 @@ inline bool dyadic_arith(int kind) {
     const std::uint64_t limit = expr_compare_limit(interp);
     if (!expr_within(x, limit) || !expr_within(y, limit)) return -1;
     return static_cast<int>(((n.extra.bits & 7) >> ((x > y) - (x < y) + 1)) & 1);
+}
+
+// NK_SELECT_SWITCH read at once: sets *when to the first WHEN of the table
+// whose literal the variable's value equals (null: none of them), and
+// returns true; false when the quick reading does not apply (tracing, the
+// variable unset or not yet cached, a value with white space at an end
+// while a normal comparison would strip it). The WHENs passed over would
+// only have compared a variable with a literal: skipping them changes
+// nothing but the speed.
+[[gnu::always_inline]] inline bool select_switch(const Interpreter& interp, const ParseNode& n, const ParseNode** when) {
+    if (trace_clauses_on(interp) || interp.frame->interactive_trace) return false;
+    const auto& q = *static_cast<const QuickSelect*>(n.runtime_cache);
+    const Value* v = var_cached_slot(*q.var);
+    if (!v || !v->has_value()) return false;
+    IntText it;
+    const std::string_view t = val_text(*v, it);
+    auto solid = [](char c) { return c > ' ' && c < 0x7F; };
+    if (q.normal && !t.empty() && !(solid(t.front()) && solid(t.back()))) return false;
+    for (const QuickSelect::Entry& e : q.entries) {
+        if (e.text.size() == t.size() && (t.empty() || std::memcmp(e.text.data(), t.data(), t.size()) == 0)) {
+            *when = e.when;
+            return true;
+        }
+    }
+    *when = nullptr;
+    return true;
 }
 
 // The truth of an IF's condition.
@@ -1429,15 +1615,18 @@ bool calls_internal(Interpreter& interp, const ParseNode& n) {
     return n.kind == NK_CALL_RESOLVED_1 || (n.kind == NK_CALL && find_label(interp, n.name_view()));
 }
 
-Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont_base, std::size_t loop_base) {
+Value run_clauses(Interpreter& interp, const ParseNode* clause, RunBases& b) {
     ClauseState& s = cs(interp);
     ClauseStack& cont = s.cont;
+    Value r;  // the value the level returns
+next:
     for (;;) {
         cond_clause_boundary(interp);
         while (!clause) {
-            if (cont.size() <= cont_base) {
-                trim_to(s, cont_base, loop_base);
-                return Value();
+            if (cont.size() <= b.cont) {
+                trim_to(s, b.cont, b.loop);
+                r = Value();
+                goto done;
             }
             clause = cont.back();
             cont.pop_back();
@@ -1452,13 +1641,15 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             break;
         case NK_ASSIGN:
         case NK_ASSIGN_NUMERIC:
-            assign_general(interp, n);
+            // (a chain that starts with its own target appends in place,
+            // quickened or not)
+            if (!n.child[1] || !expr_assign_append(interp, *n.child[0], *n.child[1])) assign_general(interp, n);
             break;
         case NK_ASSIGN_ARITH:
             assign_arith(interp, n);
             break;
         case NK_ASSIGN_APPEND:
-            if (!expr_assign_append(interp, *n.child[0], *n.child[1])) assign_general(interp, n);
+            if (!expr_assign_append(interp, *n.child[0], *n.child[1], true)) assign_general(interp, n);
             break;
         case NK_ASSIGN_LEAF:
             assign_leaf(interp, n);
@@ -1494,7 +1685,22 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             }
             continue;
         }
+        case NK_SELECT_SWITCH: {
+            const ParseNode* when;
+            if (!select_switch(interp, n, &when)) goto select;
+            cont.push_back(n.next);
+            if (when) {  // as though it were the first WHEN that is true
+                clause = when->child[1];
+            } else if (const ParseNode* rest = static_cast<const QuickSelect*>(n.runtime_cache)->rest) {
+                cont.push_back(n.child[1]);
+                clause = rest;
+            } else {
+                clause = n.child[1];  // OTHERWISE
+            }
+            continue;
+        }
         case NK_SELECT:
+        select:
             cont.push_back(n.next);
             cont.push_back(n.child[1]);
             clause = n.child[0];
@@ -1515,7 +1721,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_NO_OTHERWISE:
             raise_error(interp, 7, 0);
         case NK_DO: {
-            const bool again = s.loops.begin() + loop_base < s.loops.end() && s.loops.back().loop == clause;
+            const bool again = s.loops.begin() + b.loop < s.loops.end() && s.loops.back().loop == clause;
             if (trace_clauses_on(interp)) [[unlikely]] trace_do(interp, n, again);
             if (!again && !n.child[0] && !n.child[1]) {  // a plain group
                 cont.push_back(n.next);
@@ -1540,7 +1746,7 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         }
         case NK_ITERATE:
         case NK_LEAVE:
-            clause = leave_or_iterate(interp, s, n, cont_base, loop_base);
+            clause = leave_or_iterate(interp, s, n, b.cont, b.loop);
             // "=" here counts as an empty answer: the loops are already rearranged
             if (interp.frame->interactive_trace) [[unlikely]] (void)interactive_pause(interp);
             continue;
@@ -1549,14 +1755,17 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
         case NK_CALL_RESOLVED_1:
         case NK_CALL_RESOLVED_2:
         case NK_CALL_RESOLVED_3: {
-            Value r = expr_call(interp, n, false);
-            set_special(interp, kSpecialResult, std::move(r));
+            if (n.kind == NK_CALL_RESOLVED_1) {
+                clause = enter_level(interp, s, n, false, b);
+                continue;
+            }
+            set_special(interp, kSpecialResult, expr_call(interp, n, false));
             break;
         }
         case NK_SIGNAL:
         case NK_SIGNAL_VALUE: {
             const ParseNode* label = signal_label(interp, n);
-            trim_to(s, cont_base, loop_base);
+            trim_to(s, b.cont, b.loop);
             clause = label->next;
             if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, label, 0);
             continue;
@@ -1566,22 +1775,28 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             set_trap(interp, n);
             break;
         case NK_RETURN: {
-            Value r = return_value(interp, n.child[0]);
-            trim_to(s, cont_base, loop_base);
-            return r;
+            const ParseNode* e = n.child[0];
+            if (e && e->kind == NK_CALL_RESOLVED_1 && !trace_intermediates_on(interp)) {
+                clause = enter_level(interp, s, *e, true, b);
+                continue;
+            }
+            r = return_value(interp, e);
+            trim_to(s, b.cont, b.loop);
+            goto done;
         }
         case NK_EXIT: {
-            Value r = n.child[0] ? expr_evaluate(interp, n.child[0]) : Value();
-            jump_to_exit(interp, r);
+            Value v = n.child[0] ? expr_evaluate(interp, n.child[0]) : Value();
+            jump_to_exit(interp, v);
         }
         case NK_INTERPRET: {
             Value v = expr_evaluate(interp, n.child[0]);
             IntText it;
             std::string text(val_text(v, it));
-            Value r = interpret_string(interp, text);
-            if (r.has_value()) {
-                trim_to(s, cont_base, loop_base);
-                return r;
+            Value v2 = interpret_string(interp, text);
+            if (v2.has_value()) {
+                trim_to(s, b.cont, b.loop);
+                r = std::move(v2);
+                goto done;
             }
             break;
         }
@@ -1638,6 +1853,11 @@ Value run_clauses(Interpreter& interp, const ParseNode* clause, std::size_t cont
             if (!calls_internal(interp, n) && interactive_pause(interp)) continue;  // "=": the clause again
         clause = n.next;
     }
+done:
+    // the level returns: a level this loop entered returns to its caller here
+    if (s.levels.size() == b.levels) [[likely]] return r;
+    if (level_return(interp, s, b, r, clause)) goto done;
+    goto next;
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ public:
     const ArgumentList& text(Interpreter& interp);
 
 private:
-    static constexpr int kInline = 8;
+    static constexpr int kInline = 4;
     void push_more(Value v);
     void release();
     union {
@@ -66,8 +66,10 @@ private:
 };
 
 // One procedure level.
+// (The fields of four bytes and less are paired so that no padding is left.)
 struct CallFrame {
     NumericSettings numeric;              // NUMERIC DIGITS, FUZZ and FORM of this level
+    std::int32_t instant_microseconds = 0;  // (of instant_seconds below)
     std::time_t clock_seconds = 0;        // elapsed-time clock of TIME('E'/'R'); 0 = not started
     long clock_microseconds = 0;
     // Runs of clauses at this level: counted when a clause starts and at each
@@ -76,7 +78,6 @@ struct CallFrame {
     std::uint64_t clause_runs = 0;
     std::uint64_t instant_run = ~std::uint64_t{0};
     std::int64_t instant_seconds = 0;
-    std::int32_t instant_microseconds = 0;
     CallFrame* caller = nullptr;          // the calling level; null for a top-level frame
     CallFrame* callee = nullptr;          // the level called from this one, or null
     VariablePool* variables = nullptr;    // the pool symbols of this level are looked up in
@@ -84,9 +85,6 @@ struct CallFrame {
     RoutineArguments* routine_arguments = nullptr;  // an internal routine's, as values (not owned)
     StrPtr environment;                   // current ADDRESS environment name
     StrPtr previous_environment;          // the one ADDRESS alone switches back to
-    char trace_setting = 'N';             // the TRACE letter of this level
-    bool interactive_trace = false;
-    bool owns_pool = false;               // `variables` belongs to this level
     VariablePool* spare_pool = nullptr;   // an emptied pool kept for the next PROCEDURE of a level using this frame
     ConditionInfo* condition_info = nullptr;  // condition being handled here (CONDITION())
     ConditionTrap* traps = nullptr;       // trap table; null until first needed
@@ -94,6 +92,9 @@ struct CallFrame {
     std::uint32_t options = 0;            // option bits
     int level = 1;                        // 1 for a top-level frame, caller's + 1 otherwise
     int tree_depth = 0;                   // interpret_tree invocations running at this level
+    char trace_setting = 'N';             // the TRACE letter of this level
+    bool interactive_trace = false;
+    bool owns_pool = false;               // `variables` belongs to this level
     const ParseNode* signal_target = nullptr;  // label a SignalJump to this level resumes at
     const ParseNode* call_site = nullptr;  // the clause whose call is running at this level (traceback), or null
 };

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -358,6 +361,121 @@ bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std:
     return int_apply(n.kind, a, b, limit, out);
 }
 
+// ---- Trees of whole numbers and small decimals ----
+
+// A number in the evaluation of an arithmetic tree: a whole number while
+// every operand and result is one that fits the digits, a small decimal
+// (math/smalldec) from the first one that is not.
+struct TreeNum {
+    bool is_int;
+    std::int64_t i;
+    SmallDec s;
+};
+
+inline SmallDec as_small(const TreeNum& t) {
+    if (!t.is_int) return t.s;
+    SmallDec r;
+    r.neg = t.i < 0;
+    r.coef = t.i < 0 ? 0 - static_cast<std::uint64_t>(t.i) : static_cast<std::uint64_t>(t.i);
+    r.exp = 0;
+    return r;
+}
+
+// Whether a small number has at most `digits` digits; `limit` is
+// val_int_digit_limit(digits).
+inline bool small_within(const SmallDec& x, std::uint64_t limit, int digits) {
+    if ((x.coef >> 64) == 0 && static_cast<std::uint64_t>(x.coef) < limit) [[likely]] return true;
+    return sdec_digits(x.coef) <= digits;
+}
+
+// A value as an operand of the tree: a number of at most the digits (more
+// would need LOSTDIGITS and the digit strings' truncation).
+inline bool tree_leaf(const Value& v, std::uint64_t limit, int digits, TreeNum* out) {
+    if (v.is_int()) [[likely]] {
+        out->is_int = true;
+        out->i = v.int_value();
+        return val_int_below_limit(out->i, limit);
+    }
+    if (!val_small_dec(v, out->s) || !small_within(out->s, limit, digits)) return false;
+    out->is_int = false;
+    return true;
+}
+
+bool num_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int digits, TreeNum* out);
+
+// An operand of the tree: a variable, a literal, or arithmetic on such.
+// Reading it has no effect the general path would not have.
+inline bool tree_operand(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int digits, TreeNum* out) {
+    const Value* v;
+    if (n.kind == NK_SYMBOL) {
+        v = var_cached_slot(n);
+        if (!v) return false;
+    } else if ((n.kind == NK_CONSTANT || n.kind == NK_CONSTANT_NUM) && n.extra.cache) {
+        v = &static_cast<ConstCache*>(n.extra.cache)->v;
+    } else if (is_arith_kind(n.kind) || n.kind == NK_NEGATE || n.kind == NK_PLUS) {
+        return num_tree(interp, n, limit, digits, out);
+    } else if (n.kind == NK_CONSTANT || n.kind == NK_CONSTANT_NUM) {
+        v = &constant_value(interp, n);
+    } else if (n.kind == NK_COMPOUND) {
+        v = var_peek_slot(interp, n);
+        if (!v) return false;
+    } else {
+        return false;
+    }
+    return tree_leaf(*v, limit, digits, out);
+}
+
+// An operator of the tree on operands that are not both whole numbers (or
+// whose whole-number result does not fit): through the small decimals, as
+// long as the result is shown plainly (its text is what the next operator
+// would read).
+[[gnu::noinline]] bool tree_small(Interpreter& interp, int kind, const TreeNum& a, const TreeNum& b, int digits,
+                                  TreeNum* out) {
+    if (digits > kSdecMaxDigits || !num_fast_paths(interp)) return false;
+    const SmallDec x = as_small(a), y = as_small(b);
+    SmallDec r;
+    bool ok;
+    switch (kind) {
+    case NK_ADD: ok = sdec_add(x, y, false, digits, r); break;
+    case NK_SUB: ok = sdec_add(x, y, true, digits, r); break;
+    case NK_MUL: ok = sdec_mul(x, y, digits, r); break;
+    case NK_DIV: ok = y.coef != 0 && sdec_div(x, y, digits, r); break;
+    default: return false;
+    }
+    if (!ok || !sdec_is_plain(r, digits)) return false;
+    out->is_int = false;
+    out->s = sdec_as_shown(r);
+    return true;
+}
+
+// An arithmetic tree evaluated on whole numbers and small decimals when
+// every operand is such a number of at most the digits; false, having
+// changed nothing, when any part needs the general path (which then raises
+// the errors, a division by zero among them).
+bool num_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int digits, TreeNum* out) {
+    TreeNum a, b;
+    if (!tree_operand(interp, *n.child[0], limit, digits, &a)) return false;
+    if (n.kind == NK_NEGATE || n.kind == NK_PLUS) {
+        if (n.kind == NK_NEGATE) {
+            if (a.is_int) a.i = -a.i;
+            else if (a.s.coef) a.s.neg = !a.s.neg;
+        }
+        *out = a;
+        return true;
+    }
+    if (!tree_operand(interp, *n.child[1], limit, digits, &b)) return false;
+    if (a.is_int && b.is_int && int_apply(n.kind, a.i, b.i, limit, &out->i)) [[likely]] {
+        out->is_int = true;
+        return true;
+    }
+    return tree_small(interp, n.kind, a, b, digits, out);
+}
+
+inline Value tree_value(Interpreter& interp, const TreeNum& t) {
+    if (t.is_int) return Value::of_int(t.i);
+    return val_from_small_dec(interp, t.s);
+}
+
 int sign_of(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
 
 // White space of the normal comparison: the blank alone under STRICT_ANSI
@@ -440,7 +558,7 @@ bool is_logical_kind(int k) {
 // Whether the operands of a normal = or \= between strings are equal (not
 // traced). Variables and literals are read where they are; an operand read
 // so is copied before the other one is evaluated, should that change it.
-[[gnu::noinline]] bool str_equal(Interpreter& interp, const ParseNode& n) {
+[[gnu::noinline]] bool str_equal(Interpreter& interp, const ParseNode& n, bool strict) {
     Value ka, kb;
     IntText ta, tb;
     CallText ca;  // LEFT(w, 1) = 'e': the piece of w, without its value
@@ -464,6 +582,7 @@ bool is_logical_kind(int k) {
         kb = operand(interp, n.child[1]);
         b = val_text(kb, tb);
     }
+    if (strict) return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
     // with no white space at their ends to strip, equal strings are equal bytes
     auto solid = [](char c) { return c > ' ' && c < 0x7F; };
     if (!a.empty() && !b.empty()) {
@@ -477,7 +596,9 @@ bool is_logical_kind(int k) {
 
 bool eval_compare(Interpreter& interp, const ParseNode& n) {
     if ((n.kind == NK_STR_EQ || n.kind == NK_STR_NE) && !trace_intermediates_on(interp))
-        return str_equal(interp, n) == (n.kind == NK_STR_EQ);
+        return str_equal(interp, n, false) == (n.kind == NK_STR_EQ);
+    if ((n.kind == NK_STRICT_EQ || n.kind == NK_STRICT_NE) && !trace_intermediates_on(interp))
+        return str_equal(interp, n, true) == (n.kind == NK_STRICT_EQ);
     Value a = operand(interp, n.child[0]);
     Value b = operand(interp, n.child[1]);
     int c;
@@ -548,9 +669,34 @@ inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
     const int k = n.kind;
     if (!(k == NK_EQ || (k >= NK_GE && k <= NK_NE) || (k >= NK_NUM_EQ && k <= NK_NUM_LE))) return false;
     if (trace_intermediates_on(interp) || numeric_fuzz(interp)) return false;
-    const std::uint64_t limit = val_int_digit_limit(numeric_digits(interp));
+    const int digits = numeric_digits(interp);
+    const std::uint64_t limit = val_int_digit_limit(digits);
     std::int64_t x, y;
-    if (!int_operand(interp, *n.child[0], limit, &x) || !int_operand(interp, *n.child[1], limit, &y)) return false;
+    const Value* va = expr_leaf_value(*n.child[0]);
+    const Value* vb = va ? expr_leaf_value(*n.child[1]) : nullptr;
+    if (vb && !(va->is_int() && vb->is_int())) {
+        // two variables or literals, not both whole numbers held directly
+        SmallDec p, q;
+        if (!val_small_dec(*va, p) || !val_small_dec(*vb, q) || !small_within(p, limit, digits) ||
+            !small_within(q, limit, digits) || !num_fast_paths(interp))
+            return false;
+        x = sdec_compare(p, q);
+        y = 0;
+    } else {
+        TreeNum a, b;
+        if (!tree_operand(interp, *n.child[0], limit, digits, &a) ||
+            !tree_operand(interp, *n.child[1], limit, digits, &b))
+            return false;
+        if (a.is_int && b.is_int) [[likely]] {
+            x = a.i;
+            y = b.i;
+        } else {
+            // (numbers of at most DIGITS digits compare exactly)
+            if (!num_fast_paths(interp)) return false;
+            x = sdec_compare(as_small(a), as_small(b));
+            y = 0;
+        }
+    }
     switch (k) {
     case NK_EQ: case NK_NUM_EQ: *out = x == y; break;
     case NK_NE: case NK_NUM_NE: *out = x != y; break;
@@ -565,7 +711,9 @@ inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
 bool logical_operand(Interpreter& interp, const ParseNode* node, int sub, const char* op) {
     if (!node) raise_error(interp, 34, 0);
     if ((node->kind == NK_STR_EQ || node->kind == NK_STR_NE) && !trace_intermediates_on(interp))
-        return str_equal(interp, *node) == (node->kind == NK_STR_EQ);
+        return str_equal(interp, *node, false) == (node->kind == NK_STR_EQ);
+    if ((node->kind == NK_STRICT_EQ || node->kind == NK_STRICT_NE) && !trace_intermediates_on(interp))
+        return str_equal(interp, *node, true) == (node->kind == NK_STRICT_EQ);
     if (bool r; int_compare(interp, *node, &r)) return r;
     if ((node->kind == NK_COMPOUND || node->kind == NK_SYMBOL) && !trace_intermediates_on(interp)) {
         // a flag in a variable: 0 or 1 held as a whole number needs nothing more
@@ -651,131 +799,188 @@ bool logical_value(Interpreter& interp, const ParseNode* node, const Value& v, i
 namespace {
 inline bool is_concat(const ParseNode* p) { return p->kind == NK_CONCAT || p->kind == NK_CONCAT_BLANK; }
 
-// v = v || e1 || e2 ... (any mix of ||, blank and abuttal, two operators or
-// more): every right operand is evaluated, left to right, before anything
-// is appended, so that one that changes v or fails leaves v as it was.
-bool assign_append_chain(Interpreter& interp, const ParseNode& target, const ParseNode& e, Value* slot) {
-    constexpr int kInline = 8;
-    const ParseNode* inline_ops[kInline];
-    std::vector<const ParseNode*> more;  // (a chain longer than kInline)
-    const ParseNode** ops = inline_ops;
-    int k = 0;
-    for (const ParseNode* p = &e; is_concat(p); p = p->child[0]) {
-        if (k == kInline) more.assign(inline_ops, inline_ops + kInline);
-        if (k >= kInline) more.push_back(p);
-        else inline_ops[k] = p;
-        ++k;
-    }
-    if (k > kInline) ops = more.data();
-    Value a = *slot;  // the left operand, read before the right ones run
-    Value inline_v[kInline];
-    IntText inline_it[kInline];
-    std::string_view inline_t[kInline];
-    const std::size_t extra = k > kInline ? static_cast<std::size_t>(k) : 0;
-    std::vector<Value> more_v(extra);
-    std::vector<IntText> more_it(extra);
-    std::vector<std::string_view> more_t(extra);
-    Value* v = extra ? more_v.data() : inline_v;
-    IntText* it = extra ? more_it.data() : inline_it;
-    std::string_view* t = extra ? more_t.data() : inline_t;
-    std::int64_t add = 0;
-    for (int j = 0; j < k; ++j) {
-        const ParseNode* op = ops[k - 1 - j];  // innermost first
-        v[j] = expr_evaluate(interp, op->child[1]);
-        t[j] = val_text(v[j], it[j]);
-        add += static_cast<std::int64_t>(t[j].size()) + (op->kind == NK_CONCAT_BLANK ? 1 : 0);
-    }
-    IntText ta;
-    std::string_view at = val_text(a, ta);
-    if (static_cast<std::int64_t>(at.size()) + add > kMaxStringLength) raise_error(interp, 5, 0);
-    Value* now = var_cached_slot(target);
-    if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
-        a.reset();
-        for (int j = 0; j < k; ++j)
-            val_append_in_place(interp, *now, t[j], ops[k - 1 - j]->kind == NK_CONCAT_BLANK);
-        return true;
-    }
-    StrPtr r(pool_get_string(interp, static_cast<std::int64_t>(at.size()) + add));
-    char* out = r->value;
-    if (!at.empty()) std::memcpy(out, at.data(), at.size());
-    out += at.size();
-    for (int j = 0; j < k; ++j) {
-        if (ops[k - 1 - j]->kind == NK_CONCAT_BLANK) *out++ = ' ';
-        if (!t[j].empty()) std::memcpy(out, t[j].data(), t[j].size());
-        out += t[j].size();
-    }
-    r->len = static_cast<std::int32_t>(out - r->value);
-    r->value[r->len] = '\0';
-    Value res = val_adopt(interp, std::move(r));
-    if (now) *now = std::move(res);
-    else var_set(interp, target, std::move(res));
-    return true;
-}
-
-// The variable at the left end of a concatenation chain, or null.
+// The variable at the left end of a concatenation chain.
 const ParseNode* chain_start(const ParseNode& e) {
     const ParseNode* p = &e;
     while (is_concat(p)) p = p->child[0];
     return p;
 }
-}  // namespace
 
-namespace {
-// s.i = s.i || x: the compound's own value is appended to in place when
-// nothing else holds it. The target's tail is found again after the right
-// operand ran, and only the very value read on the left is changed.
-bool assign_append_compound(Interpreter& interp, const ParseNode& target, const ParseNode& e) {
-    const Value* lp = var_peek_slot(interp, *e.child[0]);
-    if (!lp || !lp->cell()) return false;  // unset, or a number held directly
-    const bool blank = e.kind == NK_CONCAT_BLANK;
+// The right operands of a concatenation chain, evaluated left to right: their
+// texts, and the values that keep them valid. Up to kInline operands live
+// here; a longer chain takes its room from the heap.
+class ChainOperands {
+public:
+    static constexpr int kInline = 16;
+    int k = 0;
+    std::int64_t add = 0;  // the bytes the chain appends
+
+    // `own`: the target's cell, which an operand's text may not be borrowed
+    // from (the append may move it).
+    ChainOperands(Interpreter& interp, const ParseNode& e, const ValueCell* own) {
+        // the operators, from the outermost in; whether every right operand
+        // is a variable or a literal (then none of them runs code, and a
+        // variable's text may be used where it lies)
+        const ParseNode* inline_ops[kInline];
+        const ParseNode** ops = inline_ops;
+        std::unique_ptr<const ParseNode*[]> more_ops;
+        bool leaves = true;
+        for (const ParseNode* p = &e; is_concat(p); p = p->child[0]) {
+            if (k == kInline) {
+                int n = k;
+                for (const ParseNode* q = p; is_concat(q); q = q->child[0]) ++n;
+                more_ops.reset(new const ParseNode*[static_cast<std::size_t>(n)]);
+                std::copy(inline_ops, inline_ops + kInline, more_ops.get());
+                ops = more_ops.get();
+            }
+            ops[k++] = p;
+            const int rk = p->child[1]->kind;
+            leaves = leaves && (rk == NK_SYMBOL || rk == NK_CONSTANT || rk == NK_CONSTANT_NUM);
+        }
+        if (k > kInline) {
+            more_ = std::make_unique<Overflow>(static_cast<std::size_t>(k));
+            parts_ = more_->parts.data();
+            held_ = more_->held.data();
+            it_ = more_->it.data();
+        } else {
+            held_ = reinterpret_cast<Value*>(raw_held_);
+            it_ = reinterpret_cast<IntText*>(raw_it_);
+        }
+        for (int j = 0; j < k; ++j) {
+            const ParseNode* op = ops[k - 1 - j];  // innermost first
+            const ParseNode* r = op->child[1];
+            Part& part = parts_[j];
+            part.blank = op->kind == NK_CONCAT_BLANK;
+            const Value* v = leaves ? expr_leaf_value(*r) : nullptr;
+            if (v && v->cell() == own) v = hold(*v);
+            if (!v) {
+                if (k == 1 && has_piece_form(r) && call_text(interp, *r, ct_.emplace())) {
+                    part.text = ct_->text;  // (appended without making its value)
+                    add += static_cast<std::int64_t>(part.text.size()) + (part.blank ? 1 : 0);
+                    continue;
+                }
+                v = hold(operand(interp, r));
+            }
+            if (v->is_int()) {
+                new (&it_[j]) IntText(v->int_value());
+                part.text = it_[j].view;
+            } else {
+                part.text = v->has_value() ? val_cell_text(*v->cell()) : std::string_view();
+            }
+            add += static_cast<std::int64_t>(part.text.size()) + (part.blank ? 1 : 0);
+        }
+    }
+    ~ChainOperands() {
+        if (k <= kInline)
+            for (int j = 0; j < nheld_; ++j) held_[j].~Value();
+    }
+    ChainOperands(const ChainOperands&) = delete;
+    ChainOperands& operator=(const ChainOperands&) = delete;
+
+    // Writes the operands, each after its blank, from `out` on; returns the end.
+    char* write(char* out) const {
+        for (int j = 0; j < k; ++j) {
+            const Part& part = parts_[j];
+            if (part.blank) *out++ = ' ';
+            const std::size_t n = part.text.size();
+            if (n <= 8) {  // (short pieces byte by byte)
+                for (std::size_t b = 0; b < n; ++b) out[b] = part.text[b];
+            } else {
+                std::memcpy(out, part.text.data(), n);
+            }
+            out += n;
+        }
+        return out;
+    }
+
+private:
+    struct Part {
+        std::string_view text;
+        bool blank;
+    };
+    const Value* hold(Value v) {
+        Value* h = &held_[nheld_];
+        if (k <= kInline) new (h) Value(std::move(v));
+        else *h = std::move(v);
+        ++nheld_;
+        return h;
+    }
+    Part inline_parts_[kInline];
+    alignas(Value) unsigned char raw_held_[kInline * sizeof(Value)];
+    alignas(IntText) unsigned char raw_it_[kInline * sizeof(IntText)];
+    Part* parts_ = inline_parts_;
+    Value* held_ = nullptr;
+    IntText* it_ = nullptr;
+    int nheld_ = 0;  // values held (constructed in raw_held_ for a short chain)
+    std::optional<CallText> ct_;  // a lone right operand that is a piece of a built-in's result
+    struct Overflow {  // (a longer chain)
+        explicit Overflow(std::size_t n) : parts(n), held(n), it(n) {}
+        std::vector<Part> parts;
+        std::vector<Value> held;
+        std::vector<IntText> it;
+    };
+    std::unique_ptr<Overflow> more_;
+};
+
+// target = target || e1 || e2 ... with any mix of ||, blank and abuttal:
+// the left operand is read, then every right operand is evaluated, left to
+// right, before anything is appended, so that one that changes the target
+// or fails leaves it as it was. When the variable's value is still the one
+// read and nothing else holds it, the operands are appended to its text in
+// place; otherwise the whole string is built anew. A compound target's tail
+// is found again after the operands ran.
+bool assign_append_chain(Interpreter& interp, const ParseNode& target, const ParseNode& left, const ParseNode& e) {
+    const bool compound = target.kind == NK_COMPOUND;
+    const Value* lp = compound ? var_peek_slot(interp, left) : var_cached_slot(left);
+    if (!lp || !lp->cell()) return false;  // unset, or a number held directly: the general way
     Value a = *lp;
-    Value b = expr_evaluate(interp, e.child[1]);
-    IntText tb;
-    std::string_view bt = val_text(b, tb);
-    Value* now = var_compound_own_slot(interp, target);
+    ChainOperands r(interp, e, a.cell());
+    const std::string_view at = val_cell_text(*a.cell());
+    const std::int64_t total = static_cast<std::int64_t>(at.size()) + r.add;
+    if (total > kMaxStringLength) raise_error(interp, 5, 0);
+    Value* now = compound ? var_compound_own_slot(interp, target) : var_cached_slot(target);
     if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
         a.reset();
-        if (val_append_in_place(interp, *now, bt, blank)) return true;
+        if (char* out = val_append_space(interp, *now, r.add)) {
+            r.write(out);
+            return true;
+        }
         a = *now;
     }
-    var_set(interp, target, concat(interp, a, b, blank));
+    // (room to grow: the target is being built piece by piece)
+    StrPtr s(pool_get_string(interp, std::min<std::int64_t>(kMaxStringLength, total + total / 2 + 16)));
+    char* out = s->value;
+    if (!at.empty()) std::memcpy(out, at.data(), at.size());
+    out = r.write(out + at.size());
+    s->len = static_cast<std::int32_t>(out - s->value);
+    s->value[s->len] = '\0';
+    Value res = val_adopt(interp, std::move(s));
+    if (now && !compound) *now = std::move(res);
+    else var_set(interp, target, std::move(res));
     return true;
 }
 }  // namespace
 
-bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& e) {
-    if ((e.kind != NK_CONCAT && e.kind != NK_CONCAT_BLANK) || trace_intermediates_on(interp)) return false;
-    if (target.kind == NK_COMPOUND) return e.child[0] && assign_append_compound(interp, target, e);
+bool expr_same_compound(const ParseNode& a, const ParseNode& b) {
+    if (a.kind != NK_COMPOUND || b.kind != NK_COMPOUND || a.name_view() != b.name_view()) return false;
+    const ParseNode* x = a.child[0];
+    const ParseNode* y = b.child[0];
+    for (; x && y; x = x->child[0], y = y->child[0])
+        if (x->kind != y->kind || x->name_view() != y->name_view()) return false;
+    return !x && !y;
+}
+
+bool expr_starts_with_target(const ParseNode& target, const ParseNode& e) {
+    if (!is_concat(&e)) return false;
     const ParseNode* left = chain_start(e);
-    if (!left || left->kind != NK_SYMBOL || left->name_view() != target.name_view()) return false;
-    Value* slot = var_cached_slot(*left);
-    if (!slot || !slot->cell()) return false;  // unset, or a number held directly
-    if (left != e.child[0]) return assign_append_chain(interp, target, e, slot);
-    const bool blank = e.kind == NK_CONCAT_BLANK;
-    Value a = *slot;  // the left operand, read before the right one runs
-    // the right operand: a piece of a string that a built-in gives is
-    // appended without making its value
-    CallText ct;
-    Value b;
-    IntText tb;
-    std::string_view bt;
-    if (has_piece_form(e.child[1]) && call_text(interp, *e.child[1], ct)) {
-        bt = ct.text;
-    } else {
-        b = expr_evaluate(interp, e.child[1]);
-        bt = val_text(b, tb);
-    }
-    Value* now = var_cached_slot(target);
-    if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
-        a.reset();
-        if (val_append_in_place(interp, *now, bt, blank)) return true;
-        a = *now;
-    }
-    if (!b.has_value()) b = ct.value.has_value() ? std::move(ct.value) : val_make(interp, bt);
-    Value r = concat(interp, a, b, blank);
-    if (now) *now = std::move(r);
-    else var_set(interp, target, std::move(r));
-    return true;
+    if (!left) return false;
+    if (target.kind == NK_COMPOUND) return expr_same_compound(target, *left);
+    return target.kind == NK_SYMBOL && left->kind == NK_SYMBOL && left->name_view() == target.name_view();
+}
+
+bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& e, bool shaped) {
+    if (trace_intermediates_on(interp) || !(shaped || expr_starts_with_target(target, e))) return false;
+    return assign_append_chain(interp, target, *chain_start(e), e);
 }
 
 int compare_normal(Interpreter& interp, std::string_view a, std::string_view b) {
@@ -888,8 +1093,9 @@ inline bool calls_routine(const ParseNode* c) {
         const ParseNode* l = n.child[0];
         const ParseNode* r = n.child[1];
         if (!calls_routine(l) && !calls_routine(r)) {
-            std::int64_t v;
-            if (int_tree(interp, n, val_int_digit_limit(numeric_digits(interp)), &v)) return Value::of_int(v);
+            const int digits = numeric_digits(interp);
+            TreeNum v;
+            if (num_tree(interp, n, val_int_digit_limit(digits), digits, &v)) return tree_value(interp, v);
         }
     }
     return arith_values(interp, n);
@@ -955,7 +1161,10 @@ Value concat_chain(Interpreter& interp, const ParseNode& n) {
     case NK_NOP:
         return val_make(interp, "");
     default:
-        if (is_logical_kind(n.kind)) return Value::of_int(eval_logical_op(interp, n) ? 1 : 0);
+        if (is_logical_kind(n.kind)) {
+            if (bool r; int_compare(interp, n, &r)) return Value::of_int(r ? 1 : 0);
+            return Value::of_int(eval_logical_op(interp, n) ? 1 : 0);
+        }
         raise_error(interp, 49, 1, {"expr", n.line, tree_kind_name(n.kind)});
     }
 }
@@ -1011,6 +1220,34 @@ bool expr_int_update(Interpreter& interp, const ParseNode& e, const Value& left,
     std::int64_t b;
     return val_int_below_limit(left.int_value(), limit) && int_operand(interp, *e.child[1], limit, &b) &&
            int_apply(e.kind, left.int_value(), b, limit, out);
+}
+
+namespace {
+inline void store_tree_value(Interpreter& interp, const TreeNum& t, Value& slot) {
+    if (t.is_int) slot = Value::of_int(t.i);
+    else val_assign_small_dec(interp, slot, t.s);
+}
+}  // namespace
+
+bool expr_number_into(Interpreter& interp, const ParseNode& e, Value& slot) {
+    if (trace_intermediates_on(interp)) return false;
+    const int digits = numeric_digits(interp);
+    TreeNum t;
+    if (!num_tree(interp, e, val_int_digit_limit(digits), digits, &t)) return false;
+    store_tree_value(interp, t, slot);
+    return true;
+}
+
+bool expr_number_update(Interpreter& interp, const ParseNode& e, Value& slot) {
+    if (trace_intermediates_on(interp)) return false;
+    const int digits = numeric_digits(interp);
+    const std::uint64_t limit = val_int_digit_limit(digits);
+    TreeNum a, b, r;
+    if (!tree_leaf(slot, limit, digits, &a) || !tree_operand(interp, *e.child[1], limit, digits, &b)) return false;
+    if (a.is_int && b.is_int && int_apply(e.kind, a.i, b.i, limit, &r.i)) r.is_int = true;
+    else if (!tree_small(interp, e.kind, a, b, digits, &r)) return false;
+    store_tree_value(interp, r, slot);
+    return true;
 }
 
 bool expr_logical_general(Interpreter& interp, const ParseNode* node, int subnumber) {
@@ -1072,7 +1309,7 @@ void push_argument(Interpreter& interp, Value v, CallArguments& out) {
         out.list.push_owned(val_to_str(interp, v));
         return;
     }
-    out.list.push_borrowed(v.cell()->store.get());
+    out.list.push_borrowed(val_cell_string(*v.cell()));
     out.keep(std::move(v));
 }
 

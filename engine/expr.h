@@ -65,14 +65,32 @@ bool expr_int_value(Interpreter& interp, const ParseNode& e, std::int64_t* out);
 // the value `left` (already read by the caller): its right operand must be
 // such a whole number.
 bool expr_int_update(Interpreter& interp, const ParseNode& e, const Value& left, std::int64_t* out);
+// The same two on whole numbers and small decimals (of at most DIGITS
+// digits), the result stored into `slot` (its cell reused when nothing
+// else holds it); false, having changed nothing, when the general path
+// must evaluate the expression. expr_number_update takes the left operand
+// from the slot.
+bool expr_number_into(Interpreter& interp, const ParseNode& e, Value& slot);
+bool expr_number_update(Interpreter& interp, const ParseNode& e, Value& slot);
 
-// Runs the assignment `target = target || e` (or with a blank) when the
-// expression has that form and the variable holds a string value: the
-// right operand is appended to the variable's own text when no one else
-// holds it, so that building a string piece by piece costs linear time.
-// Returns false, having evaluated nothing, when the assignment is not of
-// that form; the caller then runs it the general way.
-bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& expression);
+// Whether two compound nodes name the same variable whatever the values of
+// their tail symbols: the same stem and the same tail parts.
+bool expr_same_compound(const ParseNode& a, const ParseNode& b);
+
+// Whether `expression` is a chain of concatenations (||, blank, abuttal, any
+// number of them) whose leftmost operand is `target` itself: the same simple
+// variable, or a compound with the same stem and tail symbols.
+bool expr_starts_with_target(const ParseNode& target, const ParseNode& expression);
+
+// Runs the assignment `target = target || e1 e2 ...` (any such chain) when
+// the variable holds a string value: the right operands are appended to the
+// variable's own text when no one else holds it, so that building a string
+// piece by piece costs linear time. Returns false, having evaluated nothing,
+// when the assignment is not of that form (or TRACE I shows intermediates);
+// the caller then runs it the general way.
+// `shaped`: the caller knows the expression has that form (NK_ASSIGN_APPEND).
+bool expr_assign_append(Interpreter& interp, const ParseNode& target, const ParseNode& expression,
+                        bool shaped = false);
 
 // The value of an expression that must be 0 or 1; otherwise error 34.
 // `subnumber` names the context (1 IF, 2 WHEN, 3 WHILE, 4 UNTIL, 5/6 the

@@ -2,7 +2,9 @@
 #include "engine/quicken.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "bifs/functable.h"
 #include "core/interp_state.h"
@@ -21,38 +23,20 @@ bool is_call(const ParseNode* c) {
 
 bool is_literal(const ParseNode* c) { return c && (c->kind == NK_CONSTANT || c->kind == NK_CONSTANT_NUM); }
 
-// Whether two compound nodes name the same variable whatever the values of
-// their tail symbols: the same stem and the same tail parts.
-bool same_compound(const ParseNode& a, const ParseNode& b) {
-    if (a.kind != NK_COMPOUND || b.kind != NK_COMPOUND || a.name_view() != b.name_view()) return false;
-    const ParseNode* x = a.child[0];
-    const ParseNode* y = b.child[0];
-    for (; x && y; x = x->child[0], y = y->child[0])
-        if (x->kind != y->kind || x->name_view() != y->name_view()) return false;
-    return !x && !y;
-}
-
 NodeKind assignment_kind(const ParseNode& n) {
     const ParseNode& target = *n.child[0];
     const ParseNode* e = n.child[1];
     if (!e) return n.kind;
+    if (expr_starts_with_target(target, *e)) return NK_ASSIGN_APPEND;
     if (target.kind == NK_COMPOUND) {
-        if ((e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) && e->child[0] && same_compound(target, *e->child[0]))
-            return NK_ASSIGN_APPEND;
         const bool update = expr_is_arith(e->kind) && e->kind != NK_NEGATE && e->kind != NK_PLUS && e->child[0] &&
-                            same_compound(target, *e->child[0]);
+                            expr_same_compound(target, *e->child[0]);
         return update ? NK_ASSIGN_UPDATE : NK_ASSIGN_COMPOUND;
     }
     if (target.kind != NK_SYMBOL) return n.kind;
     // (an operand that is a function call never lets the whole-number tree through)
     if (expr_is_arith(e->kind) && !is_call(e->child[0]) && !is_call(e->child[1])) return NK_ASSIGN_ARITH;
     if (e->kind == NK_SYMBOL || e->kind == NK_COMPOUND || is_literal(e)) return NK_ASSIGN_LEAF;
-    if (e->kind == NK_CONCAT || e->kind == NK_CONCAT_BLANK) {
-        // (a chain of any length that starts with the target itself)
-        const ParseNode* left = e;
-        while (left && (left->kind == NK_CONCAT || left->kind == NK_CONCAT_BLANK)) left = left->child[0];
-        if (left && left->kind == NK_SYMBOL && left->name_view() == target.name_view()) return NK_ASSIGN_APPEND;
-    }
     return n.kind;
 }
 
@@ -96,6 +80,39 @@ void quicken_call(Interpreter& interp, ParseNode& n) {
     }
 }
 
+// A WHEN condition that compares a simple variable with a literal: = with a
+// literal that is no number (and that needs no white space stripped), or ==.
+// Returns the variable's node and fills in the entry's text and strictness.
+const ParseNode* switch_test(const ParseNode* c, QuickSelect::Entry& e) {
+    if (!c || (c->kind != NK_STR_EQ && c->kind != NK_STRICT_EQ) || !c->child[0] || !c->child[1]) return nullptr;
+    const ParseNode* var = c->child[0];
+    const ParseNode* lit = c->child[1];
+    if (is_literal(var)) std::swap(var, lit);
+    if (var->kind != NK_SYMBOL || !is_literal(lit)) return nullptr;
+    e.text = lit->name_view();
+    e.strict = c->kind == NK_STRICT_EQ;
+    auto solid = [](char ch) { return ch > ' ' && ch < 0x7F; };
+    if (!e.strict && !e.text.empty() && !(solid(e.text.front()) && solid(e.text.back()))) return nullptr;
+    return var;
+}
+
+void quicken_select(ParseNode& n) {
+    auto q = std::make_unique<QuickSelect>();
+    const ParseNode* w = n.child[0];
+    for (; w && w->kind == NK_WHEN; w = w->next) {
+        QuickSelect::Entry e{w, {}, false};
+        const ParseNode* var = switch_test(w->child[0], e);
+        if (!var || (q->var && var->name_view() != q->var->name_view())) break;
+        if (!q->var) q->var = var;
+        q->normal = q->normal || !e.strict;
+        q->entries.push_back(e);
+    }
+    if (q->entries.size() < 2 || n.runtime_cache) return;
+    q->rest = w;
+    n.runtime_cache = q.release();
+    n.kind = NK_SELECT_SWITCH;
+}
+
 }  // namespace
 
 void quicken_tree(Interpreter& interp, ParseResult& tree) {
@@ -108,6 +125,7 @@ void quicken_tree(Interpreter& interp, ParseResult& tree) {
             case NK_ASSIGN:
             case NK_ASSIGN_NUMERIC: n.kind = assignment_kind(n); break;
             case NK_IF: quicken_if(n); break;
+            case NK_SELECT: quicken_select(n); break;
             case NK_FUNCTION:
             case NK_CALL:
             case NK_CALL_STRING: quicken_call(interp, n); break;

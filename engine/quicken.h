@@ -6,8 +6,30 @@
 // its general path is the one an unquickened tree takes.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "front/tree.h"
+
 struct Interpreter;
 struct ParseResult;
+
+// The table of an NK_SELECT_SWITCH clause (its runtime_cache): the leading
+// WHENs of the SELECT, each `var = 'literal'` (a normal comparison with a
+// literal that is no number and has no white space at either end, or none
+// at all) or `var == 'literal'`, all with the same simple variable.
+struct QuickSelect : NodeCache {
+    struct Entry {
+        const ParseNode* when;  // the NK_WHEN clause
+        std::string_view text;  // its literal (the tree's)
+        bool strict;            // ==
+    };
+    std::vector<Entry> entries;   // in the order of the WHENs
+    const ParseNode* var = nullptr;   // the variable's node in the first WHEN
+    const ParseNode* rest = nullptr;  // the clause after the WHENs the table covers (null: none)
+    bool normal = false;          // whether any entry is a normal comparison
+};
 
 // Quickens `tree` once (later calls do nothing), unless quickening is off.
 // Calls are resolved against the labels of the current program
@@ -16,7 +38,9 @@ struct ParseResult;
 //  - otherwise a built-in function available under every option set:
 //    NK_CALL_RESOLVED_2;
 //  - otherwise, for a function name no built-in has: NK_CALL_RESOLVED_3.
-// Other calls stay as parsed and are resolved when they run.
+// Other calls stay as parsed and are resolved when they run. A SELECT whose
+// first two WHENs or more compare one variable with literals becomes
+// NK_SELECT_SWITCH with its QuickSelect table.
 void quicken_tree(Interpreter& interp, ParseResult& tree);
 
 // Whether trees are quickened: true unless the environment variable

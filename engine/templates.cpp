@@ -114,6 +114,10 @@ std::int64_t find_pattern(std::string_view source, std::int64_t from, std::strin
     if (from < 0) from = 0;
     if (m == 0 || n - from < m) return -1;
     if (!caseless) {
+        if (m == 1) {  // (one byte, the common separator: memchr)
+            const void* p = std::memchr(source.data() + from, pattern[0], static_cast<std::size_t>(n - from));
+            return p ? static_cast<const char*>(p) - source.data() : -1;
+        }
         std::size_t p = source.find(pattern, static_cast<std::size_t>(from));
         return p == std::string_view::npos ? -1 : static_cast<std::int64_t>(p);
     }

@@ -68,6 +68,7 @@ namespace {
 // no longer holds.
 void text_changed(ValueCell* c) {
     c->numstate = kNumUnknown;
+    c->lazy = 0;
     c->cased = 0;
     c->ival = 0;
     if (c->number) [[unlikely]] {
@@ -77,12 +78,13 @@ void text_changed(ValueCell* c) {
 }
 }  // namespace
 
-bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bool blank) {
+char* val_append_space(Interpreter& interp, Value& v, std::int64_t add) {
     ValueCell* c = v.cell();
-    if (!c || c->refs != 1) return false;
+    if (!c || c->refs != 1) return nullptr;
+    if (c->lazy) val_cell_write_text(*c);
     CountedString* t = c->store.get();
     std::int64_t len = t->len;
-    std::int64_t need = len + static_cast<std::int64_t>(add.size()) + (blank ? 1 : 0);
+    std::int64_t need = len + add;
     if (need - c->skip > kMaxStringLength) raise_error(interp, 5, 0);
     if (need > t->max) {
         // (the bytes the cell skips are left behind)
@@ -95,11 +97,17 @@ bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bo
         c->skip = 0;
         t = c->store.get();
     }
-    if (blank) t->value[len++] = ' ';
-    if (!add.empty()) std::memcpy(t->value + len, add.data(), add.size());
     t->len = static_cast<std::int32_t>(need);
     t->value[need] = '\0';
     text_changed(c);
+    return t->value + len;
+}
+
+bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bool blank) {
+    char* out = val_append_space(interp, v, static_cast<std::int64_t>(add.size()) + (blank ? 1 : 0));
+    if (!out) return false;
+    if (blank) *out++ = ' ';
+    if (!add.empty()) std::memcpy(out, add.data(), add.size());
     return true;
 }
 
@@ -107,7 +115,25 @@ IntText::IntText(std::int64_t v) {
     char* end = buf + sizeof buf;
     char* p = end;
     std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    do { *--p = static_cast<char>('0' + u % 10); u /= 10; } while (u);
+    // (two digits at a time)
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    while (u >= 100) {
+        const unsigned r = static_cast<unsigned>(u % 100);
+        u /= 100;
+        p -= 2;
+        p[0] = kPairs[2 * r];
+        p[1] = kPairs[2 * r + 1];
+    }
+    if (u >= 10) {
+        p -= 2;
+        p[0] = kPairs[2 * u];
+        p[1] = kPairs[2 * u + 1];
+    } else {
+        *--p = static_cast<char>('0' + u);
+    }
     if (v < 0) *--p = '-';
     view = std::string_view(p, static_cast<std::size_t>(end - p));
 }
@@ -155,9 +181,9 @@ Value one_byte_value(Interpreter& interp, unsigned char b) {
 }
 }  // namespace
 
-Value val_make(Interpreter& interp, std::string_view bytes) {
-    if (bytes.size() > static_cast<std::size_t>(kShortText)) return Value::adopt(new_cell(str_make(interp, bytes)));
-    if (bytes.size() == 1) return one_byte_value(interp, static_cast<unsigned char>(bytes[0]));
+// A cell of a short value, with one reference and nothing known of its
+// text; its string has room for kShortText bytes.
+inline ValueCell* short_cell(Interpreter& interp) {
     ValueCell* c;
     if (g_short_count > 0) [[likely]] {
         c = g_short_cells[--g_short_count];
@@ -166,9 +192,17 @@ Value val_make(Interpreter& interp, std::string_view bytes) {
         c->ival = 0;
         c->skip = 0;
         c->cased = 0;
+        c->lazy = 0;
     } else {
         c = new_cell(StrPtr(pool_get_string(interp, kShortText)));
     }
+    return c;
+}
+
+Value val_make(Interpreter& interp, std::string_view bytes) {
+    if (bytes.size() > static_cast<std::size_t>(kShortText)) return Value::adopt(new_cell(str_make(interp, bytes)));
+    if (bytes.size() == 1) return one_byte_value(interp, static_cast<unsigned char>(bytes[0]));
+    ValueCell* c = short_cell(interp);
     CountedString* t = c->store.get();
     copy_short(t->value, bytes.data(), bytes.size());
     t->len = static_cast<std::int32_t>(bytes.size());
@@ -256,6 +290,7 @@ Value val_adopt_text(Interpreter& interp, StrPtr s) {
 bool val_narrow_in_place(Value& v, std::string_view piece, int refs) {
     ValueCell* c = v.cell();
     if (!c || c->refs != refs) return false;
+    if (c->lazy) val_cell_write_text(*c);
     CountedString* t = c->store.get();
     const char* begin = t->value + c->skip;
     const char* end = t->value + t->len;
@@ -415,16 +450,50 @@ bool val_small_dec_slow(const Value& v, SmallDec& out) {
     }
 }
 
-Value val_from_small_dec(Interpreter& interp, const SmallDec& x) {
-    if (x.coef == 0) return Value::of_int(0);
-    if (x.exp >= 0 && sdec_digits(x.coef) + x.exp <= 18) {
-        std::uint64_t m = static_cast<std::uint64_t>(x.coef);
-        for (int i = 0; i < x.exp; ++i) m *= 10;
-        return Value::of_int(x.neg ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m));
+Value val_from_small_dec(Interpreter& interp, const SmallDec& r) {
+    if (r.coef == 0) return Value::of_int(0);
+    // (the number its text reads back as: 1E3 shown plainly is 1000, four digits)
+    const SmallDec x = sdec_as_shown(r);
+    if (x.exp == 0 && sdec_digits(x.coef) <= 18) {
+        const auto m = static_cast<std::int64_t>(x.coef);
+        return Value::of_int(x.neg ? -m : m);
     }
+    // the text is written when something reads it
+    ValueCell* c = short_cell(interp);
+    keep_small_dec(c, x);
+    c->lazy = 1;
+    return Value::adopt(c);
+}
+
+void val_assign_small_dec(Interpreter& interp, Value& v, const SmallDec& r) {
+    ValueCell* c = v.cell();
+    if (c && c->refs == 1 && r.coef != 0 && c->store && c->store->max == kShortText && !c->number) {
+        const SmallDec x = sdec_as_shown(r);
+        if (x.exp != 0 || sdec_digits(x.coef) > 18) {
+            keep_small_dec(c, x);
+            c->lazy = 1;
+            c->skip = 0;
+            c->cased = 0;
+            return;
+        }
+    }
+    v = val_from_small_dec(interp, r);
+}
+
+void val_cell_write_text(const ValueCell& cell) {
+    // (the text is part of the value, not a change of it)
+    ValueCell& c = const_cast<ValueCell&>(cell);
+    SmallDec x;
+    x.coef = static_cast<SdecCoef>(c.dhi) << 64 | static_cast<std::uint64_t>(c.ival);
+    x.exp = c.dexp;
+    x.neg = c.dneg != 0;
     char buf[kSdecTextMax];
     const std::size_t n = sdec_write_plain(x, buf);
-    Value v = val_make(interp, std::string_view(buf, n));
-    if (n > 1) keep_small_dec(v.cell(), x);  // (never one byte: that cell is shared)
-    return v;
+    if (!c.store || static_cast<std::size_t>(c.store->max) < n) c.store.reset(pool_get_string(static_cast<std::int64_t>(n)));
+    CountedString* t = c.store.get();
+    std::memcpy(t->value, buf, n);
+    t->len = static_cast<std::int32_t>(n);
+    t->value[n] = '\0';
+    c.skip = 0;
+    c.lazy = 0;
 }

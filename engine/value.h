@@ -37,6 +37,10 @@ struct ValueCell {
     std::uint8_t cased = 0;
     std::uint16_t cased_gen = 0;
     std::uint8_t dneg = 0;
+    // Set while the text of a kNumDec cell is not written yet (a result of
+    // arithmetic that nothing has read as text): `store` is a string with
+    // no bytes of the value, and val_cell_text writes them on first use.
+    std::uint8_t lazy = 0;
     std::int32_t dexp = 0;
     std::uint64_t dhi = 0;
 };
@@ -169,8 +173,15 @@ Value val_adopt_text(Interpreter& interp, StrPtr s);
 // The bytes of a value; a direct whole number is laid out in `scratch`.
 // An unset value gives the empty string.
 std::string_view val_text_laid_out(const Value& v, IntText& scratch);
+// Writes the text of a cell whose text is not written yet.
+void val_cell_write_text(const ValueCell& c);
+// The string that holds the cell's bytes (from `skip` on).
+inline const CountedString* val_cell_string(const ValueCell& c) {
+    if (c.lazy) [[unlikely]] val_cell_write_text(c);
+    return c.store.get();
+}
 inline std::string_view val_cell_text(const ValueCell& c) {
-    const CountedString* s = c.store.get();
+    const CountedString* s = val_cell_string(c);
     return {s->value + c.skip, static_cast<std::size_t>(s->len - c.skip)};
 }
 inline std::string_view val_text(const Value& v, IntText& scratch) {
@@ -184,6 +195,10 @@ inline std::string_view val_text(const Value& v, IntText& scratch) {
 // and the tail hash kept beside the text are forgotten. Returns false, and
 // changes nothing, when the value is not such a cell.
 bool val_append_in_place(Interpreter& interp, Value& v, std::string_view add, bool blank);
+// The same for `add` bytes that the caller then writes at the place
+// returned (the text's NUL already follows them); null, changing nothing,
+// when the value is not such a cell.
+char* val_append_space(Interpreter& interp, Value& v, std::int64_t add);
 
 // A new pooled string with the bytes of the value, owned by the caller.
 StrPtr val_to_str(Interpreter& interp, const Value& v);
@@ -219,6 +234,9 @@ inline bool val_small_dec(const Value& v, SmallDec& out) {
 // at the digits it was rounded to), the number kept in its cell; a whole
 // number of at most 18 digits becomes a direct one.
 Value val_from_small_dec(Interpreter& interp, const SmallDec& x);
+// Sets `v` to val_from_small_dec of the number, in v's own cell when nothing
+// else holds it.
+void val_assign_small_dec(Interpreter& interp, Value& v, const SmallDec& x);
 
 // Number of decimal digits of |v|.
 int val_int_digit_count(std::int64_t v);

@@ -29,11 +29,12 @@
 // ---- Records and tables ----
 
 struct VarTable;
+struct TailTable;
 
 struct VariableRecord {
     VariableRecord* next;   // bucket chain
     VariableRecord* real;   // the caller's record this one is exposed to, or null
-    VarTable* tails;        // for a stem: its tail table
+    TailTable* tails;       // for a stem: its tail table
     Value value;            // the value; unset when the variable has none
     std::uint32_t hash;     // hash of the name
     std::uint32_t len;      // name length
@@ -177,13 +178,24 @@ private:
 static_assert(alignof(Value) >= 2);
 
 struct VarTable {
-    VariableRecord** buckets = nullptr;
+    VariableRecord** buckets = nullptr;  // (`few` while there are at most kFewBuckets)
     std::uint32_t mask = 0;
     std::uint32_t count = 0;
-    // Tail tables only: values of the tails 0, 1, 2 ... written as plain
-    // whole numbers, kept in an array (an unset entry has no such tail). A
-    // tail lives either here or as a record, never in both; records are
-    // needed for dropped and exposed tails.
+    // The buckets of a table made small (a procedure's pool holding a
+    // variable or two), without an allocation of their own.
+    static constexpr std::uint32_t kFewBuckets = 2;
+    VariableRecord* few[kFewBuckets] = {};
+    VarTable() = default;
+    VarTable(const VarTable&) = delete;
+    VarTable& operator=(const VarTable&) = delete;
+};
+
+// A stem's table of its tails.
+struct TailTable : VarTable {
+    // Values of the tails 0, 1, 2 ... written as plain whole numbers, kept
+    // in an array (an unset entry has no such tail). A tail lives either
+    // here or as a record, never in both; records are needed for dropped
+    // and exposed tails.
     DenseArray dense;
     std::uint32_t int_records = 0;  // records whose name is such a tail
 };
@@ -201,9 +213,54 @@ struct LayoutEntry {
 };
 constexpr std::uint32_t kLayoutSlots = 2 * kMaxLayouts;  // (a power of two, never more than half full)
 
+// A list of pointers holding its first kFew in place: the order of a
+// procedure's pool of a variable or two needs no allocation.
+template <class T>
+class FewList {
+public:
+    static constexpr std::uint32_t kFew = 2;
+    FewList() = default;
+    FewList(const FewList&) = delete;
+    FewList& operator=(const FewList&) = delete;
+    ~FewList() {
+        if (data_ != few_) std::free(data_);
+    }
+    std::uint32_t size() const { return size_; }
+    T* data() { return data_; }
+    T const* data() const { return data_; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    void clear() { size_ = 0; }
+    void push_back(T v) {
+        if (size_ == cap_) grow();
+        data_[size_++] = v;
+    }
+
+private:
+    void grow() {
+        const std::uint32_t cap = cap_ * 4;
+        auto* p = static_cast<T*>(std::malloc(sizeof(T) * cap));
+        if (!p) throw std::bad_alloc();
+        std::memcpy(p, data_, sizeof(T) * size_);
+        if (data_ != few_) std::free(data_);
+        data_ = p;
+        cap_ = cap;
+    }
+    T* data_ = few_;
+    std::uint32_t size_ = 0, cap_ = kFew;
+    T few_[kFew];
+};
+
 struct VariablePool {
     VarTable table;
-    VariableRecord* plain[4] = {};  // records of RC, RESULT and SIGL once stored
+    VariableRecord* plain[3] = {};  // records of RC, RESULT and SIGL once stored ([which - 1])
+    // SIGL as the last call from this level set it, while the pool has no
+    // record of that name (sigl_pending): the record is made only when
+    // something looks at the pool's variables by name (materialize_sigl).
+    std::int32_t sigl_line = 0;
+    bool sigl_pending = false;
     // The pool was emptied keeping its records (values unset, no links):
     // node caches made with its epoch still name the right records, so a
     // pool taken again for the next call keeps its epoch.
@@ -215,8 +272,8 @@ struct VariablePool {
     // Records in the order symbol nodes first reached them. A node keeps
     // its record's position: a routine running at another depth finds its
     // variables at the same positions of its own pool.
-    std::vector<VariableRecord*> order;
-    std::vector<Value*> order_values;      // their value slots (links followed)
+    FewList<VariableRecord*> order;
+    FewList<Value*> order_values;          // their value slots (links followed)
     // What the pool publishes when it becomes current, kept up to date with
     // the order and with plain[]: the view of the order, SIGL's slot and the
     // pool's epoch.
@@ -229,6 +286,7 @@ struct VariablePool {
     void forget_order() {  // plain[] and the order emptied
         for (VariableRecord*& r : plain) r = nullptr;
         pub.sigl = nullptr;
+        sigl_pending = false;
         slow_leave = false;
         layout = kEmptyLayout;
         order.clear();
@@ -269,7 +327,7 @@ void free_record(VariableRecord* r) {
 }
 
 void table_init(VarTable& t, std::uint32_t size) {
-    t.buckets = new VariableRecord*[size]();
+    t.buckets = size <= VarTable::kFewBuckets ? t.few : new VariableRecord*[size]();
     t.mask = size - 1;
     t.count = 0;
 }
@@ -287,9 +345,13 @@ void clear_table(VarTable& t) {
     t.count = 0;
 }
 
+void free_buckets(VarTable& t) {
+    if (t.buckets != t.few) delete[] t.buckets;
+}
+
 void free_table(VarTable& t) {
     clear_table(t);
-    delete[] t.buckets;
+    free_buckets(t);
     t.buckets = nullptr;
 }
 
@@ -325,7 +387,7 @@ void table_grow(VarTable& t) {
             r = nx;
         }
     }
-    delete[] t.buckets;
+    free_buckets(t);
     t.buckets = nb;
     t.mask = size - 1;
 }
@@ -361,9 +423,9 @@ inline VariableRecord* follow(VariableRecord* r) {
 
 bool is_stem_name(std::string_view n) { return !n.empty() && n.back() == '.' && n.find('.') == n.size() - 1; }
 
-VarTable* stem_tails(VariableRecord* stem) {
+TailTable* stem_tails(VariableRecord* stem) {
     if (!stem->tails) {
-        stem->tails = new VarTable;
+        stem->tails = new TailTable;
         table_init(*stem->tails, 16);
     }
     return stem->tails;
@@ -394,6 +456,8 @@ struct VariablesState {
     std::unordered_map<std::string, std::uint32_t> name_ids;  // interned ids of simple names
     LayoutEntry* layouts = nullptr;      // the layout table (layout_child), made on first use
     std::uint32_t next_layout = kEmptyLayout + 1;
+    std::uint32_t sigl_id = 0;           // the interned id of SIGL
+    std::uint32_t sigl_hash = 0;         // and its hash
 };
 
 template <>
@@ -470,6 +534,20 @@ void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::ui
     if (vs(interp).current == &p) publish_order(&p);
 }
 
+// Gives a pool whose SIGL was set without a record (sigl_pending) the
+// record, holding that line.
+[[gnu::noinline]] void materialize_sigl(Interpreter& interp, VariablePool& p) {
+    p.sigl_pending = false;
+    std::string_view pn = kPlainNames[kSpecialSigl];
+    VariableRecord* own = table_get(p.table, pn, hash_name(pn), true);
+    pool_track(interp, p, own, name_id(interp, pn));
+    VariableRecord* r = follow(own);
+    r->value = Value::of_int(p.sigl_line);
+    p.plain[kSpecialSigl - 1] = r;
+    p.pub.sigl = &r->value;
+    if (vs(interp).current == &p) g_var_current.sigl = &r->value;
+}
+
 __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::string_view name, NodeCache*& slot) {
     auto* cache = static_cast<SymCache*>(slot);
     if (!cache) {
@@ -489,6 +567,7 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
         if (cache->index < p.order.size() && p.order[cache->index]->id == cache->id) [[likely]] {
             r = p.order[cache->index];
         } else {
+            if (p.sigl_pending && cache->id == s.sigl_id) [[unlikely]] materialize_sigl(interp, p);
             r = table_get(p.table, name, cache->hash, true);
             pool_track(interp, p, r, cache->id);
             cache->index = r->order;
@@ -588,7 +667,7 @@ bool tail_index(std::string_view t, std::uint32_t* out) {
 // `maybe_int` false: the tail is known not to be a whole number.
 const Value* compound_find(VariableRecord* stem, std::string_view tail, std::uint32_t h, bool maybe_int = true) {
     if (stem->tails) {
-        VarTable& t = *stem->tails;
+        TailTable& t = *stem->tails;
         std::uint32_t i;
         bool isint = maybe_int && tail_index(tail, &i);
         if (isint) {
@@ -615,7 +694,7 @@ Value compound_read(VariableRecord* stem, std::string_view tail, bool* found) {
 
 // The record of a tail (created when missing, with a value kept in the
 // dense array moved into it). `dflt` is the value a new record starts with.
-VariableRecord* tail_record(VarTable& t, std::string_view tail, std::uint32_t h, const Value* dflt) {
+VariableRecord* tail_record(TailTable& t, std::string_view tail, std::uint32_t h, const Value* dflt) {
     VariableRecord* r = table_find(t, tail, h);
     if (r) return r;
     r = table_insert(t, tail, h);
@@ -631,7 +710,7 @@ VariableRecord* tail_record(VarTable& t, std::string_view tail, std::uint32_t h,
     return r;
 }
 
-VariableRecord* tail_record(VarTable& t, std::string_view tail, const Value* dflt) {
+VariableRecord* tail_record(TailTable& t, std::string_view tail, const Value* dflt) {
     return tail_record(t, tail, hash_name(tail), dflt);
 }
 
@@ -641,7 +720,7 @@ VariableRecord* compound_record(VariableRecord* stem, std::string_view tail) {
 
 // A compound assignment (`h`: the tail's hash).
 void compound_store(VariableRecord* stem, std::string_view tail, std::uint32_t h, Value&& v, bool maybe_int = true) {
-    VarTable& t = *stem_tails(stem);
+    TailTable& t = *stem_tails(stem);
     std::uint32_t i;
     if (maybe_int && tail_index(tail, &i) && (!t.int_records || !table_find(t, tail, h)) && t.dense.store(i, std::move(v)))
         return;
@@ -655,7 +734,7 @@ void compound_store(VariableRecord* stem, std::string_view tail, Value&& v) {
 void assign_stem(VariableRecord* stem, const Value& v) {
     stem->value = v;
     if (!stem->tails) return;
-    VarTable& t = *stem->tails;
+    TailTable& t = *stem->tails;
     t.dense.clear();  // the tails there now read the stem's value
     for (std::uint32_t i = 0; i <= t.mask; ++i)
         for (VariableRecord* r = t.buckets[i]; r; r = r->next) follow(r)->value = v;
@@ -720,9 +799,10 @@ NameParts resolve_name(Interpreter& interp, std::string_view name, VarTable& tab
 VarTable& table_at_level(Interpreter& interp, std::string_view name, int level) {
     VariablesState& s = vs(interp);
     if (is_special_name(name) || level == 0) return s.special.table;
-    if (level < 0) return s.current->table;
-    VariablePool* p = clause_frame_pool_at_level(interp, level);
-    return p ? p->table : s.current->table;
+    VariablePool* p = level < 0 ? nullptr : clause_frame_pool_at_level(interp, level);
+    if (!p) p = s.current;
+    if (p->sigl_pending) materialize_sigl(interp, *p);
+    return p->table;
 }
 
 }  // namespace
@@ -736,6 +816,8 @@ void var_init(Interpreter& interp) {
     table_init(s.special.table, 16);
     s.special.pub.epoch = 1;
     s.tail.reserve(256);
+    s.sigl_id = name_id(interp, kPlainNames[kSpecialSigl]);
+    s.sigl_hash = hash_name(kPlainNames[kSpecialSigl]);
     g_var_current = VarCurrent();
     set_special(interp, kSpecialEndOfLine, val_make(interp, "\n"));
 }
@@ -743,7 +825,7 @@ void var_init(Interpreter& interp) {
 void var_set_novalue_hook(Interpreter& interp, NovalueHook hook) { vs(interp).novalue = hook; }
 
 namespace {
-constexpr std::uint32_t kPoolBuckets = 8;
+constexpr std::uint32_t kPoolBuckets = VarTable::kFewBuckets;
 }  // namespace
 
 VariablePool* var_new_pool(Interpreter& interp) {
@@ -791,6 +873,7 @@ bool pool_cool(VariablePool& pool) {
 namespace {
 // Releases a pool that is not current.
 void release_pool(Interpreter& interp, VariablePool* pool) {
+    pool->sigl_pending = false;
     std::vector<VariablePool*>& spares = vs(interp).spare_pools;
     if (pool->table.mask + 1 > 64 || spares.size() >= 64) [[unlikely]] {
         free_table(pool->table);
@@ -818,6 +901,7 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
 
 namespace {
 [[gnu::noinline]] void leave_pool(Interpreter& interp, VariablePool* owned, VariablePool** spare) {
+    owned->sigl_pending = false;
     std::vector<VariablePool*>& spares = vs(interp).spare_pools;
     // the common small pool of plain records: emptied in one pass, kept warm
     VarTable& t = owned->table;
@@ -859,6 +943,7 @@ namespace {
         r->value.replace_plain(Value());
     }
     owned->warm = true;
+    owned->sigl_pending = false;
     *spare = owned;
     return true;
 }
@@ -948,7 +1033,7 @@ inline const Value* compound_node_find(Interpreter& interp, const ParseNode& nod
         const Value& tv = node_record(interp, *t)->value;
         if (tv.is_int()) {
             const std::int64_t i = tv.int_value();
-            VarTable* tt = stem->tails;
+            TailTable* tt = stem->tails;
             if (!tt) return stem->value.has_value() ? &stem->value : nullptr;
             if (!tt->int_records && i >= 0 && i < kDenseLimit) {
                 if (const Value* d = tt->dense.find(static_cast<std::uint32_t>(i)); d && d->has_value()) return d;
@@ -957,7 +1042,7 @@ inline const Value* compound_node_find(Interpreter& interp, const ParseNode& nod
         } else if (ValueCell* c = tv.cell()) {
             if (c->numstate == kNumNot && (c->ival & kHashKnown)) [[likely]] {
                 // not a number, its hash kept: straight to the tail table
-                if (VarTable* tt = stem->tails) {
+                if (TailTable* tt = stem->tails) {
                     if (VariableRecord* r = table_find(*tt, val_cell_text(*c), static_cast<std::uint32_t>(c->ival))) {
                         r = follow(r);
                         return r->value.has_value() ? &r->value : nullptr;
@@ -977,12 +1062,12 @@ inline const Value* compound_node_find(Interpreter& interp, const ParseNode& nod
 namespace {
 // Stands for the tail table of a stem that has none yet: every tail shows
 // the stem's value. Never changed.
-VarTable& g_no_tails = *new VarTable;
+TailTable& g_no_tails = *new TailTable;
 
 // The tail table and the whole-number tail of a compound node whose tail is
 // one variable, when both symbol caches are valid, the variable holds such a
 // number and no record can hold that tail; null otherwise.
-inline VarTable* dense_tail(const ParseNode& node, VariableRecord** stem, std::uint32_t* index) {
+inline TailTable* dense_tail(const ParseNode& node, VariableRecord** stem, std::uint32_t* index) {
     auto* sc = static_cast<const SymCache*>(node.extra.cache);
     if (!sc || sc->epoch != g_var_epoch) return nullptr;
     const ParseNode* t = node.child[0];
@@ -991,7 +1076,7 @@ inline VarTable* dense_tail(const ParseNode& node, VariableRecord** stem, std::u
     if (!tc || tc->epoch != g_var_epoch) return nullptr;
     const Value& tv = *tc->value;
     if (!tv.is_int() || static_cast<std::uint64_t>(tv.int_value()) >= kDenseLimit) return nullptr;
-    VarTable* tt = sc->rec->tails ? sc->rec->tails : &g_no_tails;
+    TailTable* tt = sc->rec->tails ? sc->rec->tails : &g_no_tails;
     if (tt->int_records) return nullptr;
     *stem = sc->rec;
     *index = static_cast<std::uint32_t>(tv.int_value());
@@ -1002,20 +1087,20 @@ inline VarTable* dense_tail(const ParseNode& node, VariableRecord** stem, std::u
 const Value* var_dense_peek(const ParseNode& node) {
     VariableRecord* stem;
     std::uint32_t i;
-    VarTable* tt = dense_tail(node, &stem, &i);
+    TailTable* tt = dense_tail(node, &stem, &i);
     if (!tt) return nullptr;
     if (const Value* d = tt->dense.find(i); d && d->has_value()) return d;
     return stem->value.has_value() ? &stem->value : nullptr;
 }
 
 namespace {
-[[gnu::noinline]] bool dense_store_any(VarTable& t, std::uint32_t i, Value& v) { return t.dense.store_existing(i, v); }
+[[gnu::noinline]] bool dense_store_any(TailTable& t, std::uint32_t i, Value& v) { return t.dense.store_existing(i, v); }
 }  // namespace
 
 bool var_dense_store(const ParseNode& node, Value& v) {
     VariableRecord* stem;
     std::uint32_t i;
-    VarTable* tt = dense_tail(node, &stem, &i);
+    TailTable* tt = dense_tail(node, &stem, &i);
     if (!tt) return false;  // (g_no_tails has no entry: it is never written)
     // a whole number into a part without cells: nothing to release, no call
     if (!v.is_cell() && tt->dense.store_plain(i, v)) return true;
@@ -1062,7 +1147,7 @@ void var_set(Interpreter& interp, const ParseNode& node, Value v) {
             const Value& tv = node_record(interp, *t)->value;
             if (tv.is_int() && tv.int_value() >= 0 && tv.int_value() < kDenseLimit) {
                 // a whole-number tail: its slot in the dense array when no record can hold it
-                VarTable& tt = *stem_tails(stem);
+                TailTable& tt = *stem_tails(stem);
                 if (!tt.int_records && tt.dense.store(static_cast<std::uint32_t>(tv.int_value()), std::move(v)))
                     return;
             } else if (ValueCell* c = tv.cell()) {
@@ -1126,7 +1211,7 @@ void var_drop_by_name(Interpreter& interp, std::string_view name) {
     if (r->tails) {
         // Exposed tails lose the value of the record they are linked to;
         // the others go.
-        VarTable& tt = *r->tails;
+        TailTable& tt = *r->tails;
         tt.dense.clear();
         bool linked = false;
         for (std::uint32_t i = 0; i <= tt.mask; ++i)
@@ -1235,6 +1320,7 @@ void var_expose(Interpreter& interp, std::string_view name) {
         }
     }
     if (is_special_name(name)) return;  // dotted names live in the special pool already
+    if (s.current->sigl_pending) materialize_sigl(interp, *s.current);
     VarTable& mine = s.building->table;
     VarTable& theirs = s.current->table;
     std::size_t dot = name.find('.');
@@ -1290,7 +1376,8 @@ void store_special(Interpreter& interp, int which, const Value& v) {
     d->value = v;
     if (which == kSpecialSigl) g_sigl_dotted = &d->value;
     if (which <= kSpecialSigl && s.current) {
-        VariableRecord*& r = s.current->plain[which];
+        VariableRecord*& r = s.current->plain[which - 1];
+        if (which == kSpecialSigl) s.current->sigl_pending = false;  // (the value given replaces it)
         if (!r) {
             std::string_view pn = kPlainNames[which];
             VariableRecord* own = table_get(s.current->table, pn, hash_name(pn), true);
@@ -1315,11 +1402,24 @@ void set_special_number(Interpreter& interp, int which, std::int64_t n) {
     if (which >= 1 && which <= kSpecialSigl) {
         // both records known: store the number in them
         VariableRecord* d = s.special_rec[which];
-        VariableRecord* r = s.current ? s.current->plain[which] : nullptr;
+        VariableRecord* r = s.current ? s.current->plain[which - 1] : nullptr;
         if (d && (r || !s.current)) [[likely]] {
             d->value = Value::of_int(n);
             if (r) r->value = Value::of_int(n);
             return;
+        }
+        // A level's SIGL without a record of that name yet, in a pool made
+        // for this level (one taken again keeps its records: it gets the
+        // record, and later calls store there at once): noted in the pool,
+        // the record made only when something reads the variables
+        VariablePool* p = s.current;
+        if (which == kSpecialSigl && d && p && !p->warm && n >= INT32_MIN && n <= INT32_MAX) {
+            if (p->sigl_pending || !table_find(p->table, kPlainNames[kSpecialSigl], s.sigl_hash)) {
+                d->value = Value::of_int(n);
+                p->sigl_line = static_cast<std::int32_t>(n);
+                p->sigl_pending = true;
+                return;
+            }
         }
     }
     set_special(interp, which, Value::of_int(n));

@@ -161,7 +161,9 @@
     X(NK_ASSIGN_UPDATE, 141)   /* c.t = c.t op e: one slot read and written */  \
     X(NK_IF_FLAG, 142)         /* IF a variable that may hold 0 or 1 */         \
     X(NK_IF_LITERAL, 143)      /* IF var op whole-number literal; extra.bits  */ \
-                               /* the comparison mask and the literal        */
+                               /* the comparison mask and the literal        */ \
+    X(NK_SELECT_SWITCH, 144)   /* SELECT whose first WHENs test one variable  */ \
+                               /* against literals; runtime_cache the table  */
 
 enum NodeKind : std::uint8_t {
 #define TOLMAR_NK_ENUM(name, value) name = value,

@@ -97,7 +97,9 @@ void num_set_interrupt_hook(Interpreter& interp, NumInterruptHook hook);
 using NumErrorHook = void (*)(Interpreter& interp, int n, int s, ErrorInserts inserts);
 void num_set_error_hook(Interpreter& interp, NumErrorHook hook);
 // Test seam: switches the integer fast paths off (to compare them with the
-// general digit algorithms) and on again.
+// general digit algorithms) and on again; the products and quotients of
+// long numbers by numbers of at most nine digits, done digit string to digit
+// string, go with them.
 // The engine's small-number path (math/smalldec) follows the same switch;
 // TOLMAR_NO_FAST_NUMBERS set at start-up switches both off.
 void num_set_fast_paths(Interpreter& interp, bool on);
@@ -106,6 +108,11 @@ bool num_fast_paths(Interpreter& interp);
 // limbs of nine digits use the reciprocal (Newton's iteration) instead of
 // long division; 0 restores the default, a huge value switches it off.
 void num_set_newton_threshold(Interpreter& interp, std::size_t limbs);
+// Test seam: products whose shorter operand has at least `limbs` limbs of
+// nine digits use the number-theoretic transform; 0 restores the default,
+// a huge value switches it off (Karatsuba's splitting then goes on to any
+// length).
+void num_set_ntt_threshold(Interpreter& interp, std::size_t limbs);
 // How many divisions the reciprocal has completed (not handed back to long
 // division).
 std::uint64_t num_newton_divisions(Interpreter& interp);

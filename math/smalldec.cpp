@@ -12,17 +12,7 @@ namespace {
 using u64 = std::uint64_t;
 using i64 = std::int64_t;
 
-struct Pow10Table {
-    SdecCoef p[39];
-    constexpr Pow10Table() : p() {
-        SdecCoef v = 1;
-        for (int i = 0; i < 39; ++i) {
-            p[i] = v;
-            v *= 10;
-        }
-    }
-};
-constexpr Pow10Table kP10;
+constexpr const SdecPow10& kP10 = kSdecPow10;
 
 struct Pairs {
     char text[200];
@@ -65,6 +55,42 @@ inline void round_to(SdecCoef& coef, i64& exp, int digits) {
     exp += k;
 }
 
+// Powers of ten in 64 bits (10^0 .. 10^19).
+struct Pow10x64 {
+    u64 p[20];
+    constexpr Pow10x64() : p() {
+        u64 v = 1;
+        for (int i = 0; i < 20; ++i) {
+            p[i] = v;
+            v *= 10;
+        }
+    }
+};
+constexpr Pow10x64 kP64;
+
+inline int digits64(u64 x) {
+    const int t = (64 - __builtin_clzll(x | 1)) * 1233 >> 12;
+    return t + (x >= kP64.p[t] ? 1 : 0) + (x == 0 ? 1 : 0);
+}
+
+// round_to in 64 bits (digits <= 18).
+inline void round_to64(u64& coef, i64& exp, int digits) {
+    const int n = digits64(coef);
+    if (n <= digits) return;
+    const int k = n - digits;
+    const u64 p = kP64.p[k];
+    u64 q = coef / p;
+    const u64 rem = coef - q * p;
+    if (rem >= 5 * kP64.p[k - 1]) {
+        if (++q == kP64.p[digits]) {
+            q = kP64.p[digits - 1];
+            exp += 1;
+        }
+    }
+    coef = q;
+    exp += k;
+}
+
 inline void set_result(SmallDec& r, SdecCoef coef, i64 exp, bool neg) {
     if (coef == 0) {
         r = SmallDec{};
@@ -100,18 +126,6 @@ void write_coef(char* out, SdecCoef v, int n) {
 }
 
 }  // namespace
-
-int sdec_digits(SdecCoef v) {
-    if (fits64(v)) {
-        const u64 x = static_cast<u64>(v);
-        const int bits = 64 - __builtin_clzll(x | 1);
-        const int t = bits * 1233 >> 12;
-        return t + (x >= static_cast<u64>(kP10.p[t]) ? 1 : 0) + (x == 0 ? 1 : 0);
-    }
-    const int bits = 128 - __builtin_clzll(static_cast<u64>(v >> 64));
-    const int t = bits * 1233 >> 12;
-    return t + (v >= kP10.p[t] ? 1 : 0);
-}
 
 bool sdec_parse(std::string_view text, SmallDec& out) {
     const char* p = text.data();
@@ -185,6 +199,26 @@ bool sdec_add(const SmallDec& a, const SmallDec& b, bool subtract, int digits, S
     // first digit: the sum is exact before it is rounded. (Beyond, the
     // digit-string algorithm cuts the smaller operand off.)
     if (hi - lo > digits + 1) return false;
+    if (hi - lo <= 18) [[likely]] {
+        // (every value below 10^18: the sum fits 64 bits)
+        const u64 x = static_cast<u64>(a.coef) * kP64.p[a.exp - lo], y = static_cast<u64>(b.coef) * kP64.p[b.exp - lo];
+        u64 s;
+        bool neg;
+        if (a.neg == bneg) {
+            s = x + y;
+            neg = a.neg;
+        } else if (x > y) {
+            s = x - y;
+            neg = a.neg;
+        } else {
+            s = y - x;
+            neg = bneg;
+        }
+        i64 exp = lo;
+        if (digits <= 18) round_to64(s, exp, digits);
+        set_result(r, s, exp, neg);
+        return true;
+    }
     const SdecCoef x = a.coef * kP10.p[a.exp - lo], y = b.coef * kP10.p[b.exp - lo];
     SdecCoef s;
     bool neg;
@@ -209,6 +243,13 @@ bool sdec_mul(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
         r = SmallDec{};
         return true;
     }
+    if (digits <= 18 && ((a.coef | b.coef) >> 32) == 0) [[likely]] {
+        u64 p = static_cast<u64>(a.coef) * static_cast<u64>(b.coef);
+        i64 exp = i64(a.exp) + b.exp;
+        round_to64(p, exp, digits);
+        set_result(r, p, exp, a.neg != b.neg);
+        return true;
+    }
     SdecCoef p;
     if (fits64(a.coef) && fits64(b.coef)) {
         p = static_cast<SdecCoef>(static_cast<u64>(a.coef)) * static_cast<u64>(b.coef);  // below 2^128
@@ -222,6 +263,43 @@ bool sdec_mul(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
     return true;
 }
 
+namespace {
+// sdec_div when a x 10^s has at most 19 digits: the same steps in 64 bits.
+bool div64(const SmallDec& a, const SmallDec& b, int na, int nb, int s, int digits, SmallDec& r) {
+    const u64 ac = static_cast<u64>(a.coef), bc = static_cast<u64>(b.coef);
+    const u64 num = ac * kP64.p[s];
+    u64 q = num / bc;
+    bool exact = num - q * bc == 0;
+    int n = digits64(q);
+    i64 exp = i64(a.exp) - b.exp - s;
+    if (n > digits + 1) {
+        exact = exact && q % 10 == 0;
+        q /= 10;
+        exp += 1;
+        n = digits + 1;
+    }
+    if (exact) {
+        int last = n;
+        for (u64 t = q; last > 1 && t % 10 == 0; t /= 10) --last;
+        const u64 top = na >= nb ? ac / kP64.p[na - nb] : ac * kP64.p[nb - na];
+        int keep = na - nb + 1 - (top < bc ? 1 : 0);
+        if (keep < last) keep = last;
+        if (keep < 1) keep = 1;
+        if (keep < n) {
+            q /= kP64.p[n - keep];
+            exp += n - keep;
+        }
+    }
+    round_to64(q, exp, digits);
+    while (exp < 0 && q >= 10 && q % 10 == 0) {
+        q /= 10;
+        ++exp;
+    }
+    set_result(r, q, exp, a.neg != b.neg);
+    return true;
+}
+}  // namespace
+
 bool sdec_div(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
     if (b.coef == 0) return false;
     if (a.coef == 0) {
@@ -231,6 +309,7 @@ bool sdec_div(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
     const int na = sdec_digits(a.coef), nb = sdec_digits(b.coef);
     // The first digits + 1 digits of the quotient, from a x 10^s / b.
     const int s = digits + 1 - na + nb;
+    if (digits + 1 + nb <= 19) [[likely]] return div64(a, b, na, nb, s, digits, r);
     if (digits + 1 + nb > 38) return false;
     const SdecCoef num = a.coef * kP10.p[s];
     SdecCoef q, rem;
@@ -289,6 +368,17 @@ int sdec_compare(const SmallDec& a, const SmallDec& b) {
     }
     if (a.neg != b.neg) return a.neg ? -1 : 1;
     const int sign = a.neg ? -1 : 1;
+    if (a.exp == b.exp) return a.coef == b.coef ? 0 : a.coef > b.coef ? sign : -sign;
+    if (((a.coef | b.coef) >> 63) == 0) [[likely]] {
+        u64 x = static_cast<u64>(a.coef), y = static_cast<u64>(b.coef);
+        const int na = digits64(x), nb = digits64(y);
+        const i64 pa = i64(na) + a.exp, pb = i64(nb) + b.exp;
+        if (pa != pb) return pa > pb ? sign : -sign;
+        if (na > nb) y *= kP64.p[na - nb];  // (at most 19 digits)
+        else if (nb > na) x *= kP64.p[nb - na];
+        if (x == y) return 0;
+        return x > y ? sign : -sign;
+    }
     const int na = sdec_digits(a.coef), nb = sdec_digits(b.coef);
     const i64 pa = i64(na) + a.exp, pb = i64(nb) + b.exp;
     if (pa != pb) return pa > pb ? sign : -sign;

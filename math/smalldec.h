@@ -29,8 +29,30 @@ struct SmallDec {
     bool neg = false;
 };
 
+// Powers of ten 10^0 .. 10^38.
+struct SdecPow10 {
+    SdecCoef p[39];
+    constexpr SdecPow10() : p() {
+        SdecCoef v = 1;
+        for (int i = 0; i < 39; ++i) {
+            p[i] = v;
+            v *= 10;
+        }
+    }
+};
+inline constexpr SdecPow10 kSdecPow10;
+
 // Number of decimal digits of v (1 for zero).
-int sdec_digits(SdecCoef v);
+inline int sdec_digits(SdecCoef v) {
+    const std::uint64_t hi = static_cast<std::uint64_t>(v >> 64);
+    if (hi == 0) [[likely]] {
+        const std::uint64_t x = static_cast<std::uint64_t>(v);
+        const int t = (64 - __builtin_clzll(x | 1)) * 1233 >> 12;
+        return t + (x >= static_cast<std::uint64_t>(kSdecPow10.p[t]) ? 1 : 0) + (x == 0 ? 1 : 0);
+    }
+    const int t = (128 - __builtin_clzll(hi)) * 1233 >> 12;
+    return t + (v >= kSdecPow10.p[t] ? 1 : 0);
+}
 
 // Reads a numeric string (blanks around it and after its sign, an optional
 // period and exponent) whose significant digits number at most
@@ -55,6 +77,15 @@ int sdec_compare(const SmallDec& a, const SmallDec& b);
 inline bool sdec_is_plain(const SmallDec& x, int digits) {
     const int e = sdec_digits(x.coef) + x.exp - 1;
     return x.coef == 0 || (e >= -6 && e < digits);
+}
+// A number sdec_is_plain accepts as its plain text reads back: the zeros
+// that text writes after the digits of a whole number are digits of it.
+inline SmallDec sdec_as_shown(const SmallDec& x) {
+    if (x.exp <= 0) return x;
+    SmallDec r = x;
+    r.coef *= kSdecPow10.p[x.exp];
+    r.exp = 0;
+    return r;
 }
 // Room sdec_write_plain needs.
 constexpr std::size_t kSdecTextMax = 96;

@@ -34,6 +34,9 @@ say h
 k = 'ab'
 k = k || '-' || k || '-' || k
 say k
+/* ... while the value grows past the room it has */
+do 14; k = k || '-' || k; end
+say length(k) right(k, 9)
 /* a chain longer than a few operands, and whole numbers on the left */
 m = 12
 m = m || 3 || 4 || 5 || 6 || 7 || 8 || 9 || 0 || 1 || 2 || 3

@@ -33,6 +33,28 @@ do 100
   n.1 = n.1 || 'ab'
 end
 say length(n.1) left(n.1, 5)
+/* longer chains of ||, blank and abuttal, from the stem's default on */
+g. = ''
+r = 'north'
+do i = 1 to 3
+  g.r = g.r || 'f' || i || ','
+  s.k = s.k 'x' i
+  s.3 = s.3'<'i'>'
+end
+say g.r '/' s.k '/' s.3 '/' g.south
+/* a copy taken between steps keeps its value; the value as an operand */
+c = g.r
+g.r = g.r || '|' || g.r
+say c '/' g.r
+/* a right operand that changes the tail: the old value goes to the new tail */
+j = 1
+t.j = t.j || '[' || bump() || ']'
+say t.1 '/' t.2
+/* a right operand that fails leaves the compound as it was */
+signal on syntax name failed
+s.k = s.k || 'y' || (1 / 0) || 'z'
+failed:
+say s.k
 exit
 
 bump:

@@ -158,13 +158,20 @@ TEST(Arithmetic, DecimalFractionsAgreeWithTheDigitStrings) {
         }
         return s;
     };
-    auto run = [&](int kind, const std::string& a, const std::string& b) {
+    // a op b, and that result (as the value the operator gave) op2 c
+    auto run = [&](int kind, const std::string& a, const std::string& b, int kind2, const std::string& c) {
+        std::string out;
         try {
             Value x = val_make(interp, a), y = val_make(interp, b);
             if (kind == NK_LT) return std::to_string(expr_num_compare(interp, x, y));
-            return text(expr_arith(interp, kind, x, y, nullptr, nullptr));
+            Value r = expr_arith(interp, kind, x, y, nullptr, nullptr);
+            out = text(r);
+            Value z = val_make(interp, c);
+            if (kind2 == NK_LT) return out + " " + std::to_string(expr_num_compare(interp, r, z));
+            Value r2 = expr_arith(interp, kind2, r, z, nullptr, nullptr);
+            return out + " " + text(r2);
         } catch (const ProcessExit& e) {
-            return "error " + std::to_string(e.code);
+            return out + " error " + std::to_string(e.code);
         }
     };
     const int kinds[] = {NK_ADD, NK_SUB, NK_MUL, NK_DIV, NK_LT};
@@ -175,13 +182,15 @@ TEST(Arithmetic, DecimalFractionsAgreeWithTheDigitStrings) {
         const int kind = kinds[rng() % std::size(kinds)];
         const int over = iter % 7 == 0 ? 3 : 0;  // operands longer than DIGITS now and then
         const std::string a = operand(settings.digits + over), b = operand(iter % 3 ? settings.digits : 6);
+        const int kind2 = kinds[rng() % std::size(kinds)];
+        const std::string c = operand(iter % 2 ? settings.digits : 3);
         num_set_fast_paths(I(), true);
-        const std::string fast = run(kind, a, b);
+        const std::string fast = run(kind, a, b, kind2, c);
         num_set_fast_paths(I(), false);
-        const std::string slow = run(kind, a, b);
+        const std::string slow = run(kind, a, b, kind2, c);
         num_set_fast_paths(I(), true);
-        ASSERT_EQ(fast, slow) << a << " op" << kind << " " << b << " at DIGITS " << settings.digits << " FUZZ "
-                              << settings.fuzz;
+        ASSERT_EQ(fast, slow) << "(" << a << " op" << kind << " " << b << ") op" << kind2 << " " << c
+                              << " at DIGITS " << settings.digits << " FUZZ " << settings.fuzz;
     }
     interp.numeric = saved_numeric;
     interp.diagnostic = saved;

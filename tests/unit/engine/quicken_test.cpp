@@ -71,6 +71,19 @@ TEST(Quicken, ClauseShapes) {
         {"if x = 1E3 then nop", "NK_IF"},
         {"if x < y then nop", "NK_IF"},
         {"if 5 < x then nop", "NK_IF"},
+        // chains that start with their own compound target
+        {"s.k = s.k || 'f' || i || ','", "NK_ASSIGN_APPEND"},
+        {"s.k = s.k 'x' i", "NK_ASSIGN_APPEND"},
+        {"s.k = s.j 'x' i", "NK_ASSIGN_COMPOUND"},
+        {"s.k = t.k || 1", "NK_ASSIGN_COMPOUND"},
+        // SELECTs whose first WHENs compare one variable with literals
+        {"select; when x = 'a' then nop; when x == 'b' then nop; end", "NK_SELECT_SWITCH"},
+        {"select; when 'a' = x then nop; when x = '' then nop; when y then nop; end", "NK_SELECT_SWITCH"},
+        {"select; when x = 'a' then nop; when y = 'b' then nop; end", "NK_SELECT"},
+        {"select; when x = 'a' then nop; end", "NK_SELECT"},
+        {"select; when x = 1 then nop; when x = 2 then nop; end", "NK_SELECT"},
+        {"select; when x = ' a' then nop; when x = 'b' then nop; end", "NK_SELECT"},
+        {"select; when x = y then nop; when x = 'b' then nop; end", "NK_SELECT"},
     };
     for (const Case& c : cases) {
         Quickened q(c.program);

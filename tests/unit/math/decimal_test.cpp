@@ -48,6 +48,7 @@ protected:
     void TearDown() override {
         num_set_fast_paths(interp(), true);
         num_set_newton_threshold(interp(), 0);
+        num_set_ntt_threshold(interp(), 0);
     }
 
     void digits(int d, int fuzz = 0, NumericForm form = kFormScientific) {
@@ -732,4 +733,106 @@ TEST_F(Math, NewtonDivisionMatchesLongDivision) {
     EXPECT_GT(checked, 600);
     // the reciprocal did the work rather than handing it back
     EXPECT_GT(num_newton_divisions(i) - before, 300u);
+}
+
+// Products by the transform give what Karatsuba's splitting and the
+// schoolbook product give: whole numbers of random lengths around the
+// splitting threshold (64 limbs), the reciprocal's threshold and the
+// transform's default threshold, with the transform forced on from 64 limbs,
+// left at its default and switched off; and divisions whose reciprocal is
+// made with transform products agree with long division.
+TEST_F(Math, TransformProductsMatchSplitting) {
+    std::mt19937_64 rng(4242);
+    Interpreter& i = interp();
+    auto digits_of = [&](std::size_t n, bool nines) {
+        std::string s(n, '9');
+        if (!nines) {
+            for (char& c : s) c = static_cast<char>('0' + rng() % 10);
+            s[0] = static_cast<char>('1' + rng() % 9);
+        }
+        return s;
+    };
+    const std::size_t centres[] = {64, 130, 500, 1000, 2000};  // limbs of nine digits
+    for (std::size_t centre : centres) {
+        for (int iter = 0; iter < 4; ++iter) {
+            std::size_t la = centre * 9 - 40 + rng() % 80;
+            std::size_t lb = rng() % 2 ? la - rng() % 20 : la / 2 + rng() % (la / 2);
+            std::string a = digits_of(la, iter == 3), b = digits_of(lb, iter >= 2);
+            digits(static_cast<int>(la + lb + 2));
+            // a x b and a x a (the square takes one transform fewer)
+            std::string results[3];
+            const std::size_t thresholds[] = {SIZE_MAX, 64, 0};
+            for (int t = 0; t < 3; ++t) {
+                num_set_ntt_threshold(i, thresholds[t]);
+                results[t] = calc(a, "*", b) + " " + calc(a, "*", a);
+            }
+            num_set_ntt_threshold(i, 0);
+            ASSERT_EQ(results[1], results[0]) << la << " x " << lb << " digits";
+            ASSERT_EQ(results[2], results[0]) << la << " x " << lb << " digits";
+        }
+    }
+    // Quotients through the reciprocal with transform products.
+    digits(4000);
+    num_set_newton_threshold(i, 2);
+    for (int iter = 0; iter < 8; ++iter) {
+        std::string a = digits_of(4001, false), b = digits_of(1000 + rng() % 3000, iter % 4 == 0);
+        std::string shown[2];
+        for (int t = 0; t < 2; ++t) {
+            num_set_ntt_threshold(i, t ? 64 : SIZE_MAX);
+            for (const char* op : {"/", "%", "//"}) shown[t] += calc(a, op, b) + " ";
+        }
+        ASSERT_EQ(shown[1], shown[0]);
+    }
+    num_set_ntt_threshold(i, 0);
+    num_set_newton_threshold(i, 0);
+}
+
+// Products and quotients of long numbers by numbers of at most nine digits,
+// done digit string to digit string, give what the limb algorithms give:
+// the same digits, exponent and sign, at every length of the short operand
+// and with dividends whose quotient ends exactly or runs on.
+TEST_F(Math, OneLimbOperandsMatchLimbPath) {
+    std::mt19937_64 rng(31337);
+    Interpreter& i = interp();
+    auto digits_of = [&](std::size_t n) {
+        std::string s(n, '0');
+        for (char& c : s) c = static_cast<char>('0' + rng() % 10);
+        s[0] = static_cast<char>('1' + rng() % 9);
+        return s;
+    };
+    auto shown = [&](const DecimalNumber& x, const DecimalNumber& y, int op) {
+        DecimalNumber r;
+        try {
+            if (op == 0) num_multiply(i, x, y, r, nullptr, nullptr);
+            else num_divide(i, x, y, r, static_cast<NumDivMode>(op - 1), nullptr, nullptr);
+        } catch (const MathError& e) {
+            return "E" + std::to_string(e.n) + "." + std::to_string(e.s);
+        }
+        return std::string(r.negative ? "-" : "+") + std::string(r.digit_view()) + "E" + std::to_string(r.exponent);
+    };
+    int checked = 0;
+    for (int d : {9, 20, 100, 1000, 3000}) {
+        digits(d);
+        for (int iter = 0; iter < 120; ++iter) {
+            std::size_t la = 1 + rng() % static_cast<std::size_t>(d + 5);
+            std::size_t lb = 1 + static_cast<std::size_t>(iter % 10);  // 1 to 10 digits
+            std::string a = digits_of(la), b = digits_of(lb);
+            if (iter % 7 == 0) a = a.substr(0, a.size() / 2) + std::string(a.size() - a.size() / 2, '0');
+            if (iter % 5 == 0) b = b.substr(0, 1) + std::string(b.size() - 1, '0');  // 2000, 5: exact quotients
+            DecimalNumber x, y;
+            ASSERT_EQ(parse_to((rng() % 2 ? "-" : "") + a + "E" + std::to_string(static_cast<int>(rng() % 30) - 15), x), "");
+            ASSERT_EQ(parse_to((rng() % 4 ? "" : "-") + b + "E" + std::to_string(static_cast<int>(rng() % 10) - 5), y), "");
+            for (int op = 0; op < 4; ++op) {
+                num_set_fast_paths(i, true);
+                std::string fast = shown(x, y, op), fast_swapped = op == 0 ? shown(y, x, 0) : "";
+                num_set_fast_paths(i, false);
+                std::string slow = shown(x, y, op), slow_swapped = op == 0 ? shown(y, x, 0) : "";
+                ASSERT_EQ(fast, slow) << "digits " << d << " op " << op << ": " << a << " and " << b;
+                ASSERT_EQ(fast_swapped, slow_swapped) << "digits " << d << ": " << b << " x " << a;
+                ++checked;
+            }
+        }
+    }
+    num_set_fast_paths(i, true);
+    EXPECT_GT(checked, 2000);
 }

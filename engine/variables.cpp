@@ -11,6 +11,7 @@
 #include "engine/variables.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -254,7 +255,12 @@ private:
 
 struct VariablePool {
     VarTable table;
-    VariableRecord* plain[4] = {};  // records of RC, RESULT and SIGL once stored
+    VariableRecord* plain[3] = {};  // records of RC, RESULT and SIGL once stored ([which - 1])
+    // SIGL as the last call from this level set it, while the pool has no
+    // record of that name (sigl_pending): the record is made only when
+    // something looks at the pool's variables by name (materialize_sigl).
+    std::int32_t sigl_line = 0;
+    bool sigl_pending = false;
     // The pool was emptied keeping its records (values unset, no links):
     // node caches made with its epoch still name the right records, so a
     // pool taken again for the next call keeps its epoch.
@@ -280,6 +286,7 @@ struct VariablePool {
     void forget_order() {  // plain[] and the order emptied
         for (VariableRecord*& r : plain) r = nullptr;
         pub.sigl = nullptr;
+        sigl_pending = false;
         slow_leave = false;
         layout = kEmptyLayout;
         order.clear();
@@ -449,6 +456,8 @@ struct VariablesState {
     std::unordered_map<std::string, std::uint32_t> name_ids;  // interned ids of simple names
     LayoutEntry* layouts = nullptr;      // the layout table (layout_child), made on first use
     std::uint32_t next_layout = kEmptyLayout + 1;
+    std::uint32_t sigl_id = 0;           // the interned id of SIGL
+    std::uint32_t sigl_hash = 0;         // and its hash
 };
 
 template <>
@@ -525,6 +534,20 @@ void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::ui
     if (vs(interp).current == &p) publish_order(&p);
 }
 
+// Gives a pool whose SIGL was set without a record (sigl_pending) the
+// record, holding that line.
+[[gnu::noinline]] void materialize_sigl(Interpreter& interp, VariablePool& p) {
+    p.sigl_pending = false;
+    std::string_view pn = kPlainNames[kSpecialSigl];
+    VariableRecord* own = table_get(p.table, pn, hash_name(pn), true);
+    pool_track(interp, p, own, name_id(interp, pn));
+    VariableRecord* r = follow(own);
+    r->value = Value::of_int(p.sigl_line);
+    p.plain[kSpecialSigl - 1] = r;
+    p.pub.sigl = &r->value;
+    if (vs(interp).current == &p) g_var_current.sigl = &r->value;
+}
+
 __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::string_view name, NodeCache*& slot) {
     auto* cache = static_cast<SymCache*>(slot);
     if (!cache) {
@@ -544,6 +567,7 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
         if (cache->index < p.order.size() && p.order[cache->index]->id == cache->id) [[likely]] {
             r = p.order[cache->index];
         } else {
+            if (p.sigl_pending && cache->id == s.sigl_id) [[unlikely]] materialize_sigl(interp, p);
             r = table_get(p.table, name, cache->hash, true);
             pool_track(interp, p, r, cache->id);
             cache->index = r->order;
@@ -775,9 +799,10 @@ NameParts resolve_name(Interpreter& interp, std::string_view name, VarTable& tab
 VarTable& table_at_level(Interpreter& interp, std::string_view name, int level) {
     VariablesState& s = vs(interp);
     if (is_special_name(name) || level == 0) return s.special.table;
-    if (level < 0) return s.current->table;
-    VariablePool* p = clause_frame_pool_at_level(interp, level);
-    return p ? p->table : s.current->table;
+    VariablePool* p = level < 0 ? nullptr : clause_frame_pool_at_level(interp, level);
+    if (!p) p = s.current;
+    if (p->sigl_pending) materialize_sigl(interp, *p);
+    return p->table;
 }
 
 }  // namespace
@@ -791,6 +816,8 @@ void var_init(Interpreter& interp) {
     table_init(s.special.table, 16);
     s.special.pub.epoch = 1;
     s.tail.reserve(256);
+    s.sigl_id = name_id(interp, kPlainNames[kSpecialSigl]);
+    s.sigl_hash = hash_name(kPlainNames[kSpecialSigl]);
     g_var_current = VarCurrent();
     set_special(interp, kSpecialEndOfLine, val_make(interp, "\n"));
 }
@@ -846,6 +873,7 @@ bool pool_cool(VariablePool& pool) {
 namespace {
 // Releases a pool that is not current.
 void release_pool(Interpreter& interp, VariablePool* pool) {
+    pool->sigl_pending = false;
     std::vector<VariablePool*>& spares = vs(interp).spare_pools;
     if (pool->table.mask + 1 > 64 || spares.size() >= 64) [[unlikely]] {
         free_table(pool->table);
@@ -873,6 +901,7 @@ void var_release_pool(Interpreter& interp, VariablePool* pool) {
 
 namespace {
 [[gnu::noinline]] void leave_pool(Interpreter& interp, VariablePool* owned, VariablePool** spare) {
+    owned->sigl_pending = false;
     std::vector<VariablePool*>& spares = vs(interp).spare_pools;
     // the common small pool of plain records: emptied in one pass, kept warm
     VarTable& t = owned->table;
@@ -914,6 +943,7 @@ namespace {
         r->value.replace_plain(Value());
     }
     owned->warm = true;
+    owned->sigl_pending = false;
     *spare = owned;
     return true;
 }
@@ -1251,6 +1281,30 @@ int var_symbol_class(std::string_view name) {
 
 // ---- PROCEDURE EXPOSE ----
 
+VariableRecord* var_stem_record(Interpreter& interp, std::string_view stem, bool create) {
+    if (!is_stem_name(stem) || is_special_name(stem)) return nullptr;
+    std::string up = upper_copy(stem);
+    return follow(table_get(table_at_level(interp, up, -1), up, hash_name(up), create));
+}
+
+namespace {
+std::string_view index_tail(char (&buf)[24], std::int64_t index) {
+    auto r = std::to_chars(buf, buf + sizeof buf, index);
+    return {buf, static_cast<std::size_t>(r.ptr - buf)};
+}
+}  // namespace
+
+void var_stem_set(VariableRecord* stem, std::int64_t index, Value v) {
+    char buf[24];
+    compound_store(stem, index_tail(buf, index), std::move(v));
+}
+
+const Value* var_stem_find(VariableRecord* stem, std::int64_t index) {
+    char buf[24];
+    std::string_view tail = index_tail(buf, index);
+    return compound_find(stem, tail, hash_name(tail));
+}
+
 void var_expose(Interpreter& interp, std::string_view name) {
     VariablesState& s = vs(interp);
     if (!s.building) {
@@ -1266,6 +1320,7 @@ void var_expose(Interpreter& interp, std::string_view name) {
         }
     }
     if (is_special_name(name)) return;  // dotted names live in the special pool already
+    if (s.current->sigl_pending) materialize_sigl(interp, *s.current);
     VarTable& mine = s.building->table;
     VarTable& theirs = s.current->table;
     std::size_t dot = name.find('.');
@@ -1321,7 +1376,8 @@ void store_special(Interpreter& interp, int which, const Value& v) {
     d->value = v;
     if (which == kSpecialSigl) g_sigl_dotted = &d->value;
     if (which <= kSpecialSigl && s.current) {
-        VariableRecord*& r = s.current->plain[which];
+        VariableRecord*& r = s.current->plain[which - 1];
+        if (which == kSpecialSigl) s.current->sigl_pending = false;  // (the value given replaces it)
         if (!r) {
             std::string_view pn = kPlainNames[which];
             VariableRecord* own = table_get(s.current->table, pn, hash_name(pn), true);
@@ -1346,11 +1402,24 @@ void set_special_number(Interpreter& interp, int which, std::int64_t n) {
     if (which >= 1 && which <= kSpecialSigl) {
         // both records known: store the number in them
         VariableRecord* d = s.special_rec[which];
-        VariableRecord* r = s.current ? s.current->plain[which] : nullptr;
+        VariableRecord* r = s.current ? s.current->plain[which - 1] : nullptr;
         if (d && (r || !s.current)) [[likely]] {
             d->value = Value::of_int(n);
             if (r) r->value = Value::of_int(n);
             return;
+        }
+        // A level's SIGL without a record of that name yet, in a pool made
+        // for this level (one taken again keeps its records: it gets the
+        // record, and later calls store there at once): noted in the pool,
+        // the record made only when something reads the variables
+        VariablePool* p = s.current;
+        if (which == kSpecialSigl && d && p && !p->warm && n >= INT32_MIN && n <= INT32_MAX) {
+            if (p->sigl_pending || !table_find(p->table, kPlainNames[kSpecialSigl], s.sigl_hash)) {
+                d->value = Value::of_int(n);
+                p->sigl_line = static_cast<std::int32_t>(n);
+                p->sigl_pending = true;
+                return;
+            }
         }
     }
     set_special(interp, which, Value::of_int(n));

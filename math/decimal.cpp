@@ -21,7 +21,7 @@
 // the digit characters directly, and multiplication and division convert the
 // windows into base 10^9 limbs, work on those (schoolbook multiplication
 // summed by columns, Karatsuba's for long operands, the number-theoretic
-// transform of math/ntt from 600 limbs; long division by one limb, Knuth's
+// transform of math/ntt from 320 limbs; long division by one limb, Knuth's
 // algorithm D two limbs at a time for longer divisors, and a reciprocal made
 // by Newton's iteration, corrected to the exact quotient, once both the
 // divisor and the quotient are long) and convert back. The workspace keeps
@@ -478,7 +478,7 @@ void limbs_sub_into(u32* r, std::size_t rn, const u32* x, std::size_t xn) {
 constexpr std::size_t kKaratsubaLimbs = 64;
 // From this many limbs in the shorter operand on, products go through the
 // number-theoretic transform (math/ntt).
-constexpr std::size_t kNttLimbs = 600;
+constexpr std::size_t kNttLimbs = 320;
 
 void ntt_poll(void* ctx, u64 work) { static_cast<Poll*>(ctx)->add(work); }
 
@@ -712,7 +712,7 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
 
 // ---- Division by Newton's iteration ----
 //
-// From about 5,400 digits on (where products go through the transform),
+// From about 3,300 digits on (where products go through the transform),
 // the quotient is the dividend times an approximate reciprocal of the
 // divisor, made by Newton's iteration on the fast multiplication (each step
 // doubles the limbs that are right), and then corrected against the exact
@@ -720,7 +720,7 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
 // of the approximation, which only decides how many corrections are needed.
 
 // Quotients and divisors of at least this many limbs use the reciprocal.
-constexpr std::size_t kNewtonLimbs = 600;
+constexpr std::size_t kNewtonLimbs = 370;
 // Below this many limbs a reciprocal is computed by long division.
 constexpr std::size_t kReciprocalBaseLimbs = 48;
 
@@ -1114,10 +1114,15 @@ void mul_general(Interpreter& interp, const DecimalNumber& a, const DecimalNumbe
         store_buf(interp, r, buf, n, scale + n, neg, d, d);
         return;
     }
-    limbs_from(st.la, sa.d, wa, 0);
-    limbs_from(st.lb, sb.d, wb, 0);
     Poll poll{interp};
-    limbs_mul(st.la, st.lb, st.lq, poll);
+    if (sa.d == sb.d && wa == wb) {  // a square (as in **): one conversion, one transform fewer
+        limbs_from(st.la, sa.d, wa, 0);
+        limbs_mul(st.la, st.la, st.lq, poll);
+    } else {
+        limbs_from(st.la, sa.d, wa, 0);
+        limbs_from(st.lb, sb.d, wb, 0);
+        limbs_mul(st.la, st.lb, st.lq, poll);
+    }
     i64 n = limbs_to(st.lq, st.add_buf);
     store_buf(interp, r, st.add_buf.data(), n, scale + n, neg, d, d);
 }

@@ -1502,16 +1502,17 @@ inline bool dyadic_arith(int kind) {
     const std::string_view t = val_text(*v, it);
     auto solid = [](char c) { return c > ' ' && c < 0x7F; };
     if (q.normal && !t.empty() && !(solid(t.front()) && solid(t.back()))) return false;
-    if (t.size() <= 8) {  // (a short text compared as one word)
+    if (t.size() <= 8) {  // (a short text found by its bytes as one word)
         const std::uint64_t key = quicken_select_key(t);
-        for (const QuickSelect::Entry& e : q.entries) {
-            if (e.key == key && e.text.size() == t.size()) {
-                *when = e.when;
+        const std::size_t mask = q.slots.size() - 1;
+        for (std::size_t i = quicken_select_hash(key, t.size()) & mask; q.slots[i].when; i = (i + 1) & mask) {
+            if (q.slots[i].key == key && q.slots[i].len == t.size()) {
+                *when = q.slots[i].when;
                 return true;
             }
         }
     } else {
-        for (const QuickSelect::Entry& e : q.entries) {
+        for (const QuickSelect::Entry& e : q.longer) {
             if (e.text.size() == t.size() && std::memcmp(e.text.data(), t.data(), t.size()) == 0) {
                 *when = e.when;
                 return true;

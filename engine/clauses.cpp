@@ -346,10 +346,6 @@ std::string source_string(Interpreter& interp) {
 // ---- PULL, PUSH and QUEUE on the current data queue. (Kept out of line:
 // the clause loop's frame stays small, which deep recursion needs.) ----
 
-[[gnu::noinline]] void pull_text(Interpreter& interp, std::string& text) {
-    StrPtr line = queue_pull(interp);
-    text.assign(line.view());
-}
 
 [[gnu::noinline]] void exec_pull(Interpreter& interp, const ParseNode& n) {
     StrPtr line = queue_pull(interp);
@@ -390,12 +386,14 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
         return;
     }
     Value keep;
+    StrPtr pulled;
     std::string text;
     std::string_view view;
     IntText it;
     switch (src ? src->kind : NK_SRC_VALUE) {
-    case NK_SRC_LINEIN: text.assign(read_default_line_view(interp)); view = text; break;
-    case NK_SRC_PULL: pull_text(interp, text); view = text; break;
+    // (the line where it lies: nothing a template does reads standard input)
+    case NK_SRC_LINEIN: view = read_default_line_view(interp); break;
+    case NK_SRC_PULL: view = queue_pull_view(interp, pulled); break;
     case NK_SRC_SOURCE: text = source_string(interp); view = text; break;
     case NK_SRC_VERSION: view = kVersionString; break;
     case NK_SRC_VAR: {

@@ -1498,6 +1498,27 @@ inline bool dyadic_arith(int kind) {
     if (!v || !v->has_value()) return false;
     IntText it;
     const std::string_view t = val_text(*v, it);
+    if (q.numbers) {
+        if (v->is_int()) {
+            // whole numbers that compare exactly: equal values; a strict
+            // comparison with the number's text
+            const std::uint64_t limit = expr_compare_limit(interp);
+            const std::int64_t x = v->int_value();
+            if (!expr_within(x, limit) || !expr_within(q.largest, limit)) return false;
+            for (const QuickSelect::Entry& e : q.entries) {
+                if (e.number ? e.y == x : e.strict && e.text == t) {
+                    *when = e.when;
+                    return true;
+                }
+            }
+            *when = nullptr;
+            return true;
+        }
+        // a text that may be a number would compare with them as one
+        std::size_t i = 0;
+        while (i < t.size() && (static_cast<unsigned char>(t[i]) <= ' ' || static_cast<unsigned char>(t[i]) >= 0x80)) ++i;
+        if (i < t.size() && ((t[i] >= '0' && t[i] <= '9') || t[i] == '.' || t[i] == '+' || t[i] == '-')) return false;
+    }
     auto solid = [](char c) { return c > ' ' && c < 0x7F; };
     if (q.normal && !t.empty() && !(solid(t.front()) && solid(t.back()))) return false;
     if (t.size() <= 8) {  // (a short text found by its bytes as one word)

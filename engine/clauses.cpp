@@ -1414,9 +1414,22 @@ inline bool dyadic_arith(int kind) {
     var_set(interp, target, std::move(v));
 }
 
-// NK_ASSIGN_ARITH: whole numbers computed in place.
+// NK_ASSIGN_ARITH: whole numbers computed in place; a counter stepped by a
+// literal at once when both it and the sum are whole numbers of at most
+// the current digits (as the general path would find them).
 [[gnu::always_inline]] inline void assign_arith(Interpreter& interp, const ParseNode& n) {
     Value* slot = var_cached_slot(*n.child[0]);
+    if (n.extra.bits & kStepFlag) {
+        if (slot && slot->is_int() && !trace_intermediates_on(interp)) [[likely]] {
+            const std::int64_t step = static_cast<std::int64_t>(n.extra.bits) >> 1;
+            const std::int64_t x = slot->int_value(), r = x + step;
+            const std::uint64_t limit = val_int_digit_limit(numeric_digits(interp));
+            if (val_int_below_limit(x, limit) && val_int_below_limit(step, limit) && val_int_below_limit(r, limit)) {
+                *slot = Value::of_int(r);
+                return;
+            }
+        }
+    }
     // whole numbers first: the 64-bit tree is the lighter one
     if (std::int64_t r; slot && expr_int_value(interp, *n.child[1], &r)) [[likely]] {
         *slot = Value::of_int(r);
@@ -1489,7 +1502,7 @@ inline bool dyadic_arith(int kind) {
 // while a normal comparison would strip it). The WHENs passed over would
 // only have compared a variable with a literal: skipping them changes
 // nothing but the speed.
-[[gnu::always_inline]] inline bool select_switch(const Interpreter& interp, const ParseNode& n, const ParseNode** when) {
+[[gnu::noinline]] bool select_switch(const Interpreter& interp, const ParseNode& n, const ParseNode** when) {
     if (trace_clauses_on(interp) || interp.frame->interactive_trace) return false;
     const auto& q = *static_cast<const QuickSelect*>(n.runtime_cache);
     const Value* v = var_cached_slot(*q.var);
@@ -1498,10 +1511,20 @@ inline bool dyadic_arith(int kind) {
     const std::string_view t = val_text(*v, it);
     auto solid = [](char c) { return c > ' ' && c < 0x7F; };
     if (q.normal && !t.empty() && !(solid(t.front()) && solid(t.back()))) return false;
-    for (const QuickSelect::Entry& e : q.entries) {
-        if (e.text.size() == t.size() && (t.empty() || std::memcmp(e.text.data(), t.data(), t.size()) == 0)) {
-            *when = e.when;
-            return true;
+    if (t.size() <= 8) {  // (a short text compared as one word)
+        const std::uint64_t key = quicken_select_key(t);
+        for (const QuickSelect::Entry& e : q.entries) {
+            if (e.key == key && e.text.size() == t.size()) {
+                *when = e.when;
+                return true;
+            }
+        }
+    } else {
+        for (const QuickSelect::Entry& e : q.entries) {
+            if (e.text.size() == t.size() && std::memcmp(e.text.data(), t.data(), t.size()) == 0) {
+                *when = e.when;
+                return true;
+            }
         }
     }
     *when = nullptr;

@@ -44,6 +44,25 @@ NodeKind assignment_kind(const ParseNode& n) {
 // inside 64 bits once shifted into the clause's extra word.
 constexpr std::int64_t kLiteralLimit = 100000000000000000;  // 10**17
 
+// NK_ASSIGN_ARITH of a counter, v = v + k, v = v - k or v = k + v with a
+// whole-number literal k: the step (-k for the minus) kept in the extra word
+// as kStepFlag | step << 1 (0: no such shape).
+constexpr std::int64_t kStepLimit = 1000000000;  // 10**9
+void quicken_step(ParseNode& n) {
+    const ParseNode& target = *n.child[0];
+    const ParseNode* e = n.child[1];
+    if ((e->kind != NK_ADD && e->kind != NK_SUB) || !e->child[0] || !e->child[1]) return;
+    const ParseNode* var = e->child[0];
+    const ParseNode* lit = e->child[1];
+    if (e->kind == NK_ADD && is_literal(var)) std::swap(var, lit);
+    std::int64_t k;
+    if (var->kind != NK_SYMBOL || var->name_view() != target.name_view() || !is_literal(lit) ||
+        !val_text_small_int(lit->name_view(), 18, &k) || k >= kStepLimit || k <= -kStepLimit)
+        return;
+    if (e->kind == NK_SUB) k = -k;
+    n.extra.bits = kStepFlag | static_cast<std::uintptr_t>(k) << 1;
+}
+
 void quicken_if(ParseNode& n) {
     const ParseNode* c = n.child[0];
     if (!c) return;
@@ -105,6 +124,7 @@ void quicken_select(ParseNode& n) {
         if (!var || (q->var && var->name_view() != q->var->name_view())) break;
         if (!q->var) q->var = var;
         q->normal = q->normal || !e.strict;
+        if (e.text.size() <= 8) e.key = quicken_select_key(e.text);
         q->entries.push_back(e);
     }
     if (q->entries.size() < 2 || n.runtime_cache) return;
@@ -123,7 +143,10 @@ void quicken_tree(Interpreter& interp, ParseResult& tree) {
             ParseNode& n = b->nodes[i];
             switch (n.kind) {
             case NK_ASSIGN:
-            case NK_ASSIGN_NUMERIC: n.kind = assignment_kind(n); break;
+            case NK_ASSIGN_NUMERIC:
+                n.kind = assignment_kind(n);
+                if (n.kind == NK_ASSIGN_ARITH) quicken_step(n);
+                break;
             case NK_IF: quicken_if(n); break;
             case NK_SELECT: quicken_select(n); break;
             case NK_FUNCTION:

@@ -15,6 +15,11 @@
 struct Interpreter;
 struct ParseResult;
 
+// The extra word of an NK_ASSIGN_ARITH clause that steps a counter by a
+// literal (v = v + k, v = v - k, v = k + v): kStepFlag | step << 1, the step
+// a signed whole number below 10**9; 0 for any other arithmetic.
+constexpr std::uintptr_t kStepFlag = 1;
+
 // The table of an NK_SELECT_SWITCH clause (its runtime_cache): the leading
 // WHENs of the SELECT, each `var = 'literal'` (a normal comparison with a
 // literal that is no number and has no white space at either end, or none
@@ -24,12 +29,20 @@ struct QuickSelect : NodeCache {
         const ParseNode* when;  // the NK_WHEN clause
         std::string_view text;  // its literal (the tree's)
         bool strict;            // ==
+        std::uint64_t key = 0;  // a literal of at most 8 bytes: quicken_select_key of it
     };
     std::vector<Entry> entries;   // in the order of the WHENs
     const ParseNode* var = nullptr;   // the variable's node in the first WHEN
     const ParseNode* rest = nullptr;  // the clause after the WHENs the table covers (null: none)
     bool normal = false;          // whether any entry is a normal comparison
 };
+
+// A text of at most 8 bytes as one word (the bytes in order, zeros after).
+inline std::uint64_t quicken_select_key(std::string_view t) {
+    std::uint64_t k = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) k |= static_cast<std::uint64_t>(static_cast<unsigned char>(t[i])) << (8 * i);
+    return k;
+}
 
 // Quickens `tree` once (later calls do nothing), unless quickening is off.
 // Calls are resolved against the labels of the current program

@@ -672,9 +672,12 @@ inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
     const int digits = numeric_digits(interp);
     const std::uint64_t limit = val_int_digit_limit(digits);
     std::int64_t x, y;
-    const Value* va = expr_leaf_value(*n.child[0]);
-    const Value* vb = va ? expr_leaf_value(*n.child[1]) : nullptr;
-    if (vb && !(va->is_int() && vb->is_int())) {
+    const Value* va;
+    const Value* vb;
+    if (int_operand(interp, *n.child[0], limit, &x) && int_operand(interp, *n.child[1], limit, &y)) [[likely]] {
+        // whole numbers first: the 64-bit tree is the lighter one
+    } else if ((va = expr_leaf_value(*n.child[0])) && (vb = expr_leaf_value(*n.child[1])) &&
+               !(va->is_int() && vb->is_int())) {
         // two variables or literals, not both whole numbers held directly
         SmallDec p, q;
         if (!val_small_dec(*va, p) || !val_small_dec(*vb, q) || !small_within(p, limit, digits) ||
@@ -682,8 +685,6 @@ inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
             return false;
         x = sdec_compare(p, q);
         y = 0;
-    } else if (int_operand(interp, *n.child[0], limit, &x) && int_operand(interp, *n.child[1], limit, &y)) [[likely]] {
-        // whole numbers first: the 64-bit tree is the lighter one
     } else {
         TreeNum a, b;
         if (!tree_operand(interp, *n.child[0], limit, digits, &a) ||

@@ -346,10 +346,6 @@ std::string source_string(Interpreter& interp) {
 // ---- PULL, PUSH and QUEUE on the current data queue. (Kept out of line:
 // the clause loop's frame stays small, which deep recursion needs.) ----
 
-[[gnu::noinline]] void pull_text(Interpreter& interp, std::string& text) {
-    StrPtr line = queue_pull(interp);
-    text.assign(line.view());
-}
 
 [[gnu::noinline]] void exec_pull(Interpreter& interp, const ParseNode& n) {
     StrPtr line = queue_pull(interp);
@@ -390,12 +386,14 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
         return;
     }
     Value keep;
+    StrPtr pulled;
     std::string text;
     std::string_view view;
     IntText it;
     switch (src ? src->kind : NK_SRC_VALUE) {
-    case NK_SRC_LINEIN: text.assign(read_default_line_view(interp)); view = text; break;
-    case NK_SRC_PULL: pull_text(interp, text); view = text; break;
+    // (the line where it lies: nothing a template does reads standard input)
+    case NK_SRC_LINEIN: view = read_default_line_view(interp); break;
+    case NK_SRC_PULL: view = queue_pull_view(interp, pulled); break;
     case NK_SRC_SOURCE: text = source_string(interp); view = text; break;
     case NK_SRC_VERSION: view = kVersionString; break;
     case NK_SRC_VAR: {
@@ -1502,16 +1500,17 @@ inline bool dyadic_arith(int kind) {
     const std::string_view t = val_text(*v, it);
     auto solid = [](char c) { return c > ' ' && c < 0x7F; };
     if (q.normal && !t.empty() && !(solid(t.front()) && solid(t.back()))) return false;
-    if (t.size() <= 8) {  // (a short text compared as one word)
+    if (t.size() <= 8) {  // (a short text found by its bytes as one word)
         const std::uint64_t key = quicken_select_key(t);
-        for (const QuickSelect::Entry& e : q.entries) {
-            if (e.key == key && e.text.size() == t.size()) {
-                *when = e.when;
+        const std::size_t mask = q.slots.size() - 1;
+        for (std::size_t i = quicken_select_hash(key, t.size()) & mask; q.slots[i].when; i = (i + 1) & mask) {
+            if (q.slots[i].key == key && q.slots[i].len == t.size()) {
+                *when = q.slots[i].when;
                 return true;
             }
         }
     } else {
-        for (const QuickSelect::Entry& e : q.entries) {
+        for (const QuickSelect::Entry& e : q.longer) {
             if (e.text.size() == t.size() && std::memcmp(e.text.data(), t.data(), t.size()) == 0) {
                 *when = e.when;
                 return true;

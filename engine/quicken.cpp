@@ -124,10 +124,20 @@ void quicken_select(ParseNode& n) {
         if (!var || (q->var && var->name_view() != q->var->name_view())) break;
         if (!q->var) q->var = var;
         q->normal = q->normal || !e.strict;
-        if (e.text.size() <= 8) e.key = quicken_select_key(e.text);
         q->entries.push_back(e);
+        if (e.text.size() > 8) q->longer.push_back(e);
     }
     if (q->entries.size() < 2 || n.runtime_cache) return;
+    std::size_t size = 8;
+    while (size < 2 * q->entries.size()) size *= 2;
+    q->slots.resize(size);
+    for (const QuickSelect::Entry& e : q->entries) {
+        if (e.text.size() > 8) continue;
+        const std::uint64_t key = quicken_select_key(e.text);
+        std::size_t i = quicken_select_hash(key, e.text.size()) & (size - 1);
+        while (q->slots[i].when && !(q->slots[i].key == key && q->slots[i].len == e.text.size())) i = (i + 1) & (size - 1);
+        if (!q->slots[i].when) q->slots[i] = {key, static_cast<std::uint32_t>(e.text.size()), e.when};  // (the first WHEN wins)
+    }
     q->rest = w;
     n.runtime_cache = q.release();
     n.kind = NK_SELECT_SWITCH;

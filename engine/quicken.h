@@ -23,15 +23,24 @@ constexpr std::uintptr_t kStepFlag = 1;
 // The table of an NK_SELECT_SWITCH clause (its runtime_cache): the leading
 // WHENs of the SELECT, each `var = 'literal'` (a normal comparison with a
 // literal that is no number and has no white space at either end, or none
-// at all) or `var == 'literal'`, all with the same simple variable.
+// at all) or `var == 'literal'`, all with the same simple variable. Equal
+// bytes make either comparison true, so a text finds its WHEN by its bytes:
+// literals of up to 8 bytes in a hash table of the first WHEN of each,
+// longer ones in a list in the order of the WHENs.
 struct QuickSelect : NodeCache {
     struct Entry {
         const ParseNode* when;  // the NK_WHEN clause
         std::string_view text;  // its literal (the tree's)
         bool strict;            // ==
-        std::uint64_t key = 0;  // a literal of at most 8 bytes: quicken_select_key of it
+    };
+    struct Slot {
+        std::uint64_t key = 0;  // quicken_select_key of the literal
+        std::uint32_t len = 0;
+        const ParseNode* when = nullptr;  // null: an empty slot
     };
     std::vector<Entry> entries;   // in the order of the WHENs
+    std::vector<Entry> longer;    // the entries of literals longer than 8 bytes
+    std::vector<Slot> slots;      // the others by quicken_select_hash (a power of two of them)
     const ParseNode* var = nullptr;   // the variable's node in the first WHEN
     const ParseNode* rest = nullptr;  // the clause after the WHENs the table covers (null: none)
     bool normal = false;          // whether any entry is a normal comparison
@@ -42,6 +51,10 @@ inline std::uint64_t quicken_select_key(std::string_view t) {
     std::uint64_t k = 0;
     for (std::size_t i = 0; i < t.size(); ++i) k |= static_cast<std::uint64_t>(static_cast<unsigned char>(t[i])) << (8 * i);
     return k;
+}
+inline std::uint64_t quicken_select_hash(std::uint64_t key, std::size_t len) {
+    const std::uint64_t h = (key ^ len) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
 }
 
 // Quickens `tree` once (later calls do nothing), unless quickening is off.

@@ -1416,8 +1416,8 @@ inline bool dyadic_arith(int kind) {
 // literal at once when both it and the sum are whole numbers of at most
 // the current digits (as the general path would find them).
 [[gnu::always_inline]] inline void assign_arith(Interpreter& interp, const ParseNode& n) {
+    Value* slot = var_cached_slot(*n.child[0]);
     if (n.extra.bits & kStepFlag) {
-        Value* slot = var_cached_slot(*n.child[0]);
         if (slot && slot->is_int() && !trace_intermediates_on(interp)) [[likely]] {
             const std::int64_t step = static_cast<std::int64_t>(n.extra.bits) >> 1;
             const std::int64_t x = slot->int_value(), r = x + step;
@@ -1428,8 +1428,12 @@ inline bool dyadic_arith(int kind) {
             }
         }
     }
-    if (Value* slot = var_cached_slot(*n.child[0]); !slot || !expr_number_into(interp, *n.child[1], *slot))
-        assign_general(interp, n);
+    // whole numbers first: the 64-bit tree is the lighter one
+    if (std::int64_t r; slot && expr_int_value(interp, *n.child[1], &r)) [[likely]] {
+        *slot = Value::of_int(r);
+        return;
+    }
+    if (!slot || !expr_number_into(interp, *n.child[1], *slot)) assign_general(interp, n);
 }
 
 // NK_ASSIGN_LEAF: the value copied from where it is (TRACE I shows the operand).
@@ -1451,8 +1455,13 @@ inline bool dyadic_arith(int kind) {
     const ParseNode& target = *n.child[0];
     const ParseNode* e = n.child[1];
     if (n.kind == NK_ASSIGN_UPDATE) {
-        if (Value* slot = var_compound_own_slot(interp, target); slot && expr_number_update(interp, *e, *slot))
-            return;
+        if (Value* slot = var_compound_own_slot(interp, target)) {
+            if (std::int64_t r; expr_int_update(interp, *e, *slot, &r)) {
+                *slot = Value::of_int(r);
+                return;
+            }
+            if (expr_number_update(interp, *e, *slot)) return;
+        }
     }
     const Value* lv = trace_intermediates_on(interp) ? nullptr : expr_leaf_value(*e);
     Value v = lv ? *lv : expr_evaluate(interp, e);

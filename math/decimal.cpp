@@ -480,6 +480,10 @@ constexpr std::size_t kKaratsubaLimbs = 64;
 // number-theoretic transform (math/ntt).
 constexpr std::size_t kNttLimbs = 320;
 
+// A transform product whose long operand has more than this many times the
+// limbs of the short one is done in pieces of that many times.
+constexpr std::size_t kNttPieces = 4;
+
 void ntt_poll(void* ctx, u64 work) { static_cast<Poll*>(ctx)->add(work); }
 
 // r[0 .. na + nb) = a * b, r zeroed by the caller. Karatsuba for long
@@ -496,7 +500,19 @@ void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r
     }
     ArithmeticState& st = ws(poll.interp);
     if (nb >= (st.ntt_limbs ? st.ntt_limbs : kNttLimbs) && nb <= kNttMaxLimbs) {
-        ntt_multiply(st.ntt, a, na, b, nb, r, ntt_poll, &poll);
+        if (na <= kNttPieces * nb) {
+            ntt_multiply(st.ntt, a, na, b, nb, r, ntt_poll, &poll);
+            return;
+        }
+        // Far longer than the other: in pieces, whose transforms are
+        // shorter (a transform's cost per point grows with its length).
+        const std::size_t piece = kNttPieces * nb;
+        Limbs part(piece + nb);
+        for (std::size_t off = 0; off < na; off += piece) {
+            std::size_t len = std::min(piece, na - off);
+            ntt_multiply(st.ntt, a + off, len, b, nb, part.data(), ntt_poll, &poll);
+            limbs_add_into(r + off, na + nb - off, part.data(), len + nb);
+        }
         return;
     }
     if (na >= 2 * nb) {  // unbalanced: the long operand in pieces of nb limbs

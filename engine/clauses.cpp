@@ -357,10 +357,6 @@ std::string source_string(Interpreter& interp) {
 // ---- PULL, PUSH and QUEUE on the current data queue. (Kept out of line:
 // the clause loop's frame stays small, which deep recursion needs.) ----
 
-[[gnu::noinline]] void pull_text(Interpreter& interp, std::string& text) {
-    StrPtr line = queue_pull(interp);
-    text.assign(line.view());
-}
 
 [[gnu::noinline]] void exec_pull(Interpreter& interp, const ParseNode& n) {
     StrPtr line = queue_pull(interp);
@@ -401,12 +397,14 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
         return;
     }
     Value keep;
+    StrPtr pulled;
     std::string text;
     std::string_view view;
     IntText it;
     switch (src ? src->kind : NK_SRC_VALUE) {
-    case NK_SRC_LINEIN: text.assign(read_default_line_view(interp)); view = text; break;
-    case NK_SRC_PULL: pull_text(interp, text); view = text; break;
+    // (the line where it lies: nothing a template does reads standard input)
+    case NK_SRC_LINEIN: view = read_default_line_view(interp); break;
+    case NK_SRC_PULL: view = queue_pull_view(interp, pulled); break;
     case NK_SRC_SOURCE: text = source_string(interp); view = text; break;
     case NK_SRC_VERSION: view = kVersionString; break;
     case NK_SRC_VAR: {
@@ -1410,10 +1408,28 @@ inline bool dyadic_arith(int kind) {
     var_set(interp, target, std::move(v));
 }
 
-// NK_ASSIGN_ARITH: whole numbers computed in place.
+// NK_ASSIGN_ARITH: whole numbers computed in place; a counter stepped by a
+// literal at once when both it and the sum are whole numbers of at most
+// the current digits (as the general path would find them).
 [[gnu::always_inline]] inline void assign_arith(Interpreter& interp, const ParseNode& n) {
-    if (Value* slot = var_cached_slot(*n.child[0]); !slot || !expr_number_into(interp, *n.child[1], *slot))
-        assign_general(interp, n);
+    Value* slot = var_cached_slot(*n.child[0]);
+    if (n.extra.bits & kStepFlag) {
+        if (slot && slot->is_int() && !trace_intermediates_on(interp)) [[likely]] {
+            const std::int64_t step = static_cast<std::int64_t>(n.extra.bits) >> 1;
+            const std::int64_t x = slot->int_value(), r = x + step;
+            const std::uint64_t limit = val_int_digit_limit(numeric_digits(interp));
+            if (val_int_below_limit(x, limit) && val_int_below_limit(step, limit) && val_int_below_limit(r, limit)) {
+                *slot = Value::of_int(r);
+                return;
+            }
+        }
+    }
+    // whole numbers first: the 64-bit tree is the lighter one
+    if (std::int64_t r; slot && expr_int_value(interp, *n.child[1], &r)) [[likely]] {
+        *slot = Value::of_int(r);
+        return;
+    }
+    if (!slot || !expr_number_into(interp, *n.child[1], *slot)) assign_general(interp, n);
 }
 
 // NK_ASSIGN_LEAF: the value copied from where it is (TRACE I shows the operand).
@@ -1435,8 +1451,13 @@ inline bool dyadic_arith(int kind) {
     const ParseNode& target = *n.child[0];
     const ParseNode* e = n.child[1];
     if (n.kind == NK_ASSIGN_UPDATE) {
-        if (Value* slot = var_compound_own_slot(interp, target); slot && expr_number_update(interp, *e, *slot))
-            return;
+        if (Value* slot = var_compound_own_slot(interp, target)) {
+            if (std::int64_t r; expr_int_update(interp, *e, *slot, &r)) {
+                *slot = Value::of_int(r);
+                return;
+            }
+            if (expr_number_update(interp, *e, *slot)) return;
+        }
     }
     const Value* lv = trace_intermediates_on(interp) ? nullptr : expr_leaf_value(*e);
     Value v = lv ? *lv : expr_evaluate(interp, e);
@@ -1475,19 +1496,51 @@ inline bool dyadic_arith(int kind) {
 // while a normal comparison would strip it). The WHENs passed over would
 // only have compared a variable with a literal: skipping them changes
 // nothing but the speed.
-[[gnu::always_inline]] inline bool select_switch(const Interpreter& interp, const ParseNode& n, const ParseNode** when) {
+[[gnu::noinline]] bool select_switch(const Interpreter& interp, const ParseNode& n, const ParseNode** when) {
     if (trace_clauses_on(interp) || interp.frame->interactive_trace) return false;
     const auto& q = *static_cast<const QuickSelect*>(n.runtime_cache);
     const Value* v = var_cached_slot(*q.var);
     if (!v || !v->has_value()) return false;
     IntText it;
     const std::string_view t = val_text(*v, it);
+    if (q.numbers) {
+        if (v->is_int()) {
+            // whole numbers that compare exactly: equal values; a strict
+            // comparison with the number's text
+            const std::uint64_t limit = expr_compare_limit(interp);
+            const std::int64_t x = v->int_value();
+            if (!expr_within(x, limit) || !expr_within(q.largest, limit)) return false;
+            for (const QuickSelect::Entry& e : q.entries) {
+                if (e.number ? e.y == x : e.strict && e.text == t) {
+                    *when = e.when;
+                    return true;
+                }
+            }
+            *when = nullptr;
+            return true;
+        }
+        // a text that may be a number would compare with them as one
+        std::size_t i = 0;
+        while (i < t.size() && (static_cast<unsigned char>(t[i]) <= ' ' || static_cast<unsigned char>(t[i]) >= 0x80)) ++i;
+        if (i < t.size() && ((t[i] >= '0' && t[i] <= '9') || t[i] == '.' || t[i] == '+' || t[i] == '-')) return false;
+    }
     auto solid = [](char c) { return c > ' ' && c < 0x7F; };
     if (q.normal && !t.empty() && !(solid(t.front()) && solid(t.back()))) return false;
-    for (const QuickSelect::Entry& e : q.entries) {
-        if (e.text.size() == t.size() && (t.empty() || std::memcmp(e.text.data(), t.data(), t.size()) == 0)) {
-            *when = e.when;
-            return true;
+    if (t.size() <= 8) {  // (a short text found by its bytes as one word)
+        const std::uint64_t key = quicken_select_key(t);
+        const std::size_t mask = q.slots.size() - 1;
+        for (std::size_t i = quicken_select_hash(key, t.size()) & mask; q.slots[i].when; i = (i + 1) & mask) {
+            if (q.slots[i].key == key && q.slots[i].len == t.size()) {
+                *when = q.slots[i].when;
+                return true;
+            }
+        }
+    } else {
+        for (const QuickSelect::Entry& e : q.longer) {
+            if (e.text.size() == t.size() && std::memcmp(e.text.data(), t.data(), t.size()) == 0) {
+                *when = e.when;
+                return true;
+            }
         }
     }
     *when = nullptr;

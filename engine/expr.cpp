@@ -672,9 +672,12 @@ inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
     const int digits = numeric_digits(interp);
     const std::uint64_t limit = val_int_digit_limit(digits);
     std::int64_t x, y;
-    const Value* va = expr_leaf_value(*n.child[0]);
-    const Value* vb = va ? expr_leaf_value(*n.child[1]) : nullptr;
-    if (vb && !(va->is_int() && vb->is_int())) {
+    const Value* va;
+    const Value* vb;
+    if (int_operand(interp, *n.child[0], limit, &x) && int_operand(interp, *n.child[1], limit, &y)) [[likely]] {
+        // whole numbers first: the 64-bit tree is the lighter one
+    } else if ((va = expr_leaf_value(*n.child[0])) && (vb = expr_leaf_value(*n.child[1])) &&
+               !(va->is_int() && vb->is_int())) {
         // two variables or literals, not both whole numbers held directly
         SmallDec p, q;
         if (!val_small_dec(*va, p) || !val_small_dec(*vb, q) || !small_within(p, limit, digits) ||
@@ -1094,8 +1097,11 @@ inline bool calls_routine(const ParseNode* c) {
         const ParseNode* r = n.child[1];
         if (!calls_routine(l) && !calls_routine(r)) {
             const int digits = numeric_digits(interp);
+            const std::uint64_t limit = val_int_digit_limit(digits);
+            // whole numbers first: the 64-bit tree is the lighter one
+            if (std::int64_t i; int_tree(interp, n, limit, &i)) return Value::of_int(i);
             TreeNum v;
-            if (num_tree(interp, n, val_int_digit_limit(digits), digits, &v)) return tree_value(interp, v);
+            if (num_tree(interp, n, limit, digits, &v)) return tree_value(interp, v);
         }
     }
     return arith_values(interp, n);
@@ -1227,6 +1233,7 @@ inline void store_tree_value(Interpreter& interp, const TreeNum& t, Value& slot)
     if (t.is_int) slot = Value::of_int(t.i);
     else val_assign_small_dec(interp, slot, t.s);
 }
+
 }  // namespace
 
 bool expr_number_into(Interpreter& interp, const ParseNode& e, Value& slot) {

@@ -11,6 +11,7 @@
 #include "engine/variables.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -1300,6 +1301,30 @@ int var_symbol_class(std::string_view name) {
 }
 
 // ---- PROCEDURE EXPOSE ----
+
+VariableRecord* var_stem_record(Interpreter& interp, std::string_view stem, bool create) {
+    if (!is_stem_name(stem) || is_special_name(stem)) return nullptr;
+    std::string up = upper_copy(stem);
+    return follow(table_get(table_at_level(interp, up, -1), up, hash_name(up), create));
+}
+
+namespace {
+std::string_view index_tail(char (&buf)[24], std::int64_t index) {
+    auto r = std::to_chars(buf, buf + sizeof buf, index);
+    return {buf, static_cast<std::size_t>(r.ptr - buf)};
+}
+}  // namespace
+
+void var_stem_set(VariableRecord* stem, std::int64_t index, Value v) {
+    char buf[24];
+    compound_store(stem, index_tail(buf, index), std::move(v));
+}
+
+const Value* var_stem_find(VariableRecord* stem, std::int64_t index) {
+    char buf[24];
+    std::string_view tail = index_tail(buf, index);
+    return compound_find(stem, tail, hash_name(tail));
+}
 
 void var_expose(Interpreter& interp, std::string_view name) {
     VariablesState& s = vs(interp);

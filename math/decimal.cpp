@@ -21,7 +21,7 @@
 // the digit characters directly, and multiplication and division convert the
 // windows into base 10^9 limbs, work on those (schoolbook multiplication
 // summed by columns, Karatsuba's for long operands, the number-theoretic
-// transform of math/ntt from 600 limbs; long division by one limb, Knuth's
+// transform of math/ntt from 320 limbs; long division by one limb, Knuth's
 // algorithm D two limbs at a time for longer divisors, and a reciprocal made
 // by Newton's iteration, corrected to the exact quotient, once both the
 // divisor and the quotient are long) and convert back. The workspace keeps
@@ -478,7 +478,11 @@ void limbs_sub_into(u32* r, std::size_t rn, const u32* x, std::size_t xn) {
 constexpr std::size_t kKaratsubaLimbs = 64;
 // From this many limbs in the shorter operand on, products go through the
 // number-theoretic transform (math/ntt).
-constexpr std::size_t kNttLimbs = 600;
+constexpr std::size_t kNttLimbs = 320;
+
+// A transform product whose long operand has more than this many times the
+// limbs of the short one is done in pieces of that many times.
+constexpr std::size_t kNttPieces = 4;
 
 void ntt_poll(void* ctx, u64 work) { static_cast<Poll*>(ctx)->add(work); }
 
@@ -496,7 +500,19 @@ void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r
     }
     ArithmeticState& st = ws(poll.interp);
     if (nb >= (st.ntt_limbs ? st.ntt_limbs : kNttLimbs) && nb <= kNttMaxLimbs) {
-        ntt_multiply(st.ntt, a, na, b, nb, r, ntt_poll, &poll);
+        if (na <= kNttPieces * nb) {
+            ntt_multiply(st.ntt, a, na, b, nb, r, ntt_poll, &poll);
+            return;
+        }
+        // Far longer than the other: in pieces, whose transforms are
+        // shorter (a transform's cost per point grows with its length).
+        const std::size_t piece = kNttPieces * nb;
+        Limbs part(piece + nb);
+        for (std::size_t off = 0; off < na; off += piece) {
+            std::size_t len = std::min(piece, na - off);
+            ntt_multiply(st.ntt, a + off, len, b, nb, part.data(), ntt_poll, &poll);
+            limbs_add_into(r + off, na + nb - off, part.data(), len + nb);
+        }
         return;
     }
     if (na >= 2 * nb) {  // unbalanced: the long operand in pieces of nb limbs
@@ -712,7 +728,7 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
 
 // ---- Division by Newton's iteration ----
 //
-// From about 5,400 digits on (where products go through the transform),
+// From about 3,300 digits on (where products go through the transform),
 // the quotient is the dividend times an approximate reciprocal of the
 // divisor, made by Newton's iteration on the fast multiplication (each step
 // doubles the limbs that are right), and then corrected against the exact
@@ -720,7 +736,7 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
 // of the approximation, which only decides how many corrections are needed.
 
 // Quotients and divisors of at least this many limbs use the reciprocal.
-constexpr std::size_t kNewtonLimbs = 600;
+constexpr std::size_t kNewtonLimbs = 370;
 // Below this many limbs a reciprocal is computed by long division.
 constexpr std::size_t kReciprocalBaseLimbs = 48;
 
@@ -1114,10 +1130,15 @@ void mul_general(Interpreter& interp, const DecimalNumber& a, const DecimalNumbe
         store_buf(interp, r, buf, n, scale + n, neg, d, d);
         return;
     }
-    limbs_from(st.la, sa.d, wa, 0);
-    limbs_from(st.lb, sb.d, wb, 0);
     Poll poll{interp};
-    limbs_mul(st.la, st.lb, st.lq, poll);
+    if (sa.d == sb.d && wa == wb) {  // a square (as in **): one conversion, one transform fewer
+        limbs_from(st.la, sa.d, wa, 0);
+        limbs_mul(st.la, st.la, st.lq, poll);
+    } else {
+        limbs_from(st.la, sa.d, wa, 0);
+        limbs_from(st.lb, sb.d, wb, 0);
+        limbs_mul(st.la, st.lb, st.lq, poll);
+    }
     i64 n = limbs_to(st.lq, st.add_buf);
     store_buf(interp, r, st.add_buf.data(), n, scale + n, neg, d, d);
 }

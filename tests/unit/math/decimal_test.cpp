@@ -737,10 +737,11 @@ TEST_F(Math, NewtonDivisionMatchesLongDivision) {
 
 // Products by the transform give what Karatsuba's splitting and the
 // schoolbook product give: whole numbers of random lengths around the
-// splitting threshold (64 limbs), the reciprocal's threshold and the
-// transform's default threshold, with the transform forced on from 64 limbs,
-// left at its default and switched off; and divisions whose reciprocal is
-// made with transform products agree with long division.
+// splitting threshold (64 limbs), the transform's default threshold (320) and
+// the reciprocal's (370), and longer, with the transform forced on from 64 limbs,
+// left at its default and switched off, and with one operand many times
+// longer than the other; powers; and divisions whose reciprocal is made
+// with transform products agree with long division.
 TEST_F(Math, TransformProductsMatchSplitting) {
     std::mt19937_64 rng(4242);
     Interpreter& i = interp();
@@ -752,7 +753,7 @@ TEST_F(Math, TransformProductsMatchSplitting) {
         }
         return s;
     };
-    const std::size_t centres[] = {64, 130, 500, 1000, 2000};  // limbs of nine digits
+    const std::size_t centres[] = {64, 130, 320, 370, 1000, 2000};  // limbs of nine digits
     for (std::size_t centre : centres) {
         for (int iter = 0; iter < 4; ++iter) {
             std::size_t la = centre * 9 - 40 + rng() % 80;
@@ -770,6 +771,32 @@ TEST_F(Math, TransformProductsMatchSplitting) {
             ASSERT_EQ(results[1], results[0]) << la << " x " << lb << " digits";
             ASSERT_EQ(results[2], results[0]) << la << " x " << lb << " digits";
         }
+    }
+    // A long operand many times the other's length goes in pieces.
+    for (std::size_t ratio : {5, 9, 17}) {
+        std::size_t lb = 600 + rng() % 100, la = ratio * lb + rng() % 500;
+        std::string a = digits_of(la, ratio == 9), b = digits_of(lb, false);
+        digits(static_cast<int>(la + lb + 2));
+        std::string shown[2];
+        for (int t = 0; t < 2; ++t) {
+            num_set_ntt_threshold(i, t ? 64 : SIZE_MAX);
+            shown[t] = calc(a, "*", b) + " " + calc(b, "*", a);
+        }
+        ASSERT_EQ(shown[1], shown[0]) << la << " x " << lb << " digits";
+    }
+    // Powers, whose squares take one transform fewer: exact, and rounded.
+    for (const char* power : {"3 20000 9600", "7 12345 5000", "1.000000001 999999 3000", "2 -7000 2200"}) {
+        std::istringstream in(power);
+        std::string base, n;
+        int d = 0;
+        in >> base >> n >> d;
+        digits(d);
+        std::string shown[2];
+        for (int t = 0; t < 2; ++t) {
+            num_set_ntt_threshold(i, t ? 64 : SIZE_MAX);
+            shown[t] = calc(base, "**", n);
+        }
+        ASSERT_EQ(shown[1], shown[0]) << power;
     }
     // Quotients through the reciprocal with transform products.
     digits(4000);

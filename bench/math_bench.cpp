@@ -1,8 +1,11 @@
 // Arithmetic benchmarks: small-integer operators at DIGITS 9, and e and pi
 // to 1000 and 5000 digits computed through the num_ operations (the same
-// series as the bignum workload: Machin's formula and the series of e).
+// series as the bignum workload: Machin's formula and the series of e);
+// products and quotients of long numbers with the transform and Newton's
+// iteration on and off, where the thresholds of math/decimal.cpp are read.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "core/interp_state.h"
@@ -129,6 +132,57 @@ void BM_PowerAndFactorial(benchmark::State& state) {
     interp.numeric->digits = 9;
 }
 BENCHMARK(BM_PowerAndFactorial)->Unit(benchmark::kMillisecond);
+
+// A number of n digits from a fixed sequence.
+std::string long_digits(std::int64_t n, unsigned seed) {
+    std::string s(static_cast<std::size_t>(n), '0');
+    for (char& c : s) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>('0' + (seed >> 16) % 10);
+    }
+    s[0] = '7';
+    return s;
+}
+
+// A product of two numbers of range(0) digits, exact; range(1) 1: by the
+// transform from 64 limbs on, 0: never by the transform. The transform's
+// threshold belongs where the two cross.
+void BM_LongProduct(benchmark::State& state) {
+    Interpreter& interp = bench_interp();
+    const std::int64_t n = state.range(0);
+    interp.numeric->digits = static_cast<int>(2 * n + 2);
+    num_set_ntt_threshold(interp, state.range(1) ? 64 : SIZE_MAX);
+    DecimalNumber a = num(long_digits(n, 1)), b = num(long_digits(n, 2)), r;
+    for (auto _ : state) {
+        num_multiply(interp, a, b, r, nullptr, nullptr);
+        benchmark::DoNotOptimize(r.digits);
+    }
+    num_set_ntt_threshold(interp, 0);
+    interp.numeric->digits = 9;
+}
+BENCHMARK(BM_LongProduct)
+    ->ArgsProduct({{1000, 2000, 2500, 3000, 4000, 6000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A quotient of two numbers of range(0) digits at DIGITS range(0); range(1)
+// 1: by Newton's iteration from two limbs on, 0: by long division. Newton's
+// threshold belongs where the two cross.
+void BM_LongQuotient(benchmark::State& state) {
+    Interpreter& interp = bench_interp();
+    const std::int64_t n = state.range(0);
+    interp.numeric->digits = static_cast<int>(n);
+    num_set_newton_threshold(interp, state.range(1) ? 2 : SIZE_MAX);
+    DecimalNumber a = num("0." + long_digits(n, 3)), b = num("0." + long_digits(n, 4)), r;
+    for (auto _ : state) {
+        num_divide(interp, a, b, r, kDivQuotient, nullptr, nullptr);
+        benchmark::DoNotOptimize(r.digits);
+    }
+    num_set_newton_threshold(interp, 0);
+    interp.numeric->digits = 9;
+}
+BENCHMARK(BM_LongQuotient)
+    ->ArgsProduct({{1000, 2000, 3000, 3300, 3600, 5000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

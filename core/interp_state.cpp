@@ -104,7 +104,9 @@ void stack_before_unwind() {
 
 void stack_after_unwind() {
     if (!g_unwound_low) return;
-    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) & ~std::uintptr_t(4095);
+    // (everything below this frame is dead, so up to the frame itself, not
+    // the start of its page: the rest of that page may hold unwound frames)
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     // the frames the jump left behind, up to the frame that caught it
     if (g_unwound_low < here) __asan_unpoison_memory_region(reinterpret_cast<void*>(g_unwound_low), here - g_unwound_low);
     g_unwound_low = 0;

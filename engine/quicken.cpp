@@ -1,6 +1,7 @@
 // Quickening: the shapes of clauses settled once per tree.
 #include "engine/quicken.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -44,6 +45,25 @@ NodeKind assignment_kind(const ParseNode& n) {
 // inside 64 bits once shifted into the clause's extra word.
 constexpr std::int64_t kLiteralLimit = 100000000000000000;  // 10**17
 
+// NK_ASSIGN_ARITH of a counter, v = v + k, v = v - k or v = k + v with a
+// whole-number literal k: the step (-k for the minus) kept in the extra word
+// as kStepFlag | step << 1 (0: no such shape).
+constexpr std::int64_t kStepLimit = 1000000000;  // 10**9
+void quicken_step(ParseNode& n) {
+    const ParseNode& target = *n.child[0];
+    const ParseNode* e = n.child[1];
+    if ((e->kind != NK_ADD && e->kind != NK_SUB) || !e->child[0] || !e->child[1]) return;
+    const ParseNode* var = e->child[0];
+    const ParseNode* lit = e->child[1];
+    if (e->kind == NK_ADD && is_literal(var)) std::swap(var, lit);
+    std::int64_t k;
+    if (var->kind != NK_SYMBOL || var->name_view() != target.name_view() || !is_literal(lit) ||
+        !val_text_small_int(lit->name_view(), 18, &k) || k >= kStepLimit || k <= -kStepLimit)
+        return;
+    if (e->kind == NK_SUB) k = -k;
+    n.extra.bits = kStepFlag | static_cast<std::uintptr_t>(k) << 1;
+}
+
 void quicken_if(ParseNode& n) {
     const ParseNode* c = n.child[0];
     if (!c) return;
@@ -84,12 +104,20 @@ void quicken_call(Interpreter& interp, ParseNode& n) {
 // literal that is no number (and that needs no white space stripped), or ==.
 // Returns the variable's node and fills in the entry's text and strictness.
 const ParseNode* switch_test(const ParseNode* c, QuickSelect::Entry& e) {
-    if (!c || (c->kind != NK_STR_EQ && c->kind != NK_STRICT_EQ) || !c->child[0] || !c->child[1]) return nullptr;
+    if (!c || !c->child[0] || !c->child[1]) return nullptr;
+    if (c->kind != NK_STR_EQ && c->kind != NK_STRICT_EQ && c->kind != NK_EQ && c->kind != NK_NUM_EQ) return nullptr;
     const ParseNode* var = c->child[0];
     const ParseNode* lit = c->child[1];
     if (is_literal(var)) std::swap(var, lit);
     if (var->kind != NK_SYMBOL || !is_literal(lit)) return nullptr;
     e.text = lit->name_view();
+    if (c->kind == NK_EQ || c->kind == NK_NUM_EQ) {
+        std::int64_t y;
+        if (!val_text_small_int(e.text, 18, &y) || y >= kLiteralLimit || y <= -kLiteralLimit) return nullptr;
+        e.number = true;
+        e.y = y;
+        return var;
+    }
     e.strict = c->kind == NK_STRICT_EQ;
     auto solid = [](char ch) { return ch > ' ' && ch < 0x7F; };
     if (!e.strict && !e.text.empty() && !(solid(e.text.front()) && solid(e.text.back()))) return nullptr;
@@ -104,10 +132,26 @@ void quicken_select(ParseNode& n) {
         const ParseNode* var = switch_test(w->child[0], e);
         if (!var || (q->var && var->name_view() != q->var->name_view())) break;
         if (!q->var) q->var = var;
-        q->normal = q->normal || !e.strict;
         q->entries.push_back(e);
+        if (e.number) {
+            q->numbers = true;
+            q->largest = std::max(q->largest, e.y < 0 ? -e.y : e.y);
+            continue;
+        }
+        q->normal = q->normal || !e.strict;
+        if (e.text.size() > 8) q->longer.push_back(e);
     }
     if (q->entries.size() < 2 || n.runtime_cache) return;
+    std::size_t size = 8;
+    while (size < 2 * q->entries.size()) size *= 2;
+    q->slots.resize(size);
+    for (const QuickSelect::Entry& e : q->entries) {
+        if (e.number || e.text.size() > 8) continue;
+        const std::uint64_t key = quicken_select_key(e.text);
+        std::size_t i = quicken_select_hash(key, e.text.size()) & (size - 1);
+        while (q->slots[i].when && !(q->slots[i].key == key && q->slots[i].len == e.text.size())) i = (i + 1) & (size - 1);
+        if (!q->slots[i].when) q->slots[i] = {key, static_cast<std::uint32_t>(e.text.size()), e.when};  // (the first WHEN wins)
+    }
     q->rest = w;
     n.runtime_cache = q.release();
     n.kind = NK_SELECT_SWITCH;
@@ -123,7 +167,10 @@ void quicken_tree(Interpreter& interp, ParseResult& tree) {
             ParseNode& n = b->nodes[i];
             switch (n.kind) {
             case NK_ASSIGN:
-            case NK_ASSIGN_NUMERIC: n.kind = assignment_kind(n); break;
+            case NK_ASSIGN_NUMERIC:
+                n.kind = assignment_kind(n);
+                if (n.kind == NK_ASSIGN_ARITH) quicken_step(n);
+                break;
             case NK_IF: quicken_if(n); break;
             case NK_SELECT: quicken_select(n); break;
             case NK_FUNCTION:

@@ -151,6 +151,21 @@ Value var_exists_by_name(Interpreter& interp, std::string_view name);
 // Validity of a name as a symbol: 0 not a symbol, 1 constant, 2 variable.
 int var_symbol_class(std::string_view name);
 
+// ---- Stem elements by number ----
+// The record of the plain stem `stem` ("OUT.", as written) in the current
+// pool, created when missing with `create`; null when the name is no plain
+// stem (or the stem is missing). Its elements are then read and written by
+// number without resolving a name each time, as the by-name operations on
+// the stem's name followed by the number's digits would. Valid while the
+// current pool lives.
+VariableRecord* var_stem_record(Interpreter& interp, std::string_view stem, bool create);
+// stem.index = v (index >= 0).
+void var_stem_set(VariableRecord* stem, std::int64_t index, Value v);
+// The value of stem.index (the stem's default value when the element has
+// none of its own); null when it has neither (var_get_by_name then gives
+// the name after NOVALUE).
+const Value* var_stem_find(VariableRecord* stem, std::int64_t index);
+
 // PROCEDURE EXPOSE: links the caller's variable `name` into the pool being
 // built for the new level (created on the first call). `finish` installs it.
 void var_expose(Interpreter& interp, std::string_view name);

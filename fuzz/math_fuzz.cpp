@@ -2,7 +2,11 @@
 // them at a random NUMERIC DIGITS, once with the integer fast paths and once
 // with the general digit algorithms, which must agree exactly (result text,
 // digits, exponent, sign, or the same error). FORMAT and TRUNC run on the
-// first operand for memory safety. Operands the small form holds also go
+// first operand for memory safety. Inputs with bit 6 of the first byte set
+// also repeat the operands' digits into numbers of hundreds to thousands of
+// digits, whose products by the number-theoretic transform must equal
+// Karatsuba's, and whose quotients by the reciprocal (on transform
+// products) must equal long division's. Operands the small form holds also go
 // through it (+ - * / and the comparison), which must give the same.
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +70,53 @@ Outcome run(Interpreter& interp, int op, const DecimalNumber& a, const DecimalNu
         o.text = "E" + std::to_string(e.n) + "." + std::to_string(e.s);
     }
     return o;
+}
+
+// The long operands' cross-checks (see the top).
+void long_operands(Interpreter& interp, std::string_view sa, std::string_view sb, unsigned seed) {
+    auto digits_only = [](std::string_view s) {
+        std::string d;
+        for (char c : s)
+            if (c >= '0' && c <= '9') d.push_back(c);
+        return d;
+    };
+    auto repeat = [](const std::string& d, std::size_t n) {
+        std::string s(n, '0');
+        for (std::size_t i = 0; i < n; ++i) s[i] = d[i % d.size()];
+        if (s[0] == '0') s[0] = '1';
+        return s;
+    };
+    std::string da = digits_only(sa), db = digits_only(sb);
+    if (da.empty() || db.empty()) return;
+    const std::size_t la = 580 + seed * 23 % 3000, lb = 580 + seed * 41 % 2000;
+    std::string a = repeat(da, la), b = repeat(db, lb);
+    b.append("E-7");
+    NumericSettings settings;
+    settings.digits = static_cast<int>(la + lb + 2);
+    interp.numeric = &settings;
+    DecimalNumber x, y;
+    if (num_from_string(interp, a, x) != kNumOk || num_from_string(interp, b, y) != kNumOk) return;
+    std::string shown[2];
+    for (int t = 0; t < 2; ++t) {
+        num_set_ntt_threshold(interp, t ? 64 : SIZE_MAX);
+        num_set_newton_threshold(interp, t ? 2 : SIZE_MAX);
+        settings.digits = static_cast<int>(la + lb + 2);
+        shown[t] = run(interp, 2, x, y, true).text;
+        shown[t].push_back(' ');
+        shown[t].append(run(interp, 2, x, x, true).text);
+        settings.digits = static_cast<int>(la);
+        for (int op : {3, 4, 5}) {
+            shown[t].push_back(' ');
+            shown[t].append(run(interp, op, x, y, true).text);
+        }
+    }
+    num_set_ntt_threshold(interp, 0);
+    num_set_newton_threshold(interp, 0);
+    if (shown[0] != shown[1]) {
+        std::fprintf(stderr, "long operands mismatch: %zu and %zu digits from '%s' '%s'\n", la, lb, da.c_str(),
+                     db.c_str());
+        std::abort();
+    }
 }
 
 }  // namespace
@@ -139,6 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
         }
+    }
+    if (data[0] & 0x40) {
+        long_operands(interp, sa, sb, data[2]);
+        interp.numeric = &settings;
     }
     // Formatting, with small layout arguments.
     try {

@@ -44,6 +44,7 @@ struct Channel {
     std::string name;               // the stream, stem or queue name, resolved
     std::string element;            // stem name with room for the tail
     std::size_t stem_len = 0;
+    VariableRecord* stem = nullptr; // the stem's record once known (a plain stem name)
     std::int64_t next = 1, count = 0;
     StreamRecord* stream = nullptr; // kStreamIn, kStreamOut
     int ours = -1;                  // our end of the pipe
@@ -95,23 +96,39 @@ struct Run {
         return std::string(written);
     }
 
-    std::int64_t stem_count(Channel& c) {
-        c.element.resize(c.stem_len);
-        c.element.push_back('0');
-        Value v = var_get_by_name(interp, c.element);
-        IntText it;
-        std::string_view text = val_text(v, it);
-        std::int32_t n = 0;
-        if (bif_parse_whole(interp, text, &n) != kWholeOk || n < 0) raise_error(interp, 54, 1, {c.element, text});
-        return n;
-    }
-
-    void set_stem(Channel& c, std::int64_t index, Value v) {
+    // The name of element `index` of the channel's stem.
+    const std::string& element_name(Channel& c, std::int64_t index) {
         c.element.resize(c.stem_len);
         char digits[24];
         auto r = std::to_chars(digits, digits + sizeof digits, index);
         c.element.append(digits, r.ptr);
-        var_set_by_name(interp, c.element, std::move(v));
+        return c.element;
+    }
+
+    // Element `index` of a stem is set and read through the stem's record
+    // when the name is a plain stem; no REXX code runs while a command
+    // does, so the record stays valid. Other names (a stem within a stem,
+    // "A.B.") go by name.
+    void set_stem(Channel& c, std::int64_t index, Value v) {
+        if (!c.stem) c.stem = var_stem_record(interp, c.name, true);
+        if (c.stem) var_stem_set(c.stem, index, std::move(v));
+        else var_set_by_name(interp, element_name(c, index), std::move(v));
+    }
+
+    Value get_stem(Channel& c, std::int64_t index) {
+        if (!c.stem) c.stem = var_stem_record(interp, c.name, false);
+        if (c.stem)
+            if (const Value* v = var_stem_find(c.stem, index)) return *v;
+        return var_get_by_name(interp, element_name(c, index));
+    }
+
+    std::int64_t stem_count(Channel& c) {
+        Value v = get_stem(c, 0);
+        IntText it;
+        std::string_view text = val_text(v, it);
+        std::int32_t n = 0;
+        if (bif_parse_whole(interp, text, &n) != kWholeOk || n < 0) raise_error(interp, 54, 1, {element_name(c, 0), text});
+        return n;
     }
 
     // Opens one part. Returns 0, or minus an error number when its stream
@@ -259,11 +276,7 @@ struct Run {
                                   (err.how == kStemOut && err.name == in.name))) {
             in.priv = queue_temp(interp);
             for (std::int64_t i = 1; i <= in.count; ++i) {
-                in.element.resize(in.stem_len);
-                char digits[24];
-                auto r = std::to_chars(digits, digits + sizeof digits, i);
-                in.element.append(digits, r.ptr);
-                Value v = var_get_by_name(interp, in.element);
+                Value v = get_stem(in, i);
                 queue_put(interp, *in.priv, val_to_str(interp, v), true);
             }
         }
@@ -331,11 +344,7 @@ struct Run {
             } else if (in.how == kQueueIn) {
                 line = queue_get(interp, *in.queue);
             } else if (in.next <= in.count) {
-                in.element.resize(in.stem_len);
-                char digits[24];
-                auto r = std::to_chars(digits, digits + sizeof digits, in.next++);
-                in.element.append(digits, r.ptr);
-                Value v = var_get_by_name(interp, in.element);
+                Value v = get_stem(in, in.next++);
                 IntText it;
                 in.buf.append(val_text(v, it));
                 in.buf.push_back('\n');

@@ -20,11 +20,12 @@
 // take an integer fast path (no buffers at all). Otherwise addition runs on
 // the digit characters directly, and multiplication and division convert the
 // windows into base 10^9 limbs, work on those (schoolbook multiplication
-// summed by columns, Karatsuba's for long operands; long division by one
-// limb, Knuth's algorithm D for longer divisors, and a reciprocal made by
-// Newton's iteration, corrected to the exact quotient, once both the divisor
-// and the quotient are long) and convert back. The workspace keeps every buffer, so nothing is allocated in
-// the steady state.
+// summed by columns, Karatsuba's for long operands, the number-theoretic
+// transform of math/ntt from 320 limbs; long division by one limb, Knuth's
+// algorithm D two limbs at a time for longer divisors, and a reciprocal made
+// by Newton's iteration, corrected to the exact quotient, once both the
+// divisor and the quotient are long) and convert back. The workspace keeps
+// every buffer, so nothing is allocated in the steady state.
 #include "math/decimal.h"
 
 #include <algorithm>
@@ -256,16 +257,38 @@ inline u32 parse8(const char* p) {
     return static_cast<u32>(v);
 }
 
+// Four-digit strings "0000".."9999": a limb is written with two loads
+// from here (a 40 KB table, which long conversions keep in the cache;
+// arithmetic on the digits in one word is slower, its steps being a chain).
+struct DigitQuads {
+    char text[40000];
+    constexpr DigitQuads() : text() {
+        for (int i = 0; i < 10000; ++i) {
+            text[4 * i] = static_cast<char>('0' + i / 1000);
+            text[4 * i + 1] = static_cast<char>('0' + i / 100 % 10);
+            text[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+            text[4 * i + 3] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr DigitQuads kQuads;
+
+// Writes v (< 10^8) as exactly eight digits.
+inline void write8(char* p, u32 v) {
+    u32 hi = v / 10000, lo = v - hi * 10000;
+    std::memcpy(p, kQuads.text + 4 * hi, 4);
+    std::memcpy(p + 4, kQuads.text + 4 * lo, 4);
+}
+
 // Writes a limb as exactly nine digits.
 inline void write9(char* p, u32 v) {
-    u32 top = v / 100000000, rest = v % 100000000;
-    u32 hi = rest / 10000, lo = rest % 10000;
+    u32 top = v / 100000000;
     p[0] = static_cast<char>('0' + top);
-    std::memcpy(p + 1, kPairs.text + 2 * (hi / 100), 2);
-    std::memcpy(p + 3, kPairs.text + 2 * (hi % 100), 2);
-    std::memcpy(p + 5, kPairs.text + 2 * (lo / 100), 2);
-    std::memcpy(p + 7, kPairs.text + 2 * (lo % 100), 2);
+    write8(p + 1, v - top * 100000000);
 }
+
+// The value of the nine digits at p.
+inline u32 parse9(const char* p) { return parse8(p) * 10 + static_cast<u32>(p[8] - '0'); }
 
 // x = the integer written by d[0..n) followed by `zeros` zeros.
 void limbs_from(Limbs& x, const char* d, i64 n, i64 zeros) {
@@ -282,7 +305,7 @@ void limbs_from(Limbs& x, const char* d, i64 n, i64 zeros) {
         i64 start = std::max<i64>(0, end - take);
         u32 v = 0;
         if (end - start == kLimbDigits) {
-            v = parse8(d + start) * 10 + static_cast<u32>(d[start + 8] - '0');
+            v = parse9(d + start);
         } else {
             for (i64 i = start; i < end; ++i) v = v * 10 + static_cast<u32>(d[i] - '0');
         }
@@ -310,6 +333,81 @@ i64 limbs_to(const Limbs& x, std::vector<char>& buf) {
         p += kLimbDigits;
     }
     return n;
+}
+
+// ---- Products and quotients by one limb, digit string to digit string ----
+
+// Writes d[0 .. n) x m (1 <= m < 10^9) as exactly n + 9 digits into out,
+// leading zeros included: nine digits at a time from the right.
+void digits_mul_small(const char* d, i64 n, u64 m, char* out) {
+    u64 carry = 0;
+    i64 end = n;
+    for (; end >= kLimbDigits; end -= kLimbDigits) {
+        u64 p = parse9(d + end - kLimbDigits) * m + carry;
+        carry = p / kBase;
+        write9(out + end, static_cast<u32>(p - carry * kBase));
+    }
+    u64 top = 0;
+    for (i64 i = 0; i < end; ++i) top = top * 10 + static_cast<u64>(d[i] - '0');
+    write_digits(out, top * m + carry, static_cast<int>(end) + kLimbDigits);
+}
+
+// The value of the `len` digits at pos of d[0 .. n) followed by zeros.
+inline u64 chunk_value(const char* d, i64 n, i64 pos, int len) {
+    if (pos >= n) return 0;
+    if (len == kLimbDigits && pos + kLimbDigits <= n) return parse9(d + pos);
+    u64 c = 0;
+    for (int i = 0; i < len; ++i) c = c * 10 + (pos + i < n ? static_cast<u64>(d[pos + i] - '0') : 0);
+    return c;
+}
+
+// Writes floor(D x 10^zeros / v), D the integer of the digits d[0 .. n)
+// and 1 <= v < 10^9, as exactly n + zeros digits into out, leading zeros
+// included, from the left. Returns whether the division is exact.
+//
+// The remainder runs from step to step, so its chain of dependent
+// operations sets the pace: a step takes 18 digits c with the remainder r,
+// r 10^18 + c = r Q v + (r R + c) for 10^18 = Q v + R, so that one division
+// of the 64-bit r R + c (by the reciprocal of v, as limbs_divmod divides)
+// gives the next remainder; the quotient's 18 digits, r Q plus that
+// quotient, are off the chain.
+bool digits_div_small(const char* d, i64 n, i64 zeros, u64 v, char* out) {
+    using u128 = unsigned __int128;
+    const u64 inv = ~u64(0) / v;
+    constexpr u64 kB2 = u64(kBase) * kBase;
+    const u64 q18 = kB2 / v, r18 = kB2 % v;
+    auto divide = [&](u64 x, u64& rem) {  // x < 2^62
+        u64 q = static_cast<u64>((static_cast<u128>(x) * inv) >> 64);
+        rem = x - q * v;
+        while (rem >= v) { rem -= v; ++q; }
+        return q;
+    };
+    const i64 total = n + zeros;
+    u64 r = 0;
+    // First the digits above a multiple of nine, then 18 at a time, then
+    // the nine that may be left.
+    int len = static_cast<int>(total % kLimbDigits);
+    i64 pos = 0;
+    if (len) {
+        u64 q = divide(chunk_value(d, n, 0, len), r);
+        write_digits(out, q, len);
+        pos = len;
+    }
+    for (; pos + 2 * kLimbDigits <= total; pos += 2 * kLimbDigits) {
+        if (pos >= n && r == 0) break;
+        u64 c = chunk_value(d, n, pos, kLimbDigits) * kBase + chunk_value(d, n, pos + kLimbDigits, kLimbDigits);
+        u64 q = r * q18 + divide(r * r18 + c, r);
+        u64 hi = q / kBase;
+        write9(out + pos, static_cast<u32>(hi));
+        write9(out + pos + kLimbDigits, static_cast<u32>(q - hi * kBase));
+    }
+    if (pos < total && !(pos >= n && r == 0)) {
+        u64 q = divide(r * kBase + chunk_value(d, n, pos, kLimbDigits), r);
+        write9(out + pos, static_cast<u32>(q));
+        pos += kLimbDigits;
+    }
+    if (pos < total) std::memset(out + pos, '0', static_cast<std::size_t>(total - pos));  // the rest is zeros
+    return r == 0;
 }
 
 int limbs_cmp(const Limbs& a, const Limbs& b) {
@@ -380,7 +478,11 @@ void limbs_sub_into(u32* r, std::size_t rn, const u32* x, std::size_t xn) {
 constexpr std::size_t kKaratsubaLimbs = 64;
 // From this many limbs in the shorter operand on, products go through the
 // number-theoretic transform (math/ntt).
-constexpr std::size_t kNttLimbs = 600;
+constexpr std::size_t kNttLimbs = 320;
+
+// A transform product whose long operand has more than this many times the
+// limbs of the short one is done in pieces of that many times.
+constexpr std::size_t kNttPieces = 4;
 
 void ntt_poll(void* ctx, u64 work) { static_cast<Poll*>(ctx)->add(work); }
 
@@ -398,7 +500,19 @@ void mul_into(const u32* a, std::size_t na, const u32* b, std::size_t nb, u32* r
     }
     ArithmeticState& st = ws(poll.interp);
     if (nb >= (st.ntt_limbs ? st.ntt_limbs : kNttLimbs) && nb <= kNttMaxLimbs) {
-        ntt_multiply(st.ntt, a, na, b, nb, r, ntt_poll, &poll);
+        if (na <= kNttPieces * nb) {
+            ntt_multiply(st.ntt, a, na, b, nb, r, ntt_poll, &poll);
+            return;
+        }
+        // Far longer than the other: in pieces, whose transforms are
+        // shorter (a transform's cost per point grows with its length).
+        const std::size_t piece = kNttPieces * nb;
+        Limbs part(piece + nb);
+        for (std::size_t off = 0; off < na; off += piece) {
+            std::size_t len = std::min(piece, na - off);
+            ntt_multiply(st.ntt, a + off, len, b, nb, part.data(), ntt_poll, &poll);
+            limbs_add_into(r + off, na + nb - off, part.data(), len + nb);
+        }
         return;
     }
     if (na >= 2 * nb) {  // unbalanced: the long operand in pieces of nb limbs
@@ -434,6 +548,65 @@ void limbs_mul(const Limbs& a, const Limbs& b, Limbs& r, Poll& poll) {
     r.assign(a.size() + b.size(), 0);
     mul_into(a.data(), a.size(), b.data(), b.size(), r.data(), poll);
     limbs_trim(r);
+}
+
+// One step of long division that gives two quotient limbs, a "digit" of
+// base b = 10^18: w[0 .. n+2) is the window of the remainder (below v b),
+// v[0 .. n) the normalised divisor (top limb at least 10^9 / 2, n >= 4, so
+// that its top two limbs as one digit of base b are at least b / 2). The
+// estimate from the window's top three digits of base b and the divisor's
+// top two is at most one too large (Knuth's test), and a step that went
+// below zero adds the divisor back once. The window becomes the new
+// remainder; returns the quotient digit. Each limb of the product is two
+// independent products below 2 x 10^18, so only a borrow of 0 to 3 runs
+// from limb to limb.
+u64 divmod_pair_step(u32* w, const u32* v, std::size_t n) {
+    using u128 = unsigned __int128;
+    constexpr u64 kB2 = u64(kBase) * kBase;
+    auto pair = [](const u32* x, std::size_t i) { return static_cast<u64>(x[i]) * kBase + x[i - 1]; };
+    const u64 v1 = pair(v, n - 1), v2 = pair(v, n - 3);
+    const u64 u0 = pair(w, n + 1), u1 = pair(w, n - 1), u2 = pair(w, n - 3);
+    u128 num = static_cast<u128>(u0) * kB2 + u1;
+    u128 qhat = num / v1;
+    u128 rhat = num - qhat * v1;
+    if (qhat >= kB2) {
+        rhat += (qhat - (kB2 - 1)) * v1;
+        qhat = kB2 - 1;
+    }
+    while (rhat < kB2 && qhat * v2 > rhat * kB2 + u2) {
+        --qhat;
+        rhat += v1;
+    }
+    const u64 qd = static_cast<u64>(qhat);
+    const u64 qh = qd / kBase, ql = qd % kBase;
+    std::int64_t c = 0;  // 0 to -3
+    u64 hprev = 0;
+    for (std::size_t i = 0; i <= n; ++i) {
+        u64 p = (i < n ? ql * v[i] : 0) + (i >= 1 ? qh * v[i - 1] : 0);
+        u64 h = p / kBase;
+        std::int64_t val = static_cast<std::int64_t>(w[i]) - static_cast<std::int64_t>(p - h * kBase) -
+                           static_cast<std::int64_t>(hprev) + c;
+        c = -static_cast<std::int64_t>(val < 0) - static_cast<std::int64_t>(val < -std::int64_t(kBase)) -
+            static_cast<std::int64_t>(val < -2 * std::int64_t(kBase));
+        w[i] = static_cast<u32>(val - c * std::int64_t(kBase));
+        hprev = h;
+    }
+    std::int64_t top = static_cast<std::int64_t>(w[n + 1]) - static_cast<std::int64_t>(hprev) + c;
+    if (top >= 0) {
+        w[n + 1] = static_cast<u32>(top);
+        return qd;
+    }
+    // One too large: add the divisor back (the top limb comes back to zero).
+    u32 carry = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        u32 t = w[i] + v[i] + carry;
+        carry = t >= kBase;
+        w[i] = carry ? t - kBase : t;
+    }
+    w[n] = w[n] + carry;  // the carry out of it cancels the top's -1
+    if (w[n] >= kBase) w[n] -= kBase;
+    w[n + 1] = 0;
+    return qd - 1;
 }
 
 // q = u / v, rem = u % v; v non-zero. q and rem must not alias u or v.
@@ -489,6 +662,14 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
     const bool long_division = static_cast<u64>(m + 1) * n >= kPollWork;
     for (std::size_t j = m + 1; j-- > 0;) {
         if (long_division) [[unlikely]] poll.add(n);
+        if (j >= 1 && n >= 4) {
+            // Two quotient limbs at once (see divmod_pair_step).
+            u64 qq = divmod_pair_step(un.data() + (j - 1), vn.data(), n);
+            q[j] = static_cast<u32>(qq / kBase);
+            q[j - 1] = static_cast<u32>(qq % kBase);
+            --j;
+            continue;
+        }
         u64 num = static_cast<u64>(un[j + n]) * kBase + un[j + n - 1];
         u64 qhat = num / vtop;
         u64 rhat = num - qhat * vtop;
@@ -497,19 +678,26 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
             rhat += vtop;
             if (rhat >= kBase) break;
         }
-        // un[j..j+n] -= qhat * vn
-        std::int64_t borrow = 0;
+        // un[j..j+n] -= qhat * vn. The products' high and low limbs do not
+        // depend on one another, so only a borrow of 0, 1 or 2 runs from
+        // limb to limb (each step takes within (-2 x 10^9, 10^9)).
         u64 carry = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            u64 p = qhat * vn[i] + carry;
-            carry = p / kBase;
-            std::int64_t t = static_cast<std::int64_t>(un[i + j]) -
-                             static_cast<std::int64_t>(p - carry * kBase) - borrow;
-            borrow = 0;
-            if (t < 0) { t += kBase; borrow = 1; }
-            un[i + j] = static_cast<u32>(t);
+        {
+            std::int64_t c = 0;  // 0, -1 or -2
+            u64 hprev = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                u64 p = qhat * vn[i];
+                u64 h = p / kBase;
+                std::int64_t val = static_cast<std::int64_t>(un[i + j]) -
+                                   static_cast<std::int64_t>(p - h * kBase) -
+                                   static_cast<std::int64_t>(hprev) + c;
+                c = -static_cast<std::int64_t>(val < 0) - static_cast<std::int64_t>(val < -std::int64_t(kBase));
+                un[i + j] = static_cast<u32>(val - c * std::int64_t(kBase));
+                hprev = h;
+            }
+            carry = hprev - static_cast<u64>(c);  // what the top limb still owes
         }
-        std::int64_t t = static_cast<std::int64_t>(un[j + n]) - static_cast<std::int64_t>(carry) - borrow;
+        std::int64_t t = static_cast<std::int64_t>(un[j + n]) - static_cast<std::int64_t>(carry);
         if (t < 0) {
             // qhat was one too large: add the divisor back.
             un[j + n] = static_cast<u32>(t + kBase);
@@ -540,15 +728,15 @@ void limbs_divmod(ArithmeticState& st, const Limbs& u, const Limbs& v, Limbs& q,
 
 // ---- Division by Newton's iteration ----
 //
-// From about a thousand digits on, the quotient is the dividend times an
-// approximate reciprocal of the divisor, made by Newton's iteration on the
-// fast multiplication (each step doubles the limbs that are right), and then
-// corrected against the exact product: the quotient and remainder are the
-// exact ones whatever the error of the approximation, which only decides how
-// many corrections are needed.
+// From about 3,300 digits on (where products go through the transform),
+// the quotient is the dividend times an approximate reciprocal of the
+// divisor, made by Newton's iteration on the fast multiplication (each step
+// doubles the limbs that are right), and then corrected against the exact
+// product: the quotient and remainder are the exact ones whatever the error
+// of the approximation, which only decides how many corrections are needed.
 
 // Quotients and divisors of at least this many limbs use the reciprocal.
-constexpr std::size_t kNewtonLimbs = 130;
+constexpr std::size_t kNewtonLimbs = 370;
 // Below this many limbs a reciprocal is computed by long division.
 constexpr std::size_t kReciprocalBaseLimbs = 48;
 
@@ -928,10 +1116,29 @@ void mul_general(Interpreter& interp, const DecimalNumber& a, const DecimalNumbe
         store_buf(interp, r, tmp, n, scale + n, neg, d, d);
         return;
     }
-    limbs_from(st.la, sa.d, wa, 0);
-    limbs_from(st.lb, sb.d, wb, 0);
+    if (st.fast_paths && std::min(wa, wb) <= kLimbDigits) {
+        // By one limb: digits to digits, without limb arrays.
+        const bool a_short = wa <= wb;
+        const Span& sl = a_short ? sb : sa;
+        const Span& ss = a_short ? sa : sb;
+        const i64 wl = a_short ? wb : wa, ws_ = a_short ? wa : wb;
+        u64 m = 0;
+        for (i64 i = 0; i < ws_; ++i) m = m * 10 + static_cast<u64>(ss.d[i] - '0');
+        const i64 n = wl + kLimbDigits;
+        char* buf = grow(st.add_buf, n);
+        digits_mul_small(sl.d, wl, m, buf);
+        store_buf(interp, r, buf, n, scale + n, neg, d, d);
+        return;
+    }
     Poll poll{interp};
-    limbs_mul(st.la, st.lb, st.lq, poll);
+    if (sa.d == sb.d && wa == wb) {  // a square (as in **): one conversion, one transform fewer
+        limbs_from(st.la, sa.d, wa, 0);
+        limbs_mul(st.la, st.la, st.lq, poll);
+    } else {
+        limbs_from(st.la, sa.d, wa, 0);
+        limbs_from(st.lb, sb.d, wb, 0);
+        limbs_mul(st.la, st.lb, st.lq, poll);
+    }
     i64 n = limbs_to(st.lq, st.add_buf);
     store_buf(interp, r, st.add_buf.data(), n, scale + n, neg, d, d);
 }
@@ -997,13 +1204,29 @@ void div_general(Interpreter& interp, const DecimalNumber& A, const DecimalNumbe
     if (mode == kDivQuotient) {
         // First d+1 digits of a/b, with a, b the truncated digit strings.
         i64 s = i64(d) + 1 - wa + wb;  // >= 1
-        limbs_from(st.la, ta.d, wa, s);
-        limbs_from(st.lb, tb.d, wb, 0);
-        Poll poll{interp};
-        limbs_divide(st, st.la, st.lb, st.lq, st.lr, poll);
-        bool exact = st.lr.empty();
-        i64 n = limbs_to(st.lq, st.add_buf);
-        const char* q = st.add_buf.data();
+        bool exact;
+        i64 n;
+        const char* q;
+        if (st.fast_paths && wb <= kLimbDigits) {
+            // By one limb: digits to digits, without limb arrays.
+            u64 v = 0;
+            for (i64 i = 0; i < wb; ++i) v = v * 10 + static_cast<u64>(tb.d[i] - '0');
+            const i64 total = wa + s;
+            char* buf = grow(st.add_buf, total);
+            exact = digits_div_small(ta.d, wa, s, v, buf);
+            i64 lead = 0;
+            while (lead < total - 1 && buf[lead] == '0') ++lead;
+            q = buf + lead;
+            n = total - lead;
+        } else {
+            limbs_from(st.la, ta.d, wa, s);
+            limbs_from(st.lb, tb.d, wb, 0);
+            Poll poll{interp};
+            limbs_divide(st, st.la, st.lb, st.lq, st.lr, poll);
+            exact = st.lr.empty();
+            n = limbs_to(st.lq, st.add_buf);
+            q = st.add_buf.data();
+        }
         // value = q x 10^(-s) x 10^((A.exp - wa) - (B.exp - wb))
         i64 exp = n - s + (ta.exp - wa) - (tb.exp - wb);
         if (n > i64(d) + 1) {  // keep d+1 digits (truncation)
@@ -1073,7 +1296,9 @@ void finish(Interpreter& interp, DecimalNumber& r, bool quotient) {
 }
 
 // The integer fast paths (`on`: ArithmeticState::fast_paths) are switched
-// off only by tests that check them against the general path.
+// off only by tests that check them against the general path (as are the
+// digit-wise products and quotients by one limb in mul_general and
+// div_general).
 
 // Integer fast path of + and -: true when it applied.
 bool add_fast(bool on, const DecimalNumber& a, const DecimalNumber& b, bool subtract, DecimalNumber& r, int d) {

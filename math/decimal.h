@@ -97,7 +97,9 @@ void num_set_interrupt_hook(Interpreter& interp, NumInterruptHook hook);
 using NumErrorHook = void (*)(Interpreter& interp, int n, int s, ErrorInserts inserts);
 void num_set_error_hook(Interpreter& interp, NumErrorHook hook);
 // Test seam: switches the integer fast paths off (to compare them with the
-// general digit algorithms) and on again.
+// general digit algorithms) and on again; the products and quotients of
+// long numbers by numbers of at most nine digits, done digit string to digit
+// string, go with them.
 // The engine's small-number path (math/smalldec) follows the same switch;
 // TOLMAR_NO_FAST_NUMBERS set at start-up switches both off.
 void num_set_fast_paths(Interpreter& interp, bool on);

@@ -2,21 +2,20 @@
 //
 // The prime p = 2^64 - 2^32 + 1: with e = 2^32 - 1, 2^64 = e and
 // 2^96 = -1 (mod p), so a 128-bit product hi x 2^64 + lo reduces to
-// lo - (hi >> 32) + (hi & e) x e with two corrections. Residues are kept
-// canonical (below p). 7 generates the multiplicative group, so
-// 7^((p - 1) / n) is a primitive n-th root of unity for every power of two
-// n up to 2^32.
+// lo - (hi >> 32) + (hi & e) x e with two corrections. 7 generates the
+// multiplicative group, so 7^((p - 1) / n) is a primitive n-th root of
+// unity for every n = 2^k or 3 x 2^k up to 2^32.
 //
 // A product: both operands cut into coefficients of six to eight digits
-// (as wide as the bound below allows), transformed by decimation in frequency (natural order in,
-// bit-reversed order out, so no reordering pass), multiplied pointwise
-// (with 1/n folded in), transformed back by decimation in time (bit-reversed
-// in, natural out), and the coefficients carried in base 10^6 and packed
-// into limbs again. A transform has 2^k points or, when that is the fewer,
-// 3 x 2^k: a radix-3 step first, then three transforms of 2^k points. Each
-// coefficient of the convolution is a sum of at most min(ca, cb) products
-// of two coefficients, below p for operands within kNttMaxLimbs, so the
-// residues are the exact coefficients.
+// (as wide as the bound below allows), transformed by decimation in
+// frequency (natural order in, bit-reversed order out, so no reordering
+// pass), multiplied pointwise (with 1/n folded in), transformed back by
+// decimation in time (bit-reversed in, natural out), and the coefficients
+// carried in their base and packed into limbs again. A transform has 2^k
+// points or, when that is the fewer, 3 x 2^k: a radix-3 step first, then
+// three transforms of 2^k points. Each coefficient of the convolution is a
+// sum of at most min(ca, cb) products of two coefficients, below p for
+// operands within kNttMaxLimbs, so the residues are the exact coefficients.
 #include "math/ntt.h"
 
 #include <algorithm>
@@ -30,34 +29,43 @@ using u128 = unsigned __int128;
 constexpr u64 kP = kNttPrime;
 constexpr u64 kEps = 0xFFFFFFFFULL;  // 2^64 mod p
 constexpr u64 kGenerator = 7;
-constexpr u32 kCoeff = 1000000;     // coefficient base
 
-// Branch-free: the conditions are data and would be mispredicted half the
-// time.
+// Residues are kept lazily: any 64-bit value stands for itself modulo p
+// (those from p up are not canonical), so that no operation needs the
+// comparison with p; only the convolution's coefficients are made canonical
+// at the end. The carries are data, and frequent, so they become masks
+// rather than branches; the corrections taken under a branch happen only
+// for values within 2^32 of 2^64.
 inline u64 mask_if(bool c) { return static_cast<u64>(0) - static_cast<u64>(c); }
 
 inline u64 mod_add(u64 a, u64 b) {
     u64 x = a + b;
-    // With a carry out of 64 bits, x - p (mod 2^64) is the sum less p.
-    return x - (kP & mask_if((x < a) | (x >= kP)));
+    u64 c = kEps & mask_if(x < a);  // 2^64 = e
+    u64 y = x + c;
+    if (y < c) [[unlikely]] y += kEps;
+    return y;
 }
 
 inline u64 mod_sub(u64 a, u64 b) {
     u64 x = a - b;
-    return x + (kP & mask_if(a < b));
+    u64 c = kEps & mask_if(a < b);  // the borrow added 2^64 = e
+    u64 y = x - c;
+    if (y > x) [[unlikely]] y -= kEps;
+    return y;
 }
 
 inline u64 mod_mul(u64 a, u64 b) {
     u128 t = static_cast<u128>(a) * b;
     u64 lo = static_cast<u64>(t), hi = static_cast<u64>(t >> 64);
     u64 hh = hi >> 32, hl = hi & kEps;
-    u64 t0 = lo - hh;
-    t0 -= kEps & mask_if(lo < hh);  // the borrow took 2^64 = e away
-    u64 t1 = hl * kEps;             // (hl << 32) - hl, below 2^64
+    u64 t0 = lo - hh;                        // 2^96 = -1
+    if (lo < hh) [[unlikely]] t0 -= kEps;    // the borrow took 2^64 = e away
+    u64 t1 = hl * kEps;                      // 2^64 = e; below 2^64 - 2^33
     u64 r = t0 + t1;
-    r += kEps & mask_if(r < t1);    // the carry: 2^64 = e (cannot carry again)
-    return r - (kP & mask_if(r >= kP));
+    return r + (kEps & mask_if(r < t1));     // the carry: cannot carry again
 }
+
+inline u64 canonical(u64 x) { return x >= kP ? x - kP : x; }
 
 u64 mod_pow(u64 x, u64 e) {
     u64 r = 1;
@@ -82,8 +90,8 @@ void ntt_tables(NttWork& w, std::size_t n) {
     u64 root = mod_pow(kGenerator, (kP - 1) / n), iroot = mod_pow(root, kP - 2);
     u64 x = 1, ix = 1;
     for (std::size_t j = 0; j < half; ++j) {
-        w.roots[half + j] = x;
-        w.iroots[half + j] = ix;
+        w.roots[half + j] = canonical(x);
+        w.iroots[half + j] = canonical(ix);
         x = mod_mul(x, root);
         ix = mod_mul(ix, iroot);
     }
@@ -95,22 +103,32 @@ void ntt_tables(NttWork& w, std::size_t n) {
     }
 }
 
-// Decimation in frequency: natural order in, bit-reversed order out.
+// Decimation in frequency: natural order in, bit-reversed order out. Two
+// levels at a time (halves m and m / 2 of blocks of 2m points), which
+// reads and writes the array half as often as level by level with the same
+// products; a last single level when the count is odd needs no twiddle.
 void ntt_forward(u64* a, std::size_t n, const u64* roots, NttPollFn poll, void* ctx) {
-    for (std::size_t m = n / 2; m >= 2; m /= 2) {
-        const u64* t = roots + m;
+    std::size_t m = n / 2;
+    for (; m >= 2; m /= 4) {
+        const std::size_t q = m / 2;
+        const u64* t1 = roots + m;      // w_2m^j
+        const u64* t3 = roots + m + q;  // w_2m^(j + m/2)
+        const u64* t2 = roots + q;      // w_m^j
         for (std::size_t s = 0; s < n; s += 2 * m) {
             u64* x = a + s;
-            u64* y = x + m;
-            for (std::size_t j = 0; j < m; ++j) {
-                u64 u = x[j], v = y[j];
-                x[j] = mod_add(u, v);
-                y[j] = mod_mul(mod_sub(u, v), t[j]);
+            for (std::size_t j = 0; j < q; ++j) {
+                u64 a0 = x[j], a1 = x[j + q], a2 = x[j + 2 * q], a3 = x[j + 3 * q];
+                u64 b0 = mod_add(a0, a2), b2 = mod_mul(mod_sub(a0, a2), t1[j]);
+                u64 b1 = mod_add(a1, a3), b3 = mod_mul(mod_sub(a1, a3), t3[j]);
+                x[j] = mod_add(b0, b1);
+                x[j + q] = mod_mul(mod_sub(b0, b1), t2[j]);
+                x[j + 2 * q] = mod_add(b2, b3);
+                x[j + 3 * q] = mod_mul(mod_sub(b2, b3), t2[j]);
             }
         }
-        if (poll) poll(ctx, n / 2);
+        if (poll) poll(ctx, n);
     }
-    if (n >= 2) {
+    if (m == 1) {
         for (std::size_t s = 0; s < n; s += 2) {
             u64 u = a[s], v = a[s + 1];
             a[s] = mod_add(u, v);
@@ -120,27 +138,38 @@ void ntt_forward(u64* a, std::size_t n, const u64* roots, NttPollFn poll, void* 
 }
 
 // Decimation in time with the inverse roots: bit-reversed order in, natural
-// order out; the result is n times the inverse transform.
+// order out; the result is n times the inverse transform. The levels of
+// ntt_forward undone in the opposite order.
 void ntt_inverse(u64* a, std::size_t n, const u64* iroots, NttPollFn poll, void* ctx) {
-    if (n >= 2) {
+    std::size_t levels = 0;
+    while ((std::size_t(1) << levels) < n) ++levels;
+    std::size_t m = 2;
+    if (levels % 2) {
         for (std::size_t s = 0; s < n; s += 2) {
             u64 u = a[s], v = a[s + 1];
             a[s] = mod_add(u, v);
             a[s + 1] = mod_sub(u, v);
         }
+        m = 4;
     }
-    for (std::size_t m = 2; m < n; m *= 2) {
-        const u64* t = iroots + m;
+    for (; m < n; m *= 4) {
+        const std::size_t q = m / 2;
+        const u64* t1 = iroots + m;
+        const u64* t3 = iroots + m + q;
+        const u64* t2 = iroots + q;
         for (std::size_t s = 0; s < n; s += 2 * m) {
             u64* x = a + s;
-            u64* y = x + m;
-            for (std::size_t j = 0; j < m; ++j) {
-                u64 u = x[j], v = mod_mul(y[j], t[j]);
-                x[j] = mod_add(u, v);
-                y[j] = mod_sub(u, v);
+            for (std::size_t j = 0; j < q; ++j) {
+                u64 c0 = x[j], c1 = mod_mul(x[j + q], t2[j]), c2 = x[j + 2 * q], c3 = mod_mul(x[j + 3 * q], t2[j]);
+                u64 b0 = mod_add(c0, c1), b1 = mod_sub(c0, c1);
+                u64 b2 = mod_mul(mod_add(c2, c3), t1[j]), b3 = mod_mul(mod_sub(c2, c3), t3[j]);
+                x[j] = mod_add(b0, b2);
+                x[j + 2 * q] = mod_sub(b0, b2);
+                x[j + q] = mod_add(b1, b3);
+                x[j + 3 * q] = mod_sub(b1, b3);
             }
         }
-        if (poll) poll(ctx, n / 2);
+        if (poll) poll(ctx, n);
     }
 }
 
@@ -178,7 +207,7 @@ void ntt_carry(const u64* c, std::size_t nc, int width, u32* r, std::size_t nr) 
     int have = 0;
     std::size_t t = 0;
     for (std::size_t k = 0; t < nr; ++k) {
-        u64 v = (k < nc ? c[k] : 0) + carry;
+        u64 v = (k < nc ? canonical(c[k]) : 0) + carry;
         carry = v / base;
         acc += (v - carry * base) * kPow10[have];
         have += width;
@@ -230,10 +259,10 @@ void ntt_inverse3(u64* a, std::size_t m, const u64* itw1, const u64* itw2, u64 w
 
 }  // namespace
 
-std::uint64_t ntt_add(std::uint64_t a, std::uint64_t b) { return mod_add(a, b); }
-std::uint64_t ntt_sub(std::uint64_t a, std::uint64_t b) { return mod_sub(a, b); }
-std::uint64_t ntt_mul(std::uint64_t a, std::uint64_t b) { return mod_mul(a, b); }
-std::uint64_t ntt_pow(std::uint64_t x, std::uint64_t e) { return mod_pow(x, e); }
+std::uint64_t ntt_add(std::uint64_t a, std::uint64_t b) { return canonical(mod_add(a, b)); }
+std::uint64_t ntt_sub(std::uint64_t a, std::uint64_t b) { return canonical(mod_sub(a, b)); }
+std::uint64_t ntt_mul(std::uint64_t a, std::uint64_t b) { return canonical(mod_mul(a, b)); }
+std::uint64_t ntt_pow(std::uint64_t x, std::uint64_t e) { return canonical(mod_pow(x, e)); }
 
 void ntt_multiply(NttWork& work, const std::uint32_t* a, std::size_t na, const std::uint32_t* b,
                   std::size_t nb, std::uint32_t* r, NttPollFn poll, void* ctx, int width) {

@@ -37,8 +37,8 @@ constexpr std::size_t kNttMaxLimbs = 12000000;
 void ntt_multiply(NttWork& work, const std::uint32_t* a, std::size_t na, const std::uint32_t* b,
                   std::size_t nb, std::uint32_t* r, NttPollFn poll, void* ctx, int width = 0);
 
-// The arithmetic modulo the prime, for tests: sum, difference, product of
-// canonical residues, and x^e.
+// The arithmetic modulo the prime, for tests: sum, difference and product
+// of any 64-bit values, and x^e, as canonical residues (below the prime).
 std::uint64_t ntt_add(std::uint64_t a, std::uint64_t b);
 std::uint64_t ntt_sub(std::uint64_t a, std::uint64_t b);
 std::uint64_t ntt_mul(std::uint64_t a, std::uint64_t b);

@@ -222,6 +222,24 @@ StrPtr queue_pull(Interpreter& interp, std::optional<std::string_view> name, int
     return read_input_line(interp);
 }
 
+std::string_view queue_pull_view(Interpreter& interp, StrPtr& keep) {
+    QueueRecord* q = target(interp, std::nullopt);
+    while (q && q->top) {
+        QueueBuffer& b = *q->top;
+        if (b.first) {
+            keep = unlink_first(interp, *q, b);
+            return keep.view();
+        }
+        if (q->kind == kQueueTemporary) break;  // (its one buffer stays)
+        pop_buffer(interp, *q);
+    }
+    if (!q) {
+        keep = queue_pull(interp);
+        return keep.view();
+    }
+    return read_default_line_view(interp);
+}
+
 std::int64_t queue_count(Interpreter& interp, std::optional<std::string_view> name) {
     QueueRecord* q = target(interp, name);
     return q ? q->total : -9;

@@ -71,6 +71,11 @@ int queue_queue(Interpreter& interp, StrPtr line, std::optional<std::string_view
 // the empty string). `code` (when given) receives 0, or 9 for a name that
 // matches nothing (the result is then the empty string).
 StrPtr queue_pull(Interpreter& interp, std::optional<std::string_view> name = std::nullopt, int* code = nullptr);
+// The same from the current queue, as a view: of the line taken from the
+// queue, which `keep` then holds, or of the line read from standard input
+// where it lies in the input buffer (valid until standard input is read
+// again).
+std::string_view queue_pull_view(Interpreter& interp, StrPtr& keep);
 // QUEUED: the queue's line total, -9 when a name matches nothing.
 std::int64_t queue_count(Interpreter& interp, std::optional<std::string_view> name = std::nullopt);
 // MAKEBUF: a new empty top buffer on the current queue; its number.

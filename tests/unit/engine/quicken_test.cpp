@@ -81,13 +81,38 @@ TEST(Quicken, ClauseShapes) {
         {"select; when 'a' = x then nop; when x = '' then nop; when y then nop; end", "NK_SELECT_SWITCH"},
         {"select; when x = 'a' then nop; when y = 'b' then nop; end", "NK_SELECT"},
         {"select; when x = 'a' then nop; end", "NK_SELECT"},
-        {"select; when x = 1 then nop; when x = 2 then nop; end", "NK_SELECT"},
+        {"select; when x = 1 then nop; when x = 2 then nop; end", "NK_SELECT_SWITCH"},
+        {"select; when x = 1.5 then nop; when x = 2 then nop; end", "NK_SELECT"},
+        {"select; when x > 1 then nop; when x = 2 then nop; end", "NK_SELECT"},
         {"select; when x = ' a' then nop; when x = 'b' then nop; end", "NK_SELECT"},
         {"select; when x = y then nop; when x = 'b' then nop; end", "NK_SELECT"},
     };
     for (const Case& c : cases) {
         Quickened q(c.program);
         EXPECT_STREQ(tree_kind_name(q.first().kind), c.kind) << c.program;
+    }
+}
+
+TEST(Quicken, CounterSteps) {
+    struct Case { const char* program; bool stepped; std::int64_t step; } cases[] = {
+        {"i = i + 1", true, 1},
+        {"i = 3 + i", true, 3},
+        {"i = i - 2", true, -2},
+        {"i = i + 999999999", true, 999999999},
+        {"i = i + 1000000000", false, 0},
+        {"i = j + 1", false, 0},
+        {"i = i * 2", false, 0},
+        {"i = i + 1.5", false, 0},
+        {"i = 1 - i", false, 0},
+    };
+    for (const Case& c : cases) {
+        Quickened q(c.program);
+        const ParseNode& n = q.first();
+        ASSERT_EQ(n.kind, NK_ASSIGN_ARITH) << c.program;
+        EXPECT_EQ((n.extra.bits & kStepFlag) != 0, c.stepped) << c.program;
+        if (c.stepped) {
+            EXPECT_EQ(static_cast<std::int64_t>(n.extra.bits) >> 1, c.step) << c.program;
+        }
     }
 }
 

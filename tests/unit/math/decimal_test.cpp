@@ -737,10 +737,11 @@ TEST_F(Math, NewtonDivisionMatchesLongDivision) {
 
 // Products by the transform give what Karatsuba's splitting and the
 // schoolbook product give: whole numbers of random lengths around the
-// splitting threshold (64 limbs), the reciprocal's threshold and the
-// transform's default threshold, with the transform forced on from 64 limbs,
-// left at its default and switched off; and divisions whose reciprocal is
-// made with transform products agree with long division.
+// splitting threshold (64 limbs), the transform's default threshold (320) and
+// the reciprocal's (370), and longer, with the transform forced on from 64 limbs,
+// left at its default and switched off, and with one operand many times
+// longer than the other; powers; and divisions whose reciprocal is made
+// with transform products agree with long division.
 TEST_F(Math, TransformProductsMatchSplitting) {
     std::mt19937_64 rng(4242);
     Interpreter& i = interp();
@@ -752,7 +753,7 @@ TEST_F(Math, TransformProductsMatchSplitting) {
         }
         return s;
     };
-    const std::size_t centres[] = {64, 130, 500, 1000, 2000};  // limbs of nine digits
+    const std::size_t centres[] = {64, 130, 320, 370, 1000, 2000};  // limbs of nine digits
     for (std::size_t centre : centres) {
         for (int iter = 0; iter < 4; ++iter) {
             std::size_t la = centre * 9 - 40 + rng() % 80;
@@ -771,6 +772,32 @@ TEST_F(Math, TransformProductsMatchSplitting) {
             ASSERT_EQ(results[2], results[0]) << la << " x " << lb << " digits";
         }
     }
+    // A long operand many times the other's length goes in pieces.
+    for (std::size_t ratio : {5, 9, 17}) {
+        std::size_t lb = 600 + rng() % 100, la = ratio * lb + rng() % 500;
+        std::string a = digits_of(la, ratio == 9), b = digits_of(lb, false);
+        digits(static_cast<int>(la + lb + 2));
+        std::string shown[2];
+        for (int t = 0; t < 2; ++t) {
+            num_set_ntt_threshold(i, t ? 64 : SIZE_MAX);
+            shown[t] = calc(a, "*", b) + " " + calc(b, "*", a);
+        }
+        ASSERT_EQ(shown[1], shown[0]) << la << " x " << lb << " digits";
+    }
+    // Powers, whose squares take one transform fewer: exact, and rounded.
+    for (const char* power : {"3 20000 9600", "7 12345 5000", "1.000000001 999999 3000", "2 -7000 2200"}) {
+        std::istringstream in(power);
+        std::string base, n;
+        int d = 0;
+        in >> base >> n >> d;
+        digits(d);
+        std::string shown[2];
+        for (int t = 0; t < 2; ++t) {
+            num_set_ntt_threshold(i, t ? 64 : SIZE_MAX);
+            shown[t] = calc(base, "**", n);
+        }
+        ASSERT_EQ(shown[1], shown[0]) << power;
+    }
     // Quotients through the reciprocal with transform products.
     digits(4000);
     num_set_newton_threshold(i, 2);
@@ -785,4 +812,54 @@ TEST_F(Math, TransformProductsMatchSplitting) {
     }
     num_set_ntt_threshold(i, 0);
     num_set_newton_threshold(i, 0);
+}
+
+// Products and quotients of long numbers by numbers of at most nine digits,
+// done digit string to digit string, give what the limb algorithms give:
+// the same digits, exponent and sign, at every length of the short operand
+// and with dividends whose quotient ends exactly or runs on.
+TEST_F(Math, OneLimbOperandsMatchLimbPath) {
+    std::mt19937_64 rng(31337);
+    Interpreter& i = interp();
+    auto digits_of = [&](std::size_t n) {
+        std::string s(n, '0');
+        for (char& c : s) c = static_cast<char>('0' + rng() % 10);
+        s[0] = static_cast<char>('1' + rng() % 9);
+        return s;
+    };
+    auto shown = [&](const DecimalNumber& x, const DecimalNumber& y, int op) {
+        DecimalNumber r;
+        try {
+            if (op == 0) num_multiply(i, x, y, r, nullptr, nullptr);
+            else num_divide(i, x, y, r, static_cast<NumDivMode>(op - 1), nullptr, nullptr);
+        } catch (const MathError& e) {
+            return "E" + std::to_string(e.n) + "." + std::to_string(e.s);
+        }
+        return std::string(r.negative ? "-" : "+") + std::string(r.digit_view()) + "E" + std::to_string(r.exponent);
+    };
+    int checked = 0;
+    for (int d : {9, 20, 100, 1000, 3000}) {
+        digits(d);
+        for (int iter = 0; iter < 120; ++iter) {
+            std::size_t la = 1 + rng() % static_cast<std::size_t>(d + 5);
+            std::size_t lb = 1 + static_cast<std::size_t>(iter % 10);  // 1 to 10 digits
+            std::string a = digits_of(la), b = digits_of(lb);
+            if (iter % 7 == 0) a = a.substr(0, a.size() / 2) + std::string(a.size() - a.size() / 2, '0');
+            if (iter % 5 == 0) b = b.substr(0, 1) + std::string(b.size() - 1, '0');  // 2000, 5: exact quotients
+            DecimalNumber x, y;
+            ASSERT_EQ(parse_to((rng() % 2 ? "-" : "") + a + "E" + std::to_string(static_cast<int>(rng() % 30) - 15), x), "");
+            ASSERT_EQ(parse_to((rng() % 4 ? "" : "-") + b + "E" + std::to_string(static_cast<int>(rng() % 10) - 5), y), "");
+            for (int op = 0; op < 4; ++op) {
+                num_set_fast_paths(i, true);
+                std::string fast = shown(x, y, op), fast_swapped = op == 0 ? shown(y, x, 0) : "";
+                num_set_fast_paths(i, false);
+                std::string slow = shown(x, y, op), slow_swapped = op == 0 ? shown(y, x, 0) : "";
+                ASSERT_EQ(fast, slow) << "digits " << d << " op " << op << ": " << a << " and " << b;
+                ASSERT_EQ(fast_swapped, slow_swapped) << "digits " << d << ": " << b << " x " << a;
+                ++checked;
+            }
+        }
+    }
+    num_set_fast_paths(i, true);
+    EXPECT_GT(checked, 2000);
 }

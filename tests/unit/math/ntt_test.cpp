@@ -49,13 +49,16 @@ std::vector<u32> ntt(const std::vector<u32>& a, const std::vector<u32>& b, NttWo
 TEST(Ntt, ArithmeticModuloThePrime) {
     const u64 p = kNttPrime;
     std::vector<u64> values = {0, 1, 2, p - 1, p - 2, 0xFFFFFFFFULL, 0x100000000ULL, 0x100000001ULL,
-                               p - 0xFFFFFFFFULL, 1ULL << 63, (1ULL << 63) + 12345, p / 2, p / 2 + 1};
+                               p - 0xFFFFFFFFULL, 1ULL << 63, (1ULL << 63) + 12345, p / 2, p / 2 + 1,
+                               // values from p up stand for their residues too
+                               p, p + 1, ~0ULL, ~0ULL - 1, p + 0x7FFFFFFFULL};
     std::mt19937_64 rng(5);
     for (int i = 0; i < 200; ++i) values.push_back(rng() % p);
     for (u64 a : values) {
         for (u64 b : values) {
             ASSERT_EQ(ntt_add(a, b), static_cast<u64>((static_cast<u128>(a) + b) % p)) << a << " + " << b;
-            ASSERT_EQ(ntt_sub(a, b), static_cast<u64>((static_cast<u128>(a) + p - b) % p)) << a << " - " << b;
+            ASSERT_EQ(ntt_sub(a, b), static_cast<u64>((static_cast<u128>(a) + 2 * static_cast<u128>(p) - b) % p))
+                << a << " - " << b;
             ASSERT_EQ(ntt_mul(a, b), static_cast<u64>((static_cast<u128>(a) * b) % p)) << a << " * " << b;
         }
     }

@@ -1412,6 +1412,13 @@ inline bool dyadic_arith(int kind) {
     var_set(interp, target, std::move(v));
 }
 
+// NK_ASSIGN_ARITH that is not all whole numbers: small decimals computed
+// in place too, else the general path.
+[[gnu::noinline]] void assign_arith_general(Interpreter& interp, const ParseNode& n) {
+    if (Value* slot = var_cached_slot(*n.child[0]); !slot || !expr_number_into(interp, *n.child[1], *slot))
+        assign_general(interp, n);
+}
+
 // NK_ASSIGN_ARITH: whole numbers computed in place; a counter stepped by a
 // literal at once when both it and the sum are whole numbers of at most
 // the current digits (as the general path would find them).
@@ -1433,8 +1440,9 @@ inline bool dyadic_arith(int kind) {
         *slot = Value::of_int(r);
         return;
     }
-    if (!slot || !expr_number_into(interp, *n.child[1], *slot)) assign_general(interp, n);
+    assign_arith_general(interp, n);
 }
+
 
 // NK_ASSIGN_LEAF: the value copied from where it is (TRACE I shows the operand).
 [[gnu::always_inline]] inline void assign_leaf(Interpreter& interp, const ParseNode& n) {

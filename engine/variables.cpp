@@ -621,11 +621,7 @@ inline VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
 // (where the number would be) once worked out.
 constexpr std::int64_t kHashKnown = std::int64_t(1) << 32;
 std::uint32_t cell_tail_hash(ValueCell& c) {
-    if (c.numstate == kNumUnknown) {
-        std::int64_t x;
-        if (val_text_small_int(val_cell_text(c), 18, &x)) { c.numstate = kNumInt; c.ival = x; }
-        else c.numstate = kNumNot;
-    }
+    if (c.numstate == kNumUnknown) val_classify(&c);
     if (c.numstate != kNumNot) return hash_name(val_cell_text(c));
     if (!(c.ival & kHashKnown)) c.ival = kHashKnown | hash_name(val_cell_text(c));
     return static_cast<std::uint32_t>(c.ival);

@@ -1,6 +1,7 @@
 // Quickening: the shapes of clauses settled once per tree.
 #include "engine/quicken.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -103,12 +104,20 @@ void quicken_call(Interpreter& interp, ParseNode& n) {
 // literal that is no number (and that needs no white space stripped), or ==.
 // Returns the variable's node and fills in the entry's text and strictness.
 const ParseNode* switch_test(const ParseNode* c, QuickSelect::Entry& e) {
-    if (!c || (c->kind != NK_STR_EQ && c->kind != NK_STRICT_EQ) || !c->child[0] || !c->child[1]) return nullptr;
+    if (!c || !c->child[0] || !c->child[1]) return nullptr;
+    if (c->kind != NK_STR_EQ && c->kind != NK_STRICT_EQ && c->kind != NK_EQ && c->kind != NK_NUM_EQ) return nullptr;
     const ParseNode* var = c->child[0];
     const ParseNode* lit = c->child[1];
     if (is_literal(var)) std::swap(var, lit);
     if (var->kind != NK_SYMBOL || !is_literal(lit)) return nullptr;
     e.text = lit->name_view();
+    if (c->kind == NK_EQ || c->kind == NK_NUM_EQ) {
+        std::int64_t y;
+        if (!val_text_small_int(e.text, 18, &y) || y >= kLiteralLimit || y <= -kLiteralLimit) return nullptr;
+        e.number = true;
+        e.y = y;
+        return var;
+    }
     e.strict = c->kind == NK_STRICT_EQ;
     auto solid = [](char ch) { return ch > ' ' && ch < 0x7F; };
     if (!e.strict && !e.text.empty() && !(solid(e.text.front()) && solid(e.text.back()))) return nullptr;
@@ -123,8 +132,13 @@ void quicken_select(ParseNode& n) {
         const ParseNode* var = switch_test(w->child[0], e);
         if (!var || (q->var && var->name_view() != q->var->name_view())) break;
         if (!q->var) q->var = var;
-        q->normal = q->normal || !e.strict;
         q->entries.push_back(e);
+        if (e.number) {
+            q->numbers = true;
+            q->largest = std::max(q->largest, e.y < 0 ? -e.y : e.y);
+            continue;
+        }
+        q->normal = q->normal || !e.strict;
         if (e.text.size() > 8) q->longer.push_back(e);
     }
     if (q->entries.size() < 2 || n.runtime_cache) return;
@@ -132,7 +146,7 @@ void quicken_select(ParseNode& n) {
     while (size < 2 * q->entries.size()) size *= 2;
     q->slots.resize(size);
     for (const QuickSelect::Entry& e : q->entries) {
-        if (e.text.size() > 8) continue;
+        if (e.number || e.text.size() > 8) continue;
         const std::uint64_t key = quicken_select_key(e.text);
         std::size_t i = quicken_select_hash(key, e.text.size()) & (size - 1);
         while (q->slots[i].when && !(q->slots[i].key == key && q->slots[i].len == e.text.size())) i = (i + 1) & (size - 1);

@@ -23,15 +23,19 @@ constexpr std::uintptr_t kStepFlag = 1;
 // The table of an NK_SELECT_SWITCH clause (its runtime_cache): the leading
 // WHENs of the SELECT, each `var = 'literal'` (a normal comparison with a
 // literal that is no number and has no white space at either end, or none
-// at all) or `var == 'literal'`, all with the same simple variable. Equal
-// bytes make either comparison true, so a text finds its WHEN by its bytes:
-// literals of up to 8 bytes in a hash table of the first WHEN of each,
-// longer ones in a list in the order of the WHENs.
+// at all), `var == 'literal'` or `var = 12` (a whole number), all with the
+// same simple variable. Equal bytes make either of the first two true, so a
+// text finds its WHEN by its bytes: literals of up to 8 bytes in a hash
+// table of the first WHEN of each, longer ones in a list in the order of
+// the WHENs. A SELECT with whole numbers among its literals is read in the
+// order of its WHENs.
 struct QuickSelect : NodeCache {
     struct Entry {
         const ParseNode* when;  // the NK_WHEN clause
         std::string_view text;  // its literal (the tree's)
         bool strict;            // ==
+        bool number = false;    // = with a whole number: y
+        std::int64_t y = 0;
     };
     struct Slot {
         std::uint64_t key = 0;  // quicken_select_key of the literal
@@ -44,6 +48,8 @@ struct QuickSelect : NodeCache {
     const ParseNode* var = nullptr;   // the variable's node in the first WHEN
     const ParseNode* rest = nullptr;  // the clause after the WHENs the table covers (null: none)
     bool normal = false;          // whether any entry is a normal comparison
+    bool numbers = false;         // whether any entry compares with a whole number
+    std::int64_t largest = 0;     // the largest magnitude of those numbers
 };
 
 // A text of at most 8 bytes as one word (the bytes in order, zeros after).

@@ -46,5 +46,12 @@ do 2
   n = n 1 2 3 4 5 6 7 8 9 10 11
 end
 say n
+/* more operands than a chain keeps at hand, simple and compound */
+t = '<'
+do i = 1 to 2; t = t 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 i; end
+say t
+u.1 = ''
+do i = 1 to 2; u.1 = u.1 || 1 || 2 || 3 || 4 || 5 || 6 || 7 || 8 || 9 || 0 || 1 || 2 || 3 || 4 || 5 || 6 || 7 || i; end
+say u.1
 exit
 change: g = 'changed'; return 'c'

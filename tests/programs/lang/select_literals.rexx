@@ -23,6 +23,17 @@ do v = 1 to 3
     otherwise say 'strict' v 'none'
   end
 end
+/* whole numbers among the literals compare as numbers */
+list = '1 2 3 01 2.0 1E0 abc -4 x 100 101'
+do w = 1 to words(list)
+  call number word(list, w)
+end
+call number ' 2 '
+call number ''
+numeric digits 2
+call number 101
+call number 100
+numeric digits 9
 /* the table covers the WHENs before one of another shape; the rest run in turn */
 n = 0
 do v = 1 to 3
@@ -74,4 +85,21 @@ pick: procedure
     otherwise r = 'other'
   end
   say '[' || v || ']' r
+  return
+
+number: procedure
+  v = arg(1)
+  if datatype(v, 'W') then v = v + 0
+  if v == 3 then v = '3'
+  select
+    when v = 1 then r = 'one'
+    when v == '2' then r = 'strict two'
+    when v = 2 then r = 'two'
+    when v = 'x' then r = 'x'
+    when v = -4 then r = 'minus four'
+    when v = 100 then r = 'hundred'
+    when v = '' then r = 'empty'
+    otherwise r = 'other'
+  end
+  say '[' || arg(1) || ']' r
   return

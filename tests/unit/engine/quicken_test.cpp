@@ -81,7 +81,9 @@ TEST(Quicken, ClauseShapes) {
         {"select; when 'a' = x then nop; when x = '' then nop; when y then nop; end", "NK_SELECT_SWITCH"},
         {"select; when x = 'a' then nop; when y = 'b' then nop; end", "NK_SELECT"},
         {"select; when x = 'a' then nop; end", "NK_SELECT"},
-        {"select; when x = 1 then nop; when x = 2 then nop; end", "NK_SELECT"},
+        {"select; when x = 1 then nop; when x = 2 then nop; end", "NK_SELECT_SWITCH"},
+        {"select; when x = 1.5 then nop; when x = 2 then nop; end", "NK_SELECT"},
+        {"select; when x > 1 then nop; when x = 2 then nop; end", "NK_SELECT"},
         {"select; when x = ' a' then nop; when x = 'b' then nop; end", "NK_SELECT"},
         {"select; when x = y then nop; when x = 'b' then nop; end", "NK_SELECT"},
     };

@@ -595,8 +595,11 @@ inline VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
 constexpr std::int64_t kHashKnown = std::int64_t(1) << 32;
 std::uint32_t cell_tail_hash(ValueCell& c) {
     if (c.numstate == kNumUnknown) {
+        const std::string_view t = val_cell_text(c);
+        const unsigned folded = t.empty() ? 0u : static_cast<unsigned char>(t[0]) | 0x20u;
         std::int64_t x;
-        if (val_text_small_int(val_cell_text(c), 18, &x)) { c.numstate = kNumInt; c.ival = x; }
+        if (folded >= 'a' && folded <= 'z') c.numstate = kNumNot;  // (a word: no number starts with a letter)
+        else if (val_text_small_int(t, 18, &x)) { c.numstate = kNumInt; c.ival = x; }
         else c.numstate = kNumNot;
     }
     if (c.numstate != kNumNot) return hash_name(val_cell_text(c));

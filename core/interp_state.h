@@ -102,9 +102,10 @@ struct ExitJump {
 };
 
 // A SIGNAL-type transfer (trapped condition, SIGNAL from INTERPRET) to the
-// recovery point of a procedure level.
+// recovery point of a procedure level, which resumes after the label.
 struct SignalJump {
     CallFrame* frame;
+    const ParseNode* target = nullptr;
 };
 
 // The interpreter itself ends the process with `code` (process_exit).

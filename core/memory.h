@@ -56,6 +56,50 @@ void give_chunk(void* chunk);
 CountedString* pool_get_string(std::int64_t capacity);
 void give_string(CountedString* s);
 
+// Storage for records of one type, cut from blocks of kPerBlock records
+// that are kept for the life of the process and reused through a free list:
+// a record costs its own size and no heap header. Under AddressSanitizer
+// each record is a heap block of its own, so that a use after release is
+// still seen.
+template <class T, std::size_t kPerBlock = 64>
+class RecordStore {
+public:
+    void* get() {
+#if defined(__SANITIZE_ADDRESS__)
+        return ::operator new(sizeof(T));
+#else
+        if (!free_) refill();
+        Slot* s = free_;
+        free_ = s->next;
+        return s;
+#endif
+    }
+    void give(void* p) {
+#if defined(__SANITIZE_ADDRESS__)
+        ::operator delete(p);
+#else
+        if (!p) return;
+        Slot* s = static_cast<Slot*>(p);
+        s->next = free_;
+        free_ = s;
+#endif
+    }
+
+private:
+    union Slot {
+        Slot* next;
+        alignas(T) unsigned char bytes[sizeof(T)];
+    };
+    void refill() {
+        auto* block = static_cast<Slot*>(::operator new(sizeof(Slot) * kPerBlock));
+        for (std::size_t i = kPerBlock; i-- > 0;) {
+            block[i].next = free_;
+            free_ = &block[i];
+        }
+    }
+    Slot* free_ = nullptr;
+};
+
 // Test hook: the next `n`-th system-heap allocation fails (1 = the next
 // one); 0 switches it off.
 void pool_fail_allocation(Interpreter& interp, int n);

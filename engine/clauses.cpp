@@ -42,6 +42,7 @@
 #include "core/error.h"
 #include "core/interp_state.h"
 #include "core/main.h"
+#include "core/memory.h"
 #include "engine/expr.h"
 #include "engine/quicken.h"
 #include "engine/templates.h"
@@ -135,12 +136,14 @@ struct ArgumentText {
 struct LevelEntry {
     CallFrame* frame = nullptr;        // the level (null while its arguments are evaluated)
     const ParseNode* node = nullptr;   // the call: the function node of RETURN, or the CALL clause
-    // The caller's stack bases and the level's own. (Each stack holds
-    // fewer than 2^32 entries: a level costs far more memory than an entry.)
-    std::uint32_t cont_base = 0, loop_base = 0;
+    // The level's stack bases (its caller's are the entry's below, or the
+    // clause loop's own). (Each stack holds fewer than 2^32 entries: a
+    // level costs far more memory than an entry.)
     std::uint32_t own_cont = 0, own_loop = 0;
-    bool function = false;             // RETURN f(...): the caller returns the value in turn
     RoutineArguments args;
+    // RETURN f(...), whose caller returns the value in turn: the call is not
+    // the caller's clause (the level's call site) but a part of it.
+    bool function() const { return node != frame->call_site; }
 };
 
 // The entries of the levels above, in chunks that stay where they are (an
@@ -177,6 +180,7 @@ private:
 struct RunBases {
     std::size_t cont, loop;
     const std::size_t levels;
+    const std::size_t first_cont, first_loop;  // those of the level the loop started at
 };
 
 struct ClauseState {
@@ -204,6 +208,13 @@ struct ClauseState {
 
 template <>
 void Owned<ClauseState>::operator()(ClauseState* p) const { delete p; }
+
+namespace {
+RecordStore<CallFrame>& g_frame_store = *new RecordStore<CallFrame>;
+}  // namespace
+
+void* CallFrame::operator new(std::size_t) { return g_frame_store.get(); }  // (nothing derives from it)
+void CallFrame::operator delete(void* p) { g_frame_store.give(p); }
 
 namespace {
 
@@ -379,10 +390,10 @@ void exec_parse(Interpreter& interp, const ParseNode& n) {
     const ParseNode* tmpl = n.child[1];
     if (src && src->kind == NK_SRC_ARG) {
         CallFrame& f = *interp.frame;
-        if (RoutineArguments* a = f.routine_arguments)
+        if (RoutineArguments* a = f.routine_arguments())
             template_argument_values(interp, a->values(), a->count(), tmpl, flags);
         else
-            parse_arguments(interp, f.arguments, tmpl, flags);
+            parse_arguments(interp, f.arguments(), tmpl, flags);
         return;
     }
     Value keep;
@@ -722,21 +733,16 @@ namespace {
 // A frame of a returned level set up as a child of `caller` (remove_frame
 // left its names empty and its pool unset).
 inline void init_child_frame(CallFrame& f, CallFrame& caller) {
-    f.callee = nullptr;
-    f.arguments = nullptr;
-    f.routine_arguments = nullptr;
+    f.set_arguments(nullptr);
     f.owns_pool = false;
     f.condition_info = nullptr;
     f.traps = nullptr;
-    f.trap_owner = nullptr;
     f.tree_depth = 0;
-    f.signal_target = nullptr;
     f.call_site = nullptr;
     f.numeric = caller.numeric;
     f.clock_seconds = caller.clock_seconds;
     f.clock_microseconds = caller.clock_microseconds;
     f.caller = &caller;
-    caller.callee = &f;
     f.variables = caller.variables;
     f.trace_setting = caller.trace_setting;
     f.interactive_trace = caller.interactive_trace;
@@ -760,15 +766,11 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
             return f;
         }
         // remove_frame left the names empty; reset the rest in place
-        f->callee = nullptr;
-        f->arguments = nullptr;
-        f->routine_arguments = nullptr;
+        f->set_arguments(nullptr);
         f->owns_pool = false;
         f->condition_info = nullptr;
         f->traps = nullptr;
-        f->trap_owner = nullptr;
         f->tree_depth = 0;
-        f->signal_target = nullptr;
         f->call_site = nullptr;
         f->clock_seconds = 0;
         f->clock_microseconds = 0;
@@ -807,9 +809,7 @@ void remove_frame(Interpreter& interp, CallFrame& frame) {
     frame.owns_pool = false;
     if (frame.environment) frame.environment.reset();
     if (frame.previous_environment) frame.previous_environment.reset();
-    if (frame.caller) frame.caller->callee = nullptr;
-    if (frame.trap_owner || frame.condition_info) cond_release_frame(interp, frame);
-    else frame.traps = nullptr;
+    if (frame.traps || frame.condition_info) cond_release_frame(interp, frame);
 }
 
 void clause_make_frame_current(Interpreter& interp, CallFrame* frame) {
@@ -902,7 +902,6 @@ void RoutineArguments::push_more(Value v) {
         flags_ |= kMore;
     }
     more_->push_back(std::move(v));
-    data_ = more_->data();
     ++count_;
 }
 
@@ -918,7 +917,7 @@ const ArgumentList& RoutineArguments::text(Interpreter& interp) {
     flags_ |= kText;
     ArgumentList& l = text_->list;
     for (int i = 0; i < count_; ++i) {
-        const Value& v = data_[i];
+        const Value& v = values()[i];
         if (ValueCell* c = v.cell()) {
             if (c->skip) [[unlikely]] l.push_owned(val_to_str(interp, v));
             else l.push_borrowed(val_cell_string(*c));
@@ -934,8 +933,8 @@ const ArgumentList& RoutineArguments::text(Interpreter& interp) {
 }
 
 const ArgumentList* clause_frame_arguments(Interpreter& interp, CallFrame& frame) {
-    if (frame.routine_arguments) return &frame.routine_arguments->text(interp);
-    return frame.arguments;
+    if (RoutineArguments* a = frame.routine_arguments()) return &a->text(interp);
+    return frame.arguments();
 }
 
 // ---- Labels ----
@@ -970,7 +969,7 @@ template <bool fresh = false>
     ClauseState& s = cs(interp);
     CallFrame* frame = interp.frame;
     const std::size_t cont_base = s.cont.size(), loop_base = s.loops.empty() ? 0 : s.loops.size();
-    RunBases b{cont_base, loop_base, s.levels.size()};
+    RunBases b{cont_base, loop_base, s.levels.size(), cont_base, loop_base};
     const bool outermost = fresh || frame->tree_depth == 0;
     struct Depth {
         CallFrame* f;
@@ -989,8 +988,8 @@ template <bool fresh = false>
             // construct of that routine ends.
             const ParseNode* target = s.levels.size() > b.levels ? resume_level(interp, s, j, b) : nullptr;
             if (!target) {
-                if (!outermost || j.frame != frame || !frame->signal_target) throw;
-                target = frame->signal_target;
+                if (!outermost || j.frame != frame || !j.target) throw;
+                target = j.target;
                 b.cont = cont_base;
                 b.loop = loop_base;
             }
@@ -998,7 +997,6 @@ template <bool fresh = false>
             trim_to(s, b.cont, b.loop);
             clause = target->next;
             if (trace_clauses_on(interp)) [[unlikely]] trace_clause(interp, target, 0);
-            j.frame->signal_target = nullptr;
         } catch (...) {
             if (s.levels.size() > b.levels) unwind_levels(interp, s, b.levels);
             trim_to(s, cont_base, loop_base);
@@ -1107,14 +1105,12 @@ const ParseNode* lone_variable(const ParseNode* t) {
     CallFrame* f;
     if (s.spare_count) [[likely]] {
         // a frame this function gave back: its level state is reset already
-        // (no callee, arguments, pool of its own, traps or trees running)
+        // (no arguments, pool of its own, traps or trees running)
         f = s.spare_frames[--s.spare_count];
-        f->signal_target = nullptr;
         f->numeric = caller->numeric;
         f->clock_seconds = caller->clock_seconds;
         f->clock_microseconds = caller->clock_microseconds;
         f->caller = caller;
-        caller->callee = f;
         f->variables = caller->variables;
         f->trace_setting = caller->trace_setting;
         f->interactive_trace = caller->interactive_trace;
@@ -1124,7 +1120,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
         f = new CallFrame;
         init_child_frame(*f, *caller);
     }
-    f->routine_arguments = args;
+    f->set_routine_arguments(args);
     f->call_site = call;
     interp.frame = f;
     interp.numeric = &f->numeric;
@@ -1147,9 +1143,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
         f->environment.reset();
         f->previous_environment.reset();
     }
-    if (f->trap_owner || f->condition_info) [[unlikely]] cond_release_frame(interp, *f);
-    else f->traps = nullptr;
-    caller.callee = nullptr;
+    if (f->traps || f->condition_info) [[unlikely]] cond_release_frame(interp, *f);
     interp.frame = &caller;
     interp.numeric = &caller.numeric;
     interp.trace_letter = caller.trace_setting;
@@ -1258,21 +1252,17 @@ namespace {
     return r;
 }
 
-// RETURN f(...) (`function`) or CALL f of an internal routine, entered by
-// the clause loop itself: SIGL, the arguments and the new level as
-// call_label makes them. The loop goes on at the routine's first clause
+// RETURN f(...) (`n` the function) or CALL f (`n` the clause) of an
+// internal routine, entered by the clause loop itself: SIGL, the arguments
+// and the new level as call_label makes them. The loop goes on at the routine's first clause
 // (returned; null: none) with the level's bases in `b`.
-[[gnu::noinline]] const ParseNode* enter_level(Interpreter& interp, ClauseState& s, const ParseNode& n, bool function,
-                                               RunBases& b) {
+[[gnu::noinline]] const ParseNode* enter_level(Interpreter& interp, ClauseState& s, const ParseNode& n, RunBases& b) {
     if (opt_strict_ansi(interp.frame->options) && !n.name_view().empty() && n.name_view().back() == '.')
         raise_error(interp, 51, 1, {n.name_view()});
     const ParseNode* cur = interp.current_node;
     var_set_sigl(interp, cur ? cur->line : 0);
     LevelEntry& e = s.levels.push();
     e.node = &n;
-    e.function = function;
-    e.cont_base = static_cast<std::uint32_t>(b.cont);
-    e.loop_base = static_cast<std::uint32_t>(b.loop);
     push_arguments(interp, n, e.args);
     CallFrame* f = push_level(interp, s, cur, &e.args);
     e.frame = f;
@@ -1297,11 +1287,17 @@ namespace {
 [[gnu::noinline]] bool level_return(Interpreter& interp, ClauseState& s, RunBases& b, Value& r,
                                     const ParseNode*& clause) {
     LevelEntry& e = s.levels.back();
-    b.cont = e.cont_base;
-    b.loop = e.loop_base;
     const ParseNode* node = e.node;
-    const bool function = e.function;
+    const bool function = e.function();
     leave_entered(interp, s);
+    if (s.levels.size() > b.levels) {
+        const LevelEntry& c = s.levels.back();
+        b.cont = c.own_cont;
+        b.loop = c.own_loop;
+    } else {
+        b.cont = b.first_cont;
+        b.loop = b.first_loop;
+    }
     if (function) {
         if (!r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {node->name_view()});
         trim_to(s, b.cont, b.loop);
@@ -1319,7 +1315,7 @@ void unwind_levels(Interpreter& interp, ClauseState& s, std::size_t base) {
 
 const ParseNode* resume_level(Interpreter& interp, ClauseState& s, const SignalJump& j, RunBases& b) {
     std::size_t k = s.levels.size();
-    while (k > b.levels && !(s.levels.at(k - 1).frame == j.frame && j.frame->signal_target)) --k;
+    while (k > b.levels && !(s.levels.at(k - 1).frame == j.frame && j.target)) --k;
     if (k == b.levels) {  // not one of them: all are left
         unwind_levels(interp, s, b.levels);
         return nullptr;
@@ -1328,7 +1324,7 @@ const ParseNode* resume_level(Interpreter& interp, ClauseState& s, const SignalJ
     const LevelEntry& e = s.levels.back();
     b.cont = e.own_cont;
     b.loop = e.own_loop;
-    return j.frame->signal_target;
+    return j.target;
 }
 
 }  // namespace
@@ -1412,6 +1408,13 @@ inline bool dyadic_arith(int kind) {
     var_set(interp, target, std::move(v));
 }
 
+// NK_ASSIGN_ARITH that is not all whole numbers: small decimals computed
+// in place too, else the general path.
+[[gnu::noinline]] void assign_arith_general(Interpreter& interp, const ParseNode& n) {
+    if (Value* slot = var_cached_slot(*n.child[0]); !slot || !expr_number_into(interp, *n.child[1], *slot))
+        assign_general(interp, n);
+}
+
 // NK_ASSIGN_ARITH: whole numbers computed in place; a counter stepped by a
 // literal at once when both it and the sum are whole numbers of at most
 // the current digits (as the general path would find them).
@@ -1433,8 +1436,9 @@ inline bool dyadic_arith(int kind) {
         *slot = Value::of_int(r);
         return;
     }
-    if (!slot || !expr_number_into(interp, *n.child[1], *slot)) assign_general(interp, n);
+    assign_arith_general(interp, n);
 }
+
 
 // NK_ASSIGN_LEAF: the value copied from where it is (TRACE I shows the operand).
 [[gnu::always_inline]] inline void assign_leaf(Interpreter& interp, const ParseNode& n) {
@@ -1655,9 +1659,8 @@ inline bool dyadic_arith(int kind) {
     const ParseNode* label = label_named(interp, name, 2);
     set_special_number(interp, kSpecialSigl, n.line);
     if (interp.frame->tree_depth > 1) {  // inside INTERPRET: end the routine's constructs
-        interp.frame->signal_target = label;
         stack_before_unwind();
-        throw SignalJump{interp.frame};
+        throw SignalJump{interp.frame, label};
     }
     return label;
 }
@@ -1809,7 +1812,7 @@ next:
         case NK_CALL_RESOLVED_2:
         case NK_CALL_RESOLVED_3: {
             if (n.kind == NK_CALL_RESOLVED_1) {
-                clause = enter_level(interp, s, n, false, b);
+                clause = enter_level(interp, s, n, b);
                 continue;
             }
             set_special(interp, kSpecialResult, expr_call(interp, n, false));
@@ -1830,7 +1833,7 @@ next:
         case NK_RETURN: {
             const ParseNode* e = n.child[0];
             if (e && e->kind == NK_CALL_RESOLVED_1 && !trace_intermediates_on(interp)) {
-                clause = enter_level(interp, s, *e, true, b);
+                clause = enter_level(interp, s, *e, b);
                 continue;
             }
             r = return_value(interp, e);
@@ -1934,7 +1937,7 @@ StrPtr clause_run_main(Interpreter& interp, ProgramInfo& program, ArgumentList& 
     CallFrame* f = program.first_frame ? program.first_frame : clause_create_first_frame(interp, program);
     interp.program = &program;
     clause_make_frame_current(interp, f);
-    f->arguments = &args;
+    f->set_arguments(&args);
     f->trace_setting = program.trace_letter;
     f->options = interp.default_options;
     interp.exiting = false;

@@ -37,7 +37,7 @@ public:
 
     int count() const { return count_; }
     // The values, count() of them.
-    const Value* values() const { return data_; }
+    const Value* values() const { return flags_ & kMore ? more_->data() : inline_; }
     // Appends the next argument (unset: omitted).
     void push(Value v) {
         if (count_ < kInline) [[likely]] {
@@ -55,11 +55,10 @@ private:
     void push_more(Value v);
     void release();
     union {
-        Value inline_[kInline];  // the first count_ are constructed while data_ points here
+        Value inline_[kInline];     // the first count_ are constructed until there are more
+        std::vector<Value>* more_;  // all of them once there are more than kInline (kMore)
     };
     enum : std::uint8_t { kStrings = 1, kMore = 2, kText = 4 };
-    Value* data_ = inline_;
-    std::vector<Value>* more_;  // all of them once there are more than kInline (kMore)
     ArgumentText* text_;        // the text form once made (kText)
     int count_ = 0;
     std::uint8_t flags_ = 0;    // kStrings: some inline value holds a string
@@ -79,24 +78,33 @@ struct CallFrame {
     std::uint64_t instant_run = ~std::uint64_t{0};
     std::int64_t instant_seconds = 0;
     CallFrame* caller = nullptr;          // the calling level; null for a top-level frame
-    CallFrame* callee = nullptr;          // the level called from this one, or null
     VariablePool* variables = nullptr;    // the pool symbols of this level are looked up in
-    ArgumentList* arguments = nullptr;    // the arguments this level was called with (not owned)
-    RoutineArguments* routine_arguments = nullptr;  // an internal routine's, as values (not owned)
+    // The arguments this level was called with (not owned): an internal
+    // routine's as values, another level's as text. (One word for both.)
+    ArgumentList* arguments() const { return args_are_values ? nullptr : static_cast<ArgumentList*>(args); }
+    RoutineArguments* routine_arguments() const {
+        return args_are_values ? static_cast<RoutineArguments*>(args) : nullptr;
+    }
+    void set_arguments(ArgumentList* a) { args = a; args_are_values = false; }
+    void set_routine_arguments(RoutineArguments* a) { args = a; args_are_values = true; }
+    void* args = nullptr;
     StrPtr environment;                   // current ADDRESS environment name
     StrPtr previous_environment;          // the one ADDRESS alone switches back to
     VariablePool* spare_pool = nullptr;   // an emptied pool kept for the next PROCEDURE of a level using this frame
     ConditionInfo* condition_info = nullptr;  // condition being handled here (CONDITION())
-    ConditionTrap* traps = nullptr;       // trap table; null until first needed
-    void* trap_owner = nullptr;           // storage of the trap table, owned by the conditions code
+    ConditionTrap* traps = nullptr;       // trap table (owned by the conditions code); null until first needed
     std::uint32_t options = 0;            // option bits
     int level = 1;                        // 1 for a top-level frame, caller's + 1 otherwise
     int tree_depth = 0;                   // interpret_tree invocations running at this level
     char trace_setting = 'N';             // the TRACE letter of this level
     bool interactive_trace = false;
     bool owns_pool = false;               // `variables` belongs to this level
-    const ParseNode* signal_target = nullptr;  // label a SignalJump to this level resumes at
+    bool args_are_values = false;         // `args` holds RoutineArguments
     const ParseNode* call_site = nullptr;  // the clause whose call is running at this level (traceback), or null
+
+    // Frames come from a store of their own (one per level of a deep recursion).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p);
 };
 
 // A new frame: a child of `caller` (inheriting its settings and sharing its

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "core/error.h"
 #include "core/interp_state.h"
@@ -44,10 +45,12 @@ constexpr ConditionDefaults kDefaults[kConditionCount] = {
 #undef TOLMAR_COND_ROW
 };
 
-// The storage of one frame's trap table (CallFrame::trap_owner).
+// The storage of one frame's trap table (CallFrame::traps points at its
+// first entry, which is where the storage starts).
 struct TrapStorage {
     ConditionTrap traps[kConditionCount];
 };
+static_assert(std::is_standard_layout_v<TrapStorage>);
 
 void fresh_table(ConditionTrap* t) {
     for (int i = 0; i < kConditionCount; ++i) {
@@ -93,9 +96,8 @@ const ParseNode* handler_label(Interpreter& interp, const ConditionTrap& t, int 
     set_special_number(interp, kSpecialSigl, info->line);
     if (info->condition == COND_SYNTAX) set_special_number(interp, kSpecialRC, info->code);
     const ParseNode* label = handler_label(interp, t, 2);
-    f.signal_target = label;
     stack_before_unwind();
-    throw SignalJump{&f};
+    throw SignalJump{&f, label};
 }
 
 // Runs a CALL ON handler at a new level; `t` is the caller's trap entry.
@@ -119,7 +121,6 @@ void run_handler(Interpreter& interp, ConditionTrap& t, const ParseNode* label, 
             t.delayed = false;
             remove_frame(interp, *f);
             clause_make_frame_current(interp, caller);
-            if (caller) caller->callee = nullptr;
             if (program && caller) program->interactive = caller->interactive_trace;
         }
     } restore{interp, t, caller, f, resume, program};
@@ -194,14 +195,12 @@ ConditionTrap* trap_table(Interpreter& interp, CallFrame& frame) {
     } else {
         fresh_table(storage->traps);
     }
-    frame.trap_owner = storage;
     frame.traps = storage->traps;
     return frame.traps;
 }
 
 void cond_release_frame(Interpreter&, CallFrame& frame) {
-    delete static_cast<TrapStorage*>(frame.trap_owner);
-    frame.trap_owner = nullptr;
+    delete reinterpret_cast<TrapStorage*>(frame.traps);
     frame.traps = nullptr;
     delete frame.condition_info;
     frame.condition_info = nullptr;

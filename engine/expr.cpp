@@ -33,6 +33,7 @@ struct ExprState {
     CallArguments* spare_args[kSpareArgs] = {};  // a plain stack: a call takes the top one and gives it back
     int spare_count = 0;
     DecimalNumber left, right;  // operands of comparisons and truth values read as numbers
+    const bool* fast_numbers = nullptr;  // the arithmetic's fast-path switch (num_fast_paths_flag)
 };
 
 template <>
@@ -43,12 +44,17 @@ void Owned<ExprState>::operator()(ExprState* p) const {
 }
 
 void expr_init(Interpreter& interp) {
-    if (!interp.expressions) interp.expressions.reset(new ExprState);
+    if (!interp.expressions) {
+        interp.expressions.reset(new ExprState);
+        interp.expressions->fast_numbers = num_fast_paths_flag(interp);
+    }
 }
 
 namespace {
 
 DecimalNumber& scratch_left(Interpreter& interp) { return interp.expressions->left; }
+// Whether the small-number paths are on (num_set_fast_paths).
+inline bool fast_numbers(const Interpreter& interp) { return *interp.expressions->fast_numbers; }
 DecimalNumber& scratch_right(Interpreter& interp) { return interp.expressions->right; }
 
 // The value of a literal node, made once.
@@ -194,7 +200,7 @@ Value small_result(Interpreter& interp, const SmallDec& r, int digits) {
 inline bool small_operands(Interpreter& interp, const Value& a, const Value& b, int digits, SmallDec& x,
                            SmallDec& y) {
     return val_small_dec(a, x) && val_small_dec(b, y) && sdec_digits(x.coef) <= digits &&
-           sdec_digits(y.coef) <= digits && num_fast_paths(interp);
+           sdec_digits(y.coef) <= digits && fast_numbers(interp);
 }
 
 // + - * / on small numbers; false when the digit-string arithmetic must do it.
@@ -363,20 +369,15 @@ bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std:
 
 // ---- Trees of whole numbers and small decimals ----
 
-// A number in the evaluation of an arithmetic tree: a whole number while
-// every operand and result is one that fits the digits, a small decimal
-// (math/smalldec) from the first one that is not.
-struct TreeNum {
-    bool is_int;
-    std::int64_t i;
-    SmallDec s;
-};
+// What a part of an arithmetic tree evaluated to: nothing (the general path
+// must evaluate the tree), a whole number that fits the digits, or a small
+// decimal (math/smalldec) from the first operand or result that is not.
+enum : int { kTreeNone = 0, kTreeInt = 1, kTreeDec = 2 };
 
-inline SmallDec as_small(const TreeNum& t) {
-    if (!t.is_int) return t.s;
+inline SmallDec int_as_small(std::int64_t i) {
     SmallDec r;
-    r.neg = t.i < 0;
-    r.coef = t.i < 0 ? 0 - static_cast<std::uint64_t>(t.i) : static_cast<std::uint64_t>(t.i);
+    r.neg = i < 0;
+    r.coef = i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
     r.exp = 0;
     return r;
 }
@@ -390,49 +391,64 @@ inline bool small_within(const SmallDec& x, std::uint64_t limit, int digits) {
 
 // A value as an operand of the tree: a number of at most the digits (more
 // would need LOSTDIGITS and the digit strings' truncation).
-inline bool tree_leaf(const Value& v, std::uint64_t limit, int digits, TreeNum* out) {
-    if (v.is_int()) [[likely]] {
-        out->is_int = true;
-        out->i = v.int_value();
-        return val_int_below_limit(out->i, limit);
+[[gnu::noinline]] int tree_leaf_cell(const Value& v, std::uint64_t limit, int digits, std::int64_t* i, SmallDec* s) {
+    const ValueCell* c = v.cell();
+    if (c && c->numstate == kNumInt) {
+        *i = c->ival;
+        return val_int_below_limit(*i, limit) ? kTreeInt : kTreeNone;
     }
-    if (!val_small_dec(v, out->s) || !small_within(out->s, limit, digits)) return false;
-    out->is_int = false;
-    return true;
+    if (!val_small_dec(v, *s) || !small_within(*s, limit, digits)) return kTreeNone;
+    return kTreeDec;
+}
+inline int tree_leaf(const Value& v, std::uint64_t limit, int digits, std::int64_t* i, SmallDec* s) {
+    if (v.is_int()) [[likely]] {
+        *i = v.int_value();
+        return val_int_below_limit(*i, limit) ? kTreeInt : kTreeNone;
+    }
+    return tree_leaf_cell(v, limit, digits, i, s);
 }
 
-bool num_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int digits, TreeNum* out);
+int num_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int digits, std::int64_t* i, SmallDec* s);
+
+// An operand of the tree that is not a variable with a valid cache, a
+// literal made before or a binary operator.
+[[gnu::noinline]] int tree_other(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int digits,
+                                 std::int64_t* i, SmallDec* s) {
+    const Value* v;
+    if (n.kind == NK_NEGATE || n.kind == NK_PLUS) return num_tree(interp, n, limit, digits, i, s);
+    if (n.kind == NK_CONSTANT || n.kind == NK_CONSTANT_NUM) v = &constant_value(interp, n);
+    else if (n.kind == NK_COMPOUND) v = var_peek_slot(interp, n);
+    else return kTreeNone;
+    if (!v) return kTreeNone;
+    return tree_leaf(*v, limit, digits, i, s);
+}
 
 // An operand of the tree: a variable, a literal, or arithmetic on such.
 // Reading it has no effect the general path would not have.
-inline bool tree_operand(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int digits, TreeNum* out) {
+inline int tree_operand(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int digits, std::int64_t* i,
+                        SmallDec* s) {
     const Value* v;
     if (n.kind == NK_SYMBOL) {
         v = var_cached_slot(n);
-        if (!v) return false;
+        if (!v) return kTreeNone;
     } else if ((n.kind == NK_CONSTANT || n.kind == NK_CONSTANT_NUM) && n.extra.cache) {
         v = &static_cast<ConstCache*>(n.extra.cache)->v;
-    } else if (is_arith_kind(n.kind) || n.kind == NK_NEGATE || n.kind == NK_PLUS) {
-        return num_tree(interp, n, limit, digits, out);
-    } else if (n.kind == NK_CONSTANT || n.kind == NK_CONSTANT_NUM) {
-        v = &constant_value(interp, n);
-    } else if (n.kind == NK_COMPOUND) {
-        v = var_peek_slot(interp, n);
-        if (!v) return false;
+    } else if (is_arith_kind(n.kind)) {
+        return num_tree(interp, n, limit, digits, i, s);
     } else {
-        return false;
+        return tree_other(interp, n, limit, digits, i, s);
     }
-    return tree_leaf(*v, limit, digits, out);
+    return tree_leaf(*v, limit, digits, i, s);
 }
 
 // An operator of the tree on operands that are not both whole numbers (or
 // whose whole-number result does not fit): through the small decimals, as
 // long as the result is shown plainly (its text is what the next operator
 // would read).
-[[gnu::noinline]] bool tree_small(Interpreter& interp, int kind, const TreeNum& a, const TreeNum& b, int digits,
-                                  TreeNum* out) {
-    if (digits > kSdecMaxDigits || !num_fast_paths(interp)) return false;
-    const SmallDec x = as_small(a), y = as_small(b);
+[[gnu::noinline]] int tree_small(Interpreter& interp, int kind, int ka, std::int64_t a, const SmallDec& sa, int kb,
+                                 std::int64_t b, const SmallDec& sb, int digits, SmallDec* out) {
+    if (digits > kSdecMaxDigits || !fast_numbers(interp)) return kTreeNone;
+    const SmallDec x = ka == kTreeInt ? int_as_small(a) : sa, y = kb == kTreeInt ? int_as_small(b) : sb;
     SmallDec r;
     bool ok;
     switch (kind) {
@@ -440,40 +456,36 @@ inline bool tree_operand(Interpreter& interp, const ParseNode& n, std::uint64_t 
     case NK_SUB: ok = sdec_add(x, y, true, digits, r); break;
     case NK_MUL: ok = sdec_mul(x, y, digits, r); break;
     case NK_DIV: ok = y.coef != 0 && sdec_div(x, y, digits, r); break;
-    default: return false;
+    default: return kTreeNone;
     }
-    if (!ok || !sdec_is_plain(r, digits)) return false;
-    out->is_int = false;
-    out->s = sdec_as_shown(r);
-    return true;
+    if (!ok || !sdec_is_plain(r, digits)) return kTreeNone;
+    *out = sdec_as_shown(r);
+    return kTreeDec;
 }
 
 // An arithmetic tree evaluated on whole numbers and small decimals when
-// every operand is such a number of at most the digits; false, having
-// changed nothing, when any part needs the general path (which then raises
-// the errors, a division by zero among them).
-bool num_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int digits, TreeNum* out) {
-    TreeNum a, b;
-    if (!tree_operand(interp, *n.child[0], limit, digits, &a)) return false;
+// every operand is such a number of at most the digits: the result in *i
+// or *s as the kind returned says; kTreeNone, having changed nothing, when
+// any part needs the general path (which then raises the errors, a
+// division by zero among them).
+int num_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int digits, std::int64_t* i, SmallDec* s) {
+    std::int64_t a = 0, b = 0;
+    SmallDec sa, sb;
+    const int ka = tree_operand(interp, *n.child[0], limit, digits, &a, &sa);
+    if (ka == kTreeNone) return kTreeNone;
     if (n.kind == NK_NEGATE || n.kind == NK_PLUS) {
-        if (n.kind == NK_NEGATE) {
-            if (a.is_int) a.i = -a.i;
-            else if (a.s.coef) a.s.neg = !a.s.neg;
+        if (ka == kTreeInt) {
+            *i = n.kind == NK_NEGATE ? -a : a;
+        } else {
+            *s = sa;
+            if (n.kind == NK_NEGATE && sa.coef) s->neg = !sa.neg;
         }
-        *out = a;
-        return true;
+        return ka;
     }
-    if (!tree_operand(interp, *n.child[1], limit, digits, &b)) return false;
-    if (a.is_int && b.is_int && int_apply(n.kind, a.i, b.i, limit, &out->i)) [[likely]] {
-        out->is_int = true;
-        return true;
-    }
-    return tree_small(interp, n.kind, a, b, digits, out);
-}
-
-inline Value tree_value(Interpreter& interp, const TreeNum& t) {
-    if (t.is_int) return Value::of_int(t.i);
-    return val_from_small_dec(interp, t.s);
+    const int kb = tree_operand(interp, *n.child[1], limit, digits, &b, &sb);
+    if (kb == kTreeNone) return kTreeNone;
+    if ((ka & kb) == kTreeInt && int_apply(n.kind, a, b, limit, i)) [[likely]] return kTreeInt;
+    return tree_small(interp, n.kind, ka, a, sa, kb, b, sb, digits, s);
 }
 
 int sign_of(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
@@ -665,6 +677,35 @@ bool truth_of_number_text(Interpreter& interp, std::string_view t, bool* ok) {
 // A normal or numeric comparison of two whole-number operands (variables,
 // literals or arithmetic on them), done at once; false when it does not
 // apply.
+// The sign of the comparison of two operands that are not both whole
+// numbers, when both are numbers of at most DIGITS digits held by
+// variables or literals or computed by num_tree (those compare exactly):
+// -1, 0 or 1, or 2 when this does not apply.
+// `va` and `vb` are the values of the operands when both are variables or
+// literals (read where they are), else null.
+[[gnu::noinline]] int compare_small_operands(Interpreter& interp, const ParseNode& n, int digits, const Value* va,
+                                             const Value* vb) {
+    const std::uint64_t limit = val_int_digit_limit(digits);
+    if (vb) {
+        SmallDec p, q;
+        if (!val_small_dec(*va, p) || !val_small_dec(*vb, q) || !small_within(p, limit, digits) ||
+            !small_within(q, limit, digits) || !fast_numbers(interp))
+            return 2;
+        return sdec_compare(p, q);
+    }
+    std::int64_t x = 0, y = 0;
+    SmallDec sa, sb;
+    const int ka = tree_operand(interp, *n.child[0], limit, digits, &x, &sa);
+    if (ka == kTreeNone) return 2;
+    const int kb = tree_operand(interp, *n.child[1], limit, digits, &y, &sb);
+    if (kb == kTreeNone || !fast_numbers(interp)) return 2;
+    if ((ka & kb) == kTreeInt) return x < y ? -1 : x > y ? 1 : 0;
+    return sdec_compare(ka == kTreeInt ? int_as_small(x) : sa, kb == kTreeInt ? int_as_small(y) : sb);
+}
+
+// A normal or numeric comparison of two numeric operands (variables,
+// literals or arithmetic on them), done at once; false when it does not
+// apply.
 inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
     const int k = n.kind;
     if (!(k == NK_EQ || (k >= NK_GE && k <= NK_NE) || (k >= NK_NUM_EQ && k <= NK_NUM_LE))) return false;
@@ -672,33 +713,17 @@ inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
     const int digits = numeric_digits(interp);
     const std::uint64_t limit = val_int_digit_limit(digits);
     std::int64_t x, y;
-    const Value* va;
-    const Value* vb;
-    if (int_operand(interp, *n.child[0], limit, &x) && int_operand(interp, *n.child[1], limit, &y)) [[likely]] {
-        // whole numbers first: the 64-bit tree is the lighter one
-    } else if ((va = expr_leaf_value(*n.child[0])) && (vb = expr_leaf_value(*n.child[1])) &&
-               !(va->is_int() && vb->is_int())) {
-        // two variables or literals, not both whole numbers held directly
-        SmallDec p, q;
-        if (!val_small_dec(*va, p) || !val_small_dec(*vb, q) || !small_within(p, limit, digits) ||
-            !small_within(q, limit, digits) || !num_fast_paths(interp))
-            return false;
-        x = sdec_compare(p, q);
+    const Value* va = expr_leaf_value(*n.child[0]);
+    const Value* vb = va ? expr_leaf_value(*n.child[1]) : nullptr;
+    if (vb && va->is_int() && vb->is_int()) {
+        x = va->int_value();
+        y = vb->int_value();
+        if (!val_int_below_limit(x, limit) || !val_int_below_limit(y, limit)) return false;
+    } else if (vb || !int_operand(interp, *n.child[0], limit, &x) || !int_operand(interp, *n.child[1], limit, &y)) {
+        const int c = compare_small_operands(interp, n, digits, va, vb);
+        if (c == 2) return false;
+        x = c;
         y = 0;
-    } else {
-        TreeNum a, b;
-        if (!tree_operand(interp, *n.child[0], limit, digits, &a) ||
-            !tree_operand(interp, *n.child[1], limit, digits, &b))
-            return false;
-        if (a.is_int && b.is_int) [[likely]] {
-            x = a.i;
-            y = b.i;
-        } else {
-            // (numbers of at most DIGITS digits compare exactly)
-            if (!num_fast_paths(interp)) return false;
-            x = sdec_compare(as_small(a), as_small(b));
-            y = 0;
-        }
     }
     switch (k) {
     case NK_EQ: case NK_NUM_EQ: *out = x == y; break;
@@ -1100,6 +1125,17 @@ Value eval_arith_values(Interpreter& interp, const ParseNode& n);
 
 [[gnu::noinline]] Value eval_arith_values(Interpreter& interp, const ParseNode& n) { return arith_values(interp, n); }
 
+// The value of an arithmetic tree that is not all whole numbers, through
+// num_tree; false when the general path must evaluate it.
+[[gnu::noinline]] bool small_tree_value(Interpreter& interp, const ParseNode& n, int digits, Value* out) {
+    std::int64_t i;
+    SmallDec s;
+    const int k = num_tree(interp, n, val_int_digit_limit(digits), digits, &i, &s);
+    if (k == kTreeInt) *out = Value::of_int(i);
+    else if (k == kTreeDec) *out = val_from_small_dec(interp, s);
+    return k != kTreeNone;
+}
+
 // An operand that calls an internal routine or a built-in function: its
 // value is known only once the routine has run, so the 64-bit tree cannot
 // take it.
@@ -1113,11 +1149,9 @@ inline bool calls_routine(const ParseNode* c) {
         const ParseNode* r = n.child[1];
         if (!calls_routine(l) && !calls_routine(r)) {
             const int digits = numeric_digits(interp);
-            const std::uint64_t limit = val_int_digit_limit(digits);
-            // whole numbers first: the 64-bit tree is the lighter one
-            if (std::int64_t i; int_tree(interp, n, limit, &i)) return Value::of_int(i);
-            TreeNum v;
-            if (num_tree(interp, n, limit, digits, &v)) return tree_value(interp, v);
+            std::int64_t i;
+            if (int_tree(interp, n, val_int_digit_limit(digits), &i)) [[likely]] return Value::of_int(i);
+            if (Value v; small_tree_value(interp, n, digits, &v)) return v;
         }
     }
     return arith_values(interp, n);
@@ -1244,32 +1278,33 @@ bool expr_int_update(Interpreter& interp, const ParseNode& e, const Value& left,
            int_apply(e.kind, left.int_value(), b, limit, out);
 }
 
-namespace {
-inline void store_tree_value(Interpreter& interp, const TreeNum& t, Value& slot) {
-    if (t.is_int) slot = Value::of_int(t.i);
-    else val_assign_small_dec(interp, slot, t.s);
-}
-
-}  // namespace
-
 bool expr_number_into(Interpreter& interp, const ParseNode& e, Value& slot) {
     if (trace_intermediates_on(interp)) return false;
     const int digits = numeric_digits(interp);
-    TreeNum t;
-    if (!num_tree(interp, e, val_int_digit_limit(digits), digits, &t)) return false;
-    store_tree_value(interp, t, slot);
-    return true;
+    std::int64_t i;
+    SmallDec s;
+    const int k = num_tree(interp, e, val_int_digit_limit(digits), digits, &i, &s);
+    if (k == kTreeInt) slot = Value::of_int(i);
+    else if (k == kTreeDec) val_assign_small_dec(interp, slot, s);
+    return k != kTreeNone;
 }
 
 bool expr_number_update(Interpreter& interp, const ParseNode& e, Value& slot) {
     if (trace_intermediates_on(interp)) return false;
     const int digits = numeric_digits(interp);
     const std::uint64_t limit = val_int_digit_limit(digits);
-    TreeNum a, b, r;
-    if (!tree_leaf(slot, limit, digits, &a) || !tree_operand(interp, *e.child[1], limit, digits, &b)) return false;
-    if (a.is_int && b.is_int && int_apply(e.kind, a.i, b.i, limit, &r.i)) r.is_int = true;
-    else if (!tree_small(interp, e.kind, a, b, digits, &r)) return false;
-    store_tree_value(interp, r, slot);
+    std::int64_t a = 0, b = 0, i;
+    SmallDec sa, sb, s;
+    const int ka = tree_leaf(slot, limit, digits, &a, &sa);
+    if (ka == kTreeNone) return false;
+    const int kb = tree_operand(interp, *e.child[1], limit, digits, &b, &sb);
+    if (kb == kTreeNone) return false;
+    if ((ka & kb) == kTreeInt && int_apply(e.kind, a, b, limit, &i)) [[likely]] {
+        slot = Value::of_int(i);
+        return true;
+    }
+    if (tree_small(interp, e.kind, ka, a, sa, kb, b, sb, digits, &s) == kTreeNone) return false;
+    val_assign_small_dec(interp, slot, s);
     return true;
 }
 

@@ -220,7 +220,7 @@ struct RunGuard {
     std::shared_ptr<SharedTree> keep;  // the tree of this run, kept alive until the run is undone
     ~RunGuard() {
         if (frame) {
-            frame->arguments = nullptr;  // the caller's
+            frame->set_arguments(nullptr);  // the caller's
             remove_frame(interp, *frame);
             if (frame->spare_pool) var_release_pool(interp, frame->spare_pool);
             frame->spare_pool = nullptr;
@@ -361,7 +361,7 @@ StrPtr run_external(Interpreter& interp, std::string_view file_name, const Argum
         f.clock_seconds = caller->clock_seconds;
         f.clock_microseconds = caller->clock_microseconds;
     }
-    f.arguments = const_cast<ArgumentList*>(args);
+    f.set_arguments(const_cast<ArgumentList*>(args));
     f.call_site = call;
     p.first_frame = &f;
     clause_make_frame_current(interp, &f);

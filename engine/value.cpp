@@ -404,8 +404,9 @@ inline void keep_small_dec(ValueCell* c, const SmallDec& d) {
     c->dneg = d.neg ? 1 : 0;
 }
 
-// Works out once what the cell's text is as a number.
-void classify(ValueCell* c) {
+}  // namespace
+
+void val_classify(ValueCell* c) {
     const std::string_view t = val_cell_text(*c);
     std::int64_t x;
     SmallDec d;
@@ -418,12 +419,11 @@ void classify(ValueCell* c) {
         c->numstate = kNumNot;
     }
 }
-}  // namespace
 
 bool val_small_int_slow(const Value& v, int digits, std::int64_t* out) {
     ValueCell* c = v.cell();
     if (!c) return false;
-    if (c->numstate == kNumUnknown) classify(c);
+    if (c->numstate == kNumUnknown) val_classify(c);
     if (c->numstate != kNumInt) return false;
     if (digits < 18 && !val_int_fits_digits(c->ival, digits)) return false;
     *out = c->ival;
@@ -433,7 +433,7 @@ bool val_small_int_slow(const Value& v, int digits, std::int64_t* out) {
 bool val_small_dec_slow(const Value& v, SmallDec& out) {
     ValueCell* c = v.cell();
     if (!c) return false;
-    if (c->numstate == kNumUnknown) classify(c);
+    if (c->numstate == kNumUnknown) val_classify(c);
     switch (c->numstate) {
     case kNumInt:
         out.neg = c->ival < 0;

@@ -207,6 +207,8 @@ StrPtr val_to_str(Interpreter& interp, const Value& v);
 // 64 bits, in the forms REXX accepts ("12", " -7 ", "+ 3", "007"); stores it.
 // Numbers written with a period or an exponent are not taken here.
 bool val_small_int_slow(const Value& v, int digits, std::int64_t* out);
+// Works out what a cell's text is as a number (numstate kNumUnknown before).
+void val_classify(ValueCell* c);
 // The same test on bytes.
 bool val_text_small_int(std::string_view s, int digits, std::int64_t* out);
 

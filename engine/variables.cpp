@@ -33,8 +33,10 @@ struct TailTable;
 
 struct VariableRecord {
     VariableRecord* next;   // bucket chain
-    VariableRecord* real;   // the caller's record this one is exposed to, or null
-    TailTable* tails;       // for a stem: its tail table
+    // The caller's record this one is exposed to (with the low bit set), or
+    // for a stem its tail table, or 0: an exposed record's tails are its
+    // caller's, so it has none of its own.
+    std::uintptr_t link;
     Value value;            // the value; unset when the variable has none
     std::uint32_t hash;     // hash of the name
     std::uint32_t len;      // name length
@@ -46,7 +48,12 @@ struct VariableRecord {
     } n;                    // the name (inline when it fits)
 
     std::string_view name() const { return {len <= sizeof n.inl ? n.inl : n.heap, len}; }
+    VariableRecord* real() const { return link & 1 ? reinterpret_cast<VariableRecord*>(link - 1) : nullptr; }
+    TailTable* tails() const { return link & 1 ? nullptr : reinterpret_cast<TailTable*>(link); }
+    void set_real(VariableRecord* r) { link = reinterpret_cast<std::uintptr_t>(r) | 1; }  // (its tails gone before)
+    void set_tails(TailTable* t) { link = reinterpret_cast<std::uintptr_t>(t); }
 };
+static_assert(alignof(VariableRecord) >= 2);
 
 // The values of the tails 0, 1, 2 ... of a stem, in chunks of kChunk values
 // made as tails are stored: growing moves no value and touches no memory
@@ -213,49 +220,65 @@ struct LayoutEntry {
 };
 constexpr std::uint32_t kLayoutSlots = 2 * kMaxLayouts;  // (a power of two, never more than half full)
 
-// A list of pointers holding its first kFew in place: the order of a
-// procedure's pool of a variable or two needs no allocation.
-template <class T>
-class FewList {
+// The records of a pool in the order symbol nodes first reached them, and
+// beside them their value slots; the first kFew of each are held in place,
+// so that the order of a procedure's pool of a variable or two needs no
+// allocation.
+class AccessOrder {
 public:
     static constexpr std::uint32_t kFew = 2;
-    FewList() = default;
-    FewList(const FewList&) = delete;
-    FewList& operator=(const FewList&) = delete;
-    ~FewList() {
-        if (data_ != few_) std::free(data_);
+    AccessOrder() = default;
+    AccessOrder(const AccessOrder&) = delete;
+    AccessOrder& operator=(const AccessOrder&) = delete;
+    ~AccessOrder() {
+        if (cap_ != kFew) std::free(vals_);
     }
     std::uint32_t size() const { return size_; }
-    T* data() { return data_; }
-    T const* data() const { return data_; }
-    T& operator[](std::size_t i) { return data_[i]; }
-    const T& operator[](std::size_t i) const { return data_[i]; }
-    T* begin() { return data_; }
-    T* end() { return data_ + size_; }
+    VariableRecord* const* records() const {
+        return cap_ == kFew ? few_recs_ : reinterpret_cast<VariableRecord* const*>(vals_ + cap_);
+    }
+    VariableRecord* operator[](std::size_t i) const { return records()[i]; }
+    VariableRecord* const* begin() const { return records(); }
+    VariableRecord* const* end() const { return records() + size_; }
+    Value* const* values() const { return vals_; }
     void clear() { size_ = 0; }
-    void push_back(T v) {
+    void push(VariableRecord* r, Value* v) {
         if (size_ == cap_) grow();
-        data_[size_++] = v;
+        const_cast<VariableRecord**>(records())[size_] = r;
+        vals_[size_++] = v;
     }
 
 private:
-    void grow() {
+    void grow() {  // (one block: the slots, then the records)
         const std::uint32_t cap = cap_ * 4;
-        auto* p = static_cast<T*>(std::malloc(sizeof(T) * cap));
-        if (!p) throw std::bad_alloc();
-        std::memcpy(p, data_, sizeof(T) * size_);
-        if (data_ != few_) std::free(data_);
-        data_ = p;
+        auto* block = static_cast<void**>(std::malloc(sizeof(void*) * 2 * cap));
+        if (!block) throw std::bad_alloc();
+        std::memcpy(block, vals_, sizeof(Value*) * size_);
+        std::memcpy(block + cap, records(), sizeof(VariableRecord*) * size_);
+        if (cap_ != kFew) std::free(vals_);
+        vals_ = reinterpret_cast<Value**>(block);
         cap_ = cap;
     }
-    T* data_ = few_;
+    Value** vals_ = few_vals_;
     std::uint32_t size_ = 0, cap_ = kFew;
-    T few_[kFew];
+    Value* few_vals_[kFew];
+    VariableRecord* few_recs_[kFew];
 };
 
 struct VariablePool {
+    // Pools come from a store of their own (one per level of a deep recursion).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p);
     VarTable table;
-    VariableRecord* plain[3] = {};  // records of RC, RESULT and SIGL once stored ([which - 1])
+    // Records in the order symbol nodes first reached them. A node keeps
+    // its record's position: a routine running at another depth finds its
+    // variables at the same positions of its own pool.
+    AccessOrder order;  // (the value slots with links followed)
+    std::uint64_t epoch = 0;
+    std::uint32_t layout = kEmptyLayout;  // the number of the order's sequence of names
+    // The positions in the order, plus one, of RC, RESULT and SIGL once
+    // stored ([which - 1]; 0: not yet).
+    std::uint32_t plain[3] = {};
     // SIGL as the last call from this level set it, while the pool has no
     // record of that name (sigl_pending): the record is made only when
     // something looks at the pool's variables by name (materialize_sigl).
@@ -268,32 +291,32 @@ struct VariablePool {
     // Leaving takes the general path: EXPOSE linked a record of the pool to
     // the caller's, or its order holds a stem or more than 8 records.
     bool slow_leave = false;
-    std::uint32_t layout = kEmptyLayout;  // the number of the order's sequence of names
-    // Records in the order symbol nodes first reached them. A node keeps
-    // its record's position: a routine running at another depth finds its
-    // variables at the same positions of its own pool.
-    FewList<VariableRecord*> order;
-    FewList<Value*> order_values;          // their value slots (links followed)
-    // What the pool publishes when it becomes current, kept up to date with
-    // the order and with plain[]: the view of the order, SIGL's slot and the
-    // pool's epoch.
-    VarCurrent pub;
-    void order_changed() {
-        pub.order.values = order_values.data();
-        pub.order.size = static_cast<std::uint32_t>(order.size());
-        pub.order.layout = layout;
+
+    // The value slot of RC, RESULT or SIGL once stored, else null.
+    Value* plain_slot(int which) const {
+        const std::uint32_t at = plain[which - 1];
+        return at ? order.values()[at - 1] : nullptr;
+    }
+    // What the pool publishes when it becomes current: the view of its
+    // order, SIGL's slot and its epoch.
+    VarCurrent published() const {
+        return {{order.values(), order.size(), layout}, plain_slot(3), epoch};
     }
     void forget_order() {  // plain[] and the order emptied
-        for (VariableRecord*& r : plain) r = nullptr;
-        pub.sigl = nullptr;
+        for (std::uint32_t& at : plain) at = 0;
         sigl_pending = false;
         slow_leave = false;
         layout = kEmptyLayout;
         order.clear();
-        order_values.clear();
-        order_changed();
     }
 };
+
+namespace {
+RecordStore<VariablePool>& g_pool_store = *new RecordStore<VariablePool>;
+}  // namespace
+
+void* VariablePool::operator new(std::size_t) { return g_pool_store.get(); }  // (nothing derives from it)
+void VariablePool::operator delete(void* p) { g_pool_store.give(p); }
 
 namespace {
 
@@ -307,7 +330,7 @@ VariableRecord* new_record(std::string_view name, std::uint32_t hash) {
     }
     VariableRecord* r = g_free_records.back();
     g_free_records.pop_back();
-    new (r) VariableRecord{nullptr, nullptr, nullptr, Value(), hash, static_cast<std::uint32_t>(name.size()), 0, 0, {}};
+    new (r) VariableRecord{nullptr, 0, Value(), hash, static_cast<std::uint32_t>(name.size()), 0, 0, {}};
     if (name.size() <= sizeof r->n.inl) {
         std::memcpy(r->n.inl, name.data(), name.size());
     } else {
@@ -320,7 +343,7 @@ VariableRecord* new_record(std::string_view name, std::uint32_t hash) {
 void free_table(VarTable& t);
 
 void free_record(VariableRecord* r) {
-    if (r->tails) { free_table(*r->tails); delete r->tails; }
+    if (TailTable* t = r->tails()) { free_table(*t); delete t; }
     if (r->len > sizeof r->n.inl) delete[] r->n.heap;
     r->~VariableRecord();
     g_free_records.push_back(r);
@@ -417,18 +440,19 @@ VariableRecord* table_get(VarTable& t, std::string_view name, std::uint32_t h, b
 }
 
 inline VariableRecord* follow(VariableRecord* r) {
-    while (r && r->real) r = r->real;
+    while (r && r->real()) r = r->real();
     return r;
 }
 
 bool is_stem_name(std::string_view n) { return !n.empty() && n.back() == '.' && n.find('.') == n.size() - 1; }
 
 TailTable* stem_tails(VariableRecord* stem) {
-    if (!stem->tails) {
-        stem->tails = new TailTable;
-        table_init(*stem->tails, 16);
+    if (!stem->tails()) {
+        auto* t = new TailTable;
+        table_init(*t, 16);
+        stem->set_tails(t);
     }
-    return stem->tails;
+    return stem->tails();
 }
 
 
@@ -494,7 +518,7 @@ std::uint32_t name_id(Interpreter& interp, std::string_view name) {
 }
 
 // Makes the pool's order, SIGL slot and epoch the current ones.
-void publish_order(VariablePool* p) { g_var_current = p ? p->pub : VarCurrent(); }
+void publish_order(VariablePool* p) { g_var_current = p ? p->published() : VarCurrent(); }
 
 // The layout of the order `parent` followed by the name `id`, from a table
 // of fixed size (kNoLayout once it is full).
@@ -528,9 +552,7 @@ void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::ui
     // (a pool's records are simple variables and stems: only a stem's name ends in a period)
     if (p.order.size() >= 8 || (r->len && r->name().back() == '.')) p.slow_leave = true;
     r->order = static_cast<std::uint32_t>(p.order.size());
-    p.order.push_back(r);
-    p.order_values.push_back(&follow(r)->value);
-    p.order_changed();
+    p.order.push(r, &follow(r)->value);
     if (vs(interp).current == &p) publish_order(&p);
 }
 
@@ -543,8 +565,7 @@ void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::ui
     pool_track(interp, p, own, name_id(interp, pn));
     VariableRecord* r = follow(own);
     r->value = Value::of_int(p.sigl_line);
-    p.plain[kSpecialSigl - 1] = r;
-    p.pub.sigl = &r->value;
+    p.plain[kSpecialSigl - 1] = own->order + 1;
     if (vs(interp).current == &p) g_var_current.sigl = &r->value;
 }
 
@@ -572,8 +593,8 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
             pool_track(interp, p, r, cache->id);
             cache->index = r->order;
         }
-        if (r->real) r = follow(r);
-        cache->epoch = p.pub.epoch;
+        if (r->real()) r = follow(r);
+        cache->epoch = p.epoch;
         // (the position just found holds for this layout only: with none, for no other either)
         cache->layout = p.layout != kNoLayout ? p.layout : 0;
     }
@@ -597,10 +618,8 @@ std::uint32_t cell_tail_hash(ValueCell& c) {
     if (c.numstate == kNumUnknown) {
         const std::string_view t = val_cell_text(c);
         const unsigned folded = t.empty() ? 0u : static_cast<unsigned char>(t[0]) | 0x20u;
-        std::int64_t x;
         if (folded >= 'a' && folded <= 'z') c.numstate = kNumNot;  // (a word: no number starts with a letter)
-        else if (val_text_small_int(t, 18, &x)) { c.numstate = kNumInt; c.ival = x; }
-        else c.numstate = kNumNot;
+        else val_classify(&c);
     }
     if (c.numstate != kNumNot) return hash_name(val_cell_text(c));
     if (!(c.ival & kHashKnown)) c.ival = kHashKnown | hash_name(val_cell_text(c));
@@ -669,8 +688,8 @@ bool tail_index(std::string_view t, std::uint32_t* out) {
 // null when it has none. `h` is the tail's hash.
 // `maybe_int` false: the tail is known not to be a whole number.
 const Value* compound_find(VariableRecord* stem, std::string_view tail, std::uint32_t h, bool maybe_int = true) {
-    if (stem->tails) {
-        TailTable& t = *stem->tails;
+    if (stem->tails()) {
+        TailTable& t = *stem->tails();
         std::uint32_t i;
         bool isint = maybe_int && tail_index(tail, &i);
         if (isint) {
@@ -736,8 +755,8 @@ void compound_store(VariableRecord* stem, std::string_view tail, Value&& v) {
 // A = v for a stem: the stem's own value and every existing tail.
 void assign_stem(VariableRecord* stem, const Value& v) {
     stem->value = v;
-    if (!stem->tails) return;
-    TailTable& t = *stem->tails;
+    if (!stem->tails()) return;
+    TailTable& t = *stem->tails();
     t.dense.clear();  // the tails there now read the stem's value
     for (std::uint32_t i = 0; i <= t.mask; ++i)
         for (VariableRecord* r = t.buckets[i]; r; r = r->next) follow(r)->value = v;
@@ -817,7 +836,7 @@ void var_init(Interpreter& interp) {
     interp.variables.reset(new VariablesState);
     VariablesState& s = *interp.variables;
     table_init(s.special.table, 16);
-    s.special.pub.epoch = 1;
+    s.special.epoch = 1;
     s.tail.reserve(256);
     s.sigl_id = name_id(interp, kPlainNames[kSpecialSigl]);
     s.sigl_hash = hash_name(kPlainNames[kSpecialSigl]);
@@ -842,7 +861,7 @@ VariablePool* var_new_pool(Interpreter& interp) {
         p = new VariablePool;
         table_init(p->table, kPoolBuckets);
     }
-    p->pub.epoch = vs(interp).next_epoch++;
+    p->epoch = vs(interp).next_epoch++;
     return p;
 }
 
@@ -855,19 +874,19 @@ bool pool_cool(VariablePool& pool) {
     if (pool.order.size() == t.count) {  // every record is in the order: walk that
         bool linked = false;
         for (VariableRecord* r : pool.order) {
-            linked |= r->real != nullptr;
+            linked |= r->real() != nullptr;
             r->value.reset();
-            if (r->tails) [[unlikely]] { free_table(*r->tails); delete r->tails; r->tails = nullptr; }
+            if (TailTable* tt = r->tails()) [[unlikely]] { free_table(*tt); delete tt; r->set_tails(nullptr); }
         }
         return !linked;
     }
     for (std::uint32_t i = 0; i <= t.mask; ++i)
         for (VariableRecord* r = t.buckets[i]; r; r = r->next)
-            if (r->real) return false;
+            if (r->real()) return false;
     for (std::uint32_t i = 0; i <= t.mask; ++i)
         for (VariableRecord* r = t.buckets[i]; r; r = r->next) {
             r->value.reset();
-            if (r->tails) { free_table(*r->tails); delete r->tails; r->tails = nullptr; }
+            if (TailTable* tt = r->tails()) { free_table(*tt); delete tt; r->set_tails(nullptr); }
         }
     return true;
 }
@@ -911,10 +930,10 @@ namespace {
     const std::size_t n = owned->order.size();
     bool plain = n == t.count && n <= 32 && t.mask < 64 && (!*spare || spares.size() < 64);
     if (plain) {
-        VariableRecord* const* rs = owned->order.data();
+        VariableRecord* const* rs = owned->order.records();
         for (std::size_t i = 0; i < n; ++i) {
             VariableRecord* r = rs[i];
-            plain &= !r->real && !r->tails;
+            plain &= !r->link;
             r->value.reset();
         }
     }
@@ -936,10 +955,10 @@ namespace {
     // counts differ. A table grows only when it holds as many records as
     // buckets, and only tables of at most 64 buckets are emptied for reuse:
     // one holding 8 records or fewer has at most 32 buckets.)
-    const std::uint32_t n = owned->pub.order.size;
+    const std::uint32_t n = owned->order.size();
     if (*spare || owned->slow_leave || n != owned->table.count) [[unlikely]] return false;
     if (n > 8) __builtin_unreachable();  // (pool_track sets slow_leave as the 9th record comes)
-    VariableRecord* const* rs = owned->order.data();
+    VariableRecord* const* rs = owned->order.records();
     for (std::uint32_t i = 0; i < n; ++i) {
         VariableRecord* r = rs[i];
         if (r->value.is_cell()) [[unlikely]] return false;
@@ -978,7 +997,7 @@ namespace {
         s.building = nullptr;
     } else if ((p = *spare) != nullptr) {
         *spare = nullptr;
-        if (!p->warm) p->pub.epoch = s.next_epoch++;
+        if (!p->warm) p->epoch = s.next_epoch++;
     } else {
         p = var_new_pool(interp);
     }
@@ -1036,7 +1055,7 @@ inline const Value* compound_node_find(Interpreter& interp, const ParseNode& nod
         const Value& tv = node_record(interp, *t)->value;
         if (tv.is_int()) {
             const std::int64_t i = tv.int_value();
-            TailTable* tt = stem->tails;
+            TailTable* tt = stem->tails();
             if (!tt) return stem->value.has_value() ? &stem->value : nullptr;
             if (!tt->int_records && i >= 0 && i < kDenseLimit) {
                 if (const Value* d = tt->dense.find(static_cast<std::uint32_t>(i)); d && d->has_value()) return d;
@@ -1045,7 +1064,7 @@ inline const Value* compound_node_find(Interpreter& interp, const ParseNode& nod
         } else if (ValueCell* c = tv.cell()) {
             if (c->numstate == kNumNot && (c->ival & kHashKnown)) [[likely]] {
                 // not a number, its hash kept: straight to the tail table
-                if (TailTable* tt = stem->tails) {
+                if (TailTable* tt = stem->tails()) {
                     if (VariableRecord* r = table_find(*tt, val_cell_text(*c), static_cast<std::uint32_t>(c->ival))) {
                         r = follow(r);
                         return r->value.has_value() ? &r->value : nullptr;
@@ -1079,7 +1098,7 @@ inline TailTable* dense_tail(const ParseNode& node, VariableRecord** stem, std::
     if (!tc || tc->epoch != g_var_epoch) return nullptr;
     const Value& tv = *tc->value;
     if (!tv.is_int() || static_cast<std::uint64_t>(tv.int_value()) >= kDenseLimit) return nullptr;
-    TailTable* tt = sc->rec->tails ? sc->rec->tails : &g_no_tails;
+    TailTable* tt = sc->rec->tails() ? sc->rec->tails() : &g_no_tails;
     if (tt->int_records) return nullptr;
     *stem = sc->rec;
     *index = static_cast<std::uint32_t>(tv.int_value());
@@ -1211,15 +1230,15 @@ void var_drop_by_name(Interpreter& interp, std::string_view name) {
         return;
     }
     r->value.reset();
-    if (r->tails) {
+    if (r->tails()) {
         // Exposed tails lose the value of the record they are linked to;
         // the others go.
-        TailTable& tt = *r->tails;
+        TailTable& tt = *r->tails();
         tt.dense.clear();
         bool linked = false;
         for (std::uint32_t i = 0; i <= tt.mask; ++i)
             for (VariableRecord* x = tt.buckets[i]; x; x = x->next)
-                if (x->real) { follow(x)->value.reset(); linked = true; }
+                if (x->real()) { follow(x)->value.reset(); linked = true; }
         if (!linked) {
             free_table(tt);
             table_init(tt, 16);
@@ -1230,7 +1249,7 @@ void var_drop_by_name(Interpreter& interp, std::string_view name) {
                 while (*pp) {
                     VariableRecord* x = *pp;
                     std::uint32_t ix;
-                    if (!x->real) {
+                    if (!x->real()) {
                         if (tail_index(x->name(), &ix)) --tt.int_records;
                         *pp = x->next;
                         free_record(x);
@@ -1315,7 +1334,7 @@ void var_expose(Interpreter& interp, std::string_view name) {
         // links change what its records lead to: the old caches, and the
         // records kept from its last use, must go
         VariablePool& b = *s.building;
-        b.pub.epoch = s.next_epoch++;
+        b.epoch = s.next_epoch++;
         if (b.warm) {
             b.warm = false;
             clear_table(b.table);
@@ -1333,14 +1352,14 @@ void var_expose(Interpreter& interp, std::string_view name) {
         VariableRecord* caller = follow(table_get(theirs, up, h, true));
         VariableRecord* local = table_find(mine, up, h);
         if (local) {
-            if (local->real) return;
-            if (local->tails) { free_table(*local->tails); delete local->tails; local->tails = nullptr; }
+            if (local->real()) return;
+            if (TailTable* t = local->tails()) { free_table(*t); delete t; local->set_tails(nullptr); }
             local->value.reset();
         } else {
             local = table_insert(mine, up, h);
         }
         if (local != caller) {
-            local->real = caller;
+            local->set_real(caller);
             s.building->slow_leave = true;
         }
         if (dot != std::string_view::npos) stem_tails(caller);
@@ -1355,7 +1374,7 @@ void var_expose(Interpreter& interp, std::string_view name) {
     // a new caller's tail starts with the stem's value, which it showed
     VariableRecord* ctail = follow(tail_record(*stem_tails(cstem), p.tail, &cstem->value));
     VariableRecord* ltail = tail_record(*stem_tails(lstem), p.tail, nullptr);
-    if (ltail != ctail) { ltail->value.reset(); ltail->real = ctail; }
+    if (ltail != ctail) { ltail->value.reset(); ltail->set_real(ctail); }
 }
 
 VariablePool* var_expose_finish(Interpreter& interp) {
@@ -1379,16 +1398,18 @@ void store_special(Interpreter& interp, int which, const Value& v) {
     d->value = v;
     if (which == kSpecialSigl) g_sigl_dotted = &d->value;
     if (which <= kSpecialSigl && s.current) {
-        VariableRecord*& r = s.current->plain[which - 1];
-        if (which == kSpecialSigl) s.current->sigl_pending = false;  // (the value given replaces it)
-        if (!r) {
+        VariablePool& p = *s.current;
+        if (which == kSpecialSigl) p.sigl_pending = false;  // (the value given replaces it)
+        Value* slot = p.plain_slot(which);
+        if (!slot) {
             std::string_view pn = kPlainNames[which];
-            VariableRecord* own = table_get(s.current->table, pn, hash_name(pn), true);
-            pool_track(interp, *s.current, own, name_id(interp, pn));
-            r = follow(own);
-            if (which == kSpecialSigl) g_var_current.sigl = s.current->pub.sigl = &r->value;
+            VariableRecord* own = table_get(p.table, pn, hash_name(pn), true);
+            pool_track(interp, p, own, name_id(interp, pn));
+            p.plain[which - 1] = own->order + 1;
+            slot = p.plain_slot(which);
+            if (which == kSpecialSigl) g_var_current.sigl = slot;
         }
-        r->value = v;
+        *slot = v;
     }
 }
 
@@ -1405,10 +1426,10 @@ void set_special_number(Interpreter& interp, int which, std::int64_t n) {
     if (which >= 1 && which <= kSpecialSigl) {
         // both records known: store the number in them
         VariableRecord* d = s.special_rec[which];
-        VariableRecord* r = s.current ? s.current->plain[which - 1] : nullptr;
-        if (d && (r || !s.current)) [[likely]] {
+        Value* slot = s.current ? s.current->plain_slot(which) : nullptr;
+        if (d && (slot || !s.current)) [[likely]] {
             d->value = Value::of_int(n);
-            if (r) r->value = Value::of_int(n);
+            if (slot) *slot = Value::of_int(n);
             return;
         }
         // A level's SIGL without a record of that name yet, in a pool made

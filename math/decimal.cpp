@@ -1417,6 +1417,7 @@ void num_set_error_hook(Interpreter& interp, NumErrorHook hook) { ws(interp).err
 void num_set_interrupt_hook(Interpreter& interp, NumInterruptHook hook) { ws(interp).interrupt = hook; }
 void num_set_fast_paths(Interpreter& interp, bool on) { ws(interp).fast_paths = on; }
 bool num_fast_paths(Interpreter& interp) { return ws(interp).fast_paths; }
+const bool* num_fast_paths_flag(Interpreter& interp) { return &ws(interp).fast_paths; }
 void num_set_newton_threshold(Interpreter& interp, std::size_t limbs) { ws(interp).newton_limbs = limbs; }
 void num_set_ntt_threshold(Interpreter& interp, std::size_t limbs) { ws(interp).ntt_limbs = limbs; }
 std::uint64_t num_newton_divisions(Interpreter& interp) { return ws(interp).newton_done; }

@@ -104,6 +104,8 @@ void num_set_error_hook(Interpreter& interp, NumErrorHook hook);
 // TOLMAR_NO_FAST_NUMBERS set at start-up switches both off.
 void num_set_fast_paths(Interpreter& interp, bool on);
 bool num_fast_paths(Interpreter& interp);
+// Where the switch is kept, for a caller that reads it at every operation.
+const bool* num_fast_paths_flag(Interpreter& interp);
 // Test seam: divisions whose divisor and quotient both have at least `limbs`
 // limbs of nine digits use the reciprocal (Newton's iteration) instead of
 // long division; 0 restores the default, a huge value switches it off.

@@ -27,15 +27,44 @@ constexpr Pairs kPairs;
 
 inline bool fits64(SdecCoef v) { return (v >> 64) == 0; }
 
-// v / 10^k and v % 10^k, in 64 bits when v fits.
-inline SdecCoef div_pow10(SdecCoef v, int k, SdecCoef* rem) {
-    if (fits64(v) && k <= 19) {
-        const u64 x = static_cast<u64>(v), p = static_cast<u64>(kP10.p[k]);
-        *rem = x % p;
-        return x / p;
+// v / d and v % d for a divisor below 2^64: two 128-by-64-bit divisions at
+// most, not the library's general 128-bit one.
+inline SdecCoef divmod64(SdecCoef v, u64 d, u64* rem) {
+    const u64 hi = static_cast<u64>(v >> 64), lo = static_cast<u64>(v);
+    if (hi == 0) [[likely]] {
+        *rem = lo % d;
+        return lo / d;
     }
-    *rem = v % kP10.p[k];
-    return v / kP10.p[k];
+#if defined(__x86_64__)
+    const u64 q1 = hi / d, r1 = hi % d;
+    u64 q0, r0;
+    __asm__("divq %4" : "=a"(q0), "=d"(r0) : "a"(lo), "d"(r1), "rm"(d));  // r1 < d: the quotient fits
+    *rem = r0;
+    return static_cast<SdecCoef>(q1) << 64 | q0;
+#else
+    const SdecCoef q = v / d;
+    *rem = static_cast<u64>(v - q * d);
+    return q;
+#endif
+}
+
+// v % 10 (2^64 leaves 6 when divided by 10).
+inline unsigned mod10(SdecCoef v) {
+    const u64 hi = static_cast<u64>(v >> 64), lo = static_cast<u64>(v);
+    return static_cast<unsigned>(((hi % 10) * 6 + lo % 10) % 10);
+}
+
+// v / 10^k and v % 10^k.
+inline SdecCoef div_pow10(SdecCoef v, int k, SdecCoef* rem) {
+    if (k <= 19) {
+        u64 r;
+        const SdecCoef q = divmod64(v, static_cast<u64>(kP10.p[k]), &r);
+        *rem = r;
+        return q;
+    }
+    const SdecCoef q = v / kP10.p[k];
+    *rem = v - q * kP10.p[k];
+    return q;
 }
 
 // Rounds coef x 10^exp to at most `digits` digits, half away from zero.
@@ -318,14 +347,20 @@ bool sdec_div(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
         q = x / y;
         rem = x % y;
     } else {
-        q = num / b.coef;
-        rem = num % b.coef;
+        if (fits64(b.coef)) {
+            u64 left;
+            q = divmod64(num, static_cast<u64>(b.coef), &left);
+            rem = left;
+        } else {
+            q = num / b.coef;
+            rem = num - q * b.coef;
+        }
     }
     bool exact = rem == 0;
     int n = sdec_digits(q);
     i64 exp = i64(a.exp) - b.exp - s;
     if (n > digits + 1) {  // (one digit more: keep digits + 1)
-        exact = exact && q % 10 == 0;
+        exact = exact && mod10(q) == 0;
         q /= 10;
         exp += 1;
         n = digits + 1;
@@ -336,7 +371,7 @@ bool sdec_div(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
         // the dividend brought down.
         int last = n;
         SdecCoef t = q;
-        while (last > 1 && t % 10 == 0) {
+        while (last > 1 && mod10(t) == 0) {
             t /= 10;
             --last;
         }
@@ -352,7 +387,7 @@ bool sdec_div(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
     }
     round_to(q, exp, digits);
     // no trailing zeros after the point
-    while (exp < 0 && q % 10 == 0 && q >= 10) {
+    while (exp < 0 && mod10(q) == 0 && q >= 10) {
         q /= 10;
         ++exp;
     }
@@ -360,7 +395,7 @@ bool sdec_div(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
     return true;
 }
 
-int sdec_compare(const SmallDec& a, const SmallDec& b) {
+int sdec_compare_general(const SmallDec& a, const SmallDec& b) {
     if (a.coef == 0 || b.coef == 0) {
         if (a.coef == b.coef) return 0;
         if (a.coef == 0) return b.neg ? 1 : -1;

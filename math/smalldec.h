@@ -22,11 +22,13 @@ constexpr std::int32_t kSdecMaxExponent = 100000000;
 
 // The value (-1)^neg x coef x 10^exp. The coefficient's digits are the
 // number's significant digits as written, trailing zeros included (1.50 is
-// 150 x 10^-2). Zero is always coef 0, exp 0, not negative.
+// 150 x 10^-2). Zero is always coef 0, exp 0, not negative (SmallDec{}). A
+// record declared without an initialiser holds nothing defined (the
+// evaluator keeps them in its hot paths, where clearing would cost).
 struct SmallDec {
-    SdecCoef coef = 0;
-    std::int32_t exp = 0;
-    bool neg = false;
+    SdecCoef coef;
+    std::int32_t exp;
+    bool neg;
 };
 
 // Powers of ten 10^0 .. 10^38.
@@ -71,7 +73,23 @@ bool sdec_mul(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r);
 bool sdec_div(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r);
 
 // Exact comparison of the values: -1, 0 or 1.
-int sdec_compare(const SmallDec& a, const SmallDec& b);
+int sdec_compare_general(const SmallDec& a, const SmallDec& b);
+inline int sdec_compare(const SmallDec& a, const SmallDec& b) {
+    if (a.neg == b.neg && a.coef != 0 && b.coef != 0 && ((a.coef | b.coef) >> 64) == 0) [[likely]] {
+        // the coefficients brought to the same exponent; one that leaves
+        // 64 bits is the larger
+        const int sign = a.neg ? -1 : 1;
+        std::uint64_t x = static_cast<std::uint64_t>(a.coef), y = static_cast<std::uint64_t>(b.coef);
+        const std::int64_t d = std::int64_t(a.exp) - b.exp;
+        if (d > 0) {
+            if (d > 19 || __builtin_mul_overflow(x, static_cast<std::uint64_t>(kSdecPow10.p[d]), &x)) return sign;
+        } else if (d < 0) {
+            if (d < -19 || __builtin_mul_overflow(y, static_cast<std::uint64_t>(kSdecPow10.p[-d]), &y)) return -sign;
+        }
+        return x == y ? 0 : x > y ? sign : -sign;
+    }
+    return sdec_compare_general(a, b);
+}
 
 // Whether the number is shown without an exponent at precision `digits`.
 inline bool sdec_is_plain(const SmallDec& x, int digits) {

@@ -39,7 +39,8 @@ void Owned<BifState>::operator()(BifState* p) const { delete p; }
     X(ABBREV,       strings,     bif_abbrev,       kBifAlways,      NONE)  \
     X(ABS,          numbers,     bif_abs,          kBifAlways,      NONE)  \
     X(ADDRESS,      language,    bif_address,      kBifAlways,      NONE)  \
-    X(ARG,          language,    bif_arg,          kBifAlways,      NONE)  \
+    X(ARG,          language,    bif_arg,          kBifAlways,             \
+      FORMS(bif_fast_arg, nullptr, nullptr))                               \
     X(B2C,          arexx,       bif_b2c,          OPT_AREXX_BIFS,  NONE)  \
     X(B2X,          conversions, bif_b2x,         kBifAlways,      NONE)  \
     X(BEEP,         osfuncs,     bif_beep,         OPT_TOLMAR_BIFS, NONE)  \

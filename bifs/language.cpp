@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bifs/shapes.h"
 #include "config/options.h"
 #include "core/error.h"
 #include "core/interp_state.h"
@@ -177,6 +178,42 @@ StrPtr bif_arg(Interpreter& interp, const ArgumentList& args) {
     if (option == 'E') return bif_bool_string(interp, present);
     if (option == 'O') return bif_bool_string(interp, !present);
     return str_make(interp, present ? own->view(n) : Bytes());
+}
+
+// The fast form of ARG. An internal routine's arguments are values: ARG(n)
+// gives one as it is (a number stays a number), with no text form made.
+namespace {
+constexpr BifShape kArgShape{0, 2, {BifArg::positive, BifArg::text}};
+}  // namespace
+
+bool bif_fast_arg(Interpreter& interp, const Value* argv, int argc, Value& out) {
+    BifShaped a;
+    if (!bif_fits_shape<kArgShape>(interp, argv, argc, &a)) return false;
+    CallFrame* f = interp.frame;
+    const RoutineArguments* values = f ? f->routine_arguments() : nullptr;
+    const ArgumentList* text = f && !values ? f->arguments() : nullptr;
+    int count = values ? values->count() : text ? text->count() : 0;
+    auto present = [&](int i) { return values ? values->values()[i - 1].has_value() : text->has(i); };
+    if (!a.has(1)) {
+        // The number of the last argument that has a value.
+        while (count > 0 && !present(count)) --count;
+        out = Value::of_int(count);
+        return true;
+    }
+    char option = 'N';
+    if (a.has(2)) {
+        IntText it;
+        std::string_view o = val_text(argv[1], it);
+        option = o.empty() ? '\0' : static_cast<char>(char_upper(static_cast<unsigned char>(o[0])));
+        if (option != 'E' && option != 'N' && option != 'O') return false;
+    }
+    const int n = a.num(1);
+    const bool has = n <= count && present(n);
+    if (option == 'E') out = Value::of_int(has ? 1 : 0);
+    else if (option == 'O') out = Value::of_int(has ? 0 : 1);
+    else if (!has) out = val_make(interp, std::string_view());
+    else out = values ? values->values()[n - 1] : val_make(interp, text->view(n));
+    return true;
 }
 
 StrPtr bif_poolid(Interpreter& interp, const ArgumentList& args) {

@@ -10,6 +10,8 @@
 
 StrPtr bif_address(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_arg(Interpreter& interp, const ArgumentList& args);
+// ARG() and ARG(n) of an internal routine, from its argument values.
+bool bif_fast_arg(Interpreter& interp, const Value* argv, int argc, Value& out);
 StrPtr bif_condition(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_datatype(Interpreter& interp, const ArgumentList& args);
 StrPtr bif_errortext(Interpreter& interp, const ArgumentList& args);

@@ -868,7 +868,8 @@ void quicken_set_enabled(Interpreter& interp, bool on) {
 
 int clause_loop_depth(Interpreter& interp) { return interp.clauses ? static_cast<int>(cs(interp).loops.size()) : 0; }
 
-void clause_check_stack(Interpreter& interp) {
+namespace {
+[[gnu::always_inline]] inline void check_stack(Interpreter& interp, const ClauseState& s) {
 #if defined(__SANITIZE_ADDRESS__)
     // (AddressSanitizer may keep locals apart from the stack)
     const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
@@ -876,8 +877,11 @@ void clause_check_stack(Interpreter& interp) {
     char probe;  // its address tells how deep the stack is, and needs no frame pointer
     const auto here = reinterpret_cast<std::uintptr_t>(&probe);
 #endif
-    if (here < interp.clauses->stack_limit) raise_error(interp, 11, 0);
+    if (here < s.stack_limit) [[unlikely]] raise_error(interp, 11, 0);
 }
+}  // namespace
+
+void clause_check_stack(Interpreter& interp) { check_stack(interp, *interp.clauses); }
 
 // ---- Routine arguments ----
 
@@ -1102,7 +1106,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
 // Raises error 11 when the calls are too deep.
 [[gnu::always_inline]] inline CallFrame* push_level(Interpreter& interp, ClauseState& s, const ParseNode* call,
                                                     RoutineArguments* args) {
-    clause_check_stack(interp);
+    check_stack(interp, s);
     CallFrame* caller = interp.frame;
     if (!caller) internal_fault(interp, "call");
     // (the caller's level less one is the number of internal calls running)

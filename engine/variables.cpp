@@ -275,10 +275,11 @@ struct VariablePool {
     // variables at the same positions of its own pool.
     AccessOrder order;  // (the value slots with links followed)
     std::uint64_t epoch = 0;
+    Value* sigl = nullptr;  // the value slot of SIGL once stored
     std::uint32_t layout = kEmptyLayout;  // the number of the order's sequence of names
-    // The positions in the order, plus one, of RC, RESULT and SIGL once
-    // stored ([which - 1]; 0: not yet).
-    std::uint32_t plain[3] = {};
+    // The positions in the order, plus one, of RC and RESULT once stored
+    // ([which - 1]; 0: not yet, or at a position too far to be kept here).
+    std::uint16_t plain[2] = {};
     // SIGL as the last call from this level set it, while the pool has no
     // record of that name (sigl_pending): the record is made only when
     // something looks at the pool's variables by name (materialize_sigl).
@@ -294,16 +295,21 @@ struct VariablePool {
 
     // The value slot of RC, RESULT or SIGL once stored, else null.
     Value* plain_slot(int which) const {
+        if (which == kSpecialSigl) return sigl;
         const std::uint32_t at = plain[which - 1];
         return at ? order.values()[at - 1] : nullptr;
     }
+    // Keeps the slot of RC, RESULT or SIGL, whose record is `own`.
+    void keep_plain(int which, const VariableRecord* own) {
+        if (which == kSpecialSigl) sigl = order.values()[own->order];
+        else plain[which - 1] = own->order < 0xFFFF ? static_cast<std::uint16_t>(own->order + 1) : 0;
+    }
     // What the pool publishes when it becomes current: the view of its
     // order, SIGL's slot and its epoch.
-    VarCurrent published() const {
-        return {{order.values(), order.size(), layout}, plain_slot(3), epoch};
-    }
+    VarCurrent published() const { return {{order.values(), order.size(), layout}, sigl, epoch}; }
     void forget_order() {  // plain[] and the order emptied
-        for (std::uint32_t& at : plain) at = 0;
+        for (std::uint16_t& at : plain) at = 0;
+        sigl = nullptr;
         sigl_pending = false;
         slow_leave = false;
         layout = kEmptyLayout;
@@ -565,7 +571,7 @@ void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::ui
     pool_track(interp, p, own, name_id(interp, pn));
     VariableRecord* r = follow(own);
     r->value = Value::of_int(p.sigl_line);
-    p.plain[kSpecialSigl - 1] = own->order + 1;
+    p.keep_plain(kSpecialSigl, own);
     if (vs(interp).current == &p) g_var_current.sigl = &r->value;
 }
 
@@ -615,7 +621,12 @@ inline VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
 // (where the number would be) once worked out.
 constexpr std::int64_t kHashKnown = std::int64_t(1) << 32;
 std::uint32_t cell_tail_hash(ValueCell& c) {
-    if (c.numstate == kNumUnknown) val_classify(&c);
+    if (c.numstate == kNumUnknown) {
+        const std::string_view t = val_cell_text(c);
+        const unsigned folded = t.empty() ? 0u : static_cast<unsigned char>(t[0]) | 0x20u;
+        if (folded >= 'a' && folded <= 'z') c.numstate = kNumNot;  // (a word: no number starts with a letter)
+        else val_classify(&c);
+    }
     if (c.numstate != kNumNot) return hash_name(val_cell_text(c));
     if (!(c.ival & kHashKnown)) c.ival = kHashKnown | hash_name(val_cell_text(c));
     return static_cast<std::uint32_t>(c.ival);
@@ -953,11 +964,11 @@ namespace {
     const std::uint32_t n = owned->order.size();
     if (*spare || owned->slow_leave || n != owned->table.count) [[unlikely]] return false;
     if (n > 8) __builtin_unreachable();  // (pool_track sets slow_leave as the 9th record comes)
-    VariableRecord* const* rs = owned->order.records();
+    // (no record is linked: the slots are the records' own)
+    Value* const* vs = owned->order.values();
     for (std::uint32_t i = 0; i < n; ++i) {
-        VariableRecord* r = rs[i];
-        if (r->value.is_cell()) [[unlikely]] return false;
-        r->value.replace_plain(Value());
+        if (vs[i]->is_cell()) [[unlikely]] return false;
+        vs[i]->replace_plain(Value());
     }
     owned->warm = true;
     owned->sigl_pending = false;
@@ -1400,8 +1411,8 @@ void store_special(Interpreter& interp, int which, const Value& v) {
             std::string_view pn = kPlainNames[which];
             VariableRecord* own = table_get(p.table, pn, hash_name(pn), true);
             pool_track(interp, p, own, name_id(interp, pn));
-            p.plain[which - 1] = own->order + 1;
-            slot = p.plain_slot(which);
+            p.keep_plain(which, own);
+            slot = &follow(own)->value;
             if (which == kSpecialSigl) g_var_current.sigl = slot;
         }
         *slot = v;

@@ -1835,6 +1835,11 @@ next:
                 clause = enter_level(interp, s, *e, b);
                 continue;
             }
+            if (s.levels.size() == b.levels) [[likely]] {  // (no level of this loop's to return to)
+                Value v = return_value(interp, e);
+                trim_to(s, b.cont, b.loop);
+                return v;
+            }
             r = return_value(interp, e);
             trim_to(s, b.cont, b.loop);
             goto done;

@@ -911,10 +911,26 @@ public:
             const Part& part = parts_[j];
             if (part.blank) *out++ = ' ';
             const std::size_t n = part.text.size();
-            if (n <= 8) {  // (short pieces byte by byte)
-                for (std::size_t b = 0; b < n; ++b) out[b] = part.text[b];
-            } else {
-                std::memcpy(out, part.text.data(), n);
+            const char* from = part.text.data();
+            // (short pieces in two overlapping moves, reading no byte beyond them)
+            if (n >= 8 && n <= 16) {
+                std::uint64_t x, y;
+                std::memcpy(&x, from, 8);
+                std::memcpy(&y, from + n - 8, 8);
+                std::memcpy(out, &x, 8);
+                std::memcpy(out + n - 8, &y, 8);
+            } else if (n >= 4 && n < 8) {
+                std::uint32_t x, y;
+                std::memcpy(&x, from, 4);
+                std::memcpy(&y, from + n - 4, 4);
+                std::memcpy(out, &x, 4);
+                std::memcpy(out + n - 4, &y, 4);
+            } else if (n > 0 && n < 4) {
+                out[0] = from[0];
+                out[n / 2] = from[n / 2];
+                out[n - 1] = from[n - 1];
+            } else if (n > 16) {
+                std::memcpy(out, from, n);
             }
             out += n;
         }

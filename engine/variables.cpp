@@ -636,7 +636,12 @@ inline VariableRecord* node_record(Interpreter& interp, const ParseNode& node) {
 // (where the number would be) once worked out.
 constexpr std::int64_t kHashKnown = std::int64_t(1) << 32;
 std::uint32_t cell_tail_hash(ValueCell& c) {
-    if (c.numstate == kNumUnknown) val_classify(&c);
+    if (c.numstate == kNumUnknown) {
+        const std::string_view t = val_cell_text(c);
+        const unsigned folded = t.empty() ? 0u : static_cast<unsigned char>(t[0]) | 0x20u;
+        if (folded >= 'a' && folded <= 'z') c.numstate = kNumNot;  // (a word: no number starts with a letter)
+        else val_classify(&c);
+    }
     if (c.numstate != kNumNot) return hash_name(val_cell_text(c));
     if (!(c.ival & kHashKnown)) c.ival = kHashKnown | hash_name(val_cell_text(c));
     return static_cast<std::uint32_t>(c.ival);

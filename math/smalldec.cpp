@@ -210,7 +210,7 @@ bool sdec_parse(std::string_view text, SmallDec& out) {
     return true;
 }
 
-bool sdec_add(const SmallDec& a, const SmallDec& b, bool subtract, int digits, SmallDec& r) {
+bool sdec_add_general(const SmallDec& a, const SmallDec& b, bool subtract, int digits, SmallDec& r) {
     const bool bneg = b.neg != subtract;
     // a zero operand gives the other operand as it is
     if (a.coef == 0) {
@@ -267,7 +267,7 @@ bool sdec_add(const SmallDec& a, const SmallDec& b, bool subtract, int digits, S
     return true;
 }
 
-bool sdec_mul(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
+bool sdec_mul_general(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
     if (a.coef == 0 || b.coef == 0) {
         r = SmallDec{};
         return true;

@@ -68,9 +68,67 @@ bool sdec_parse(std::string_view text, SmallDec& out);
 // after the point). False, leaving `r` undefined, when the digit-string
 // algorithm must compute it (the result would not be the same otherwise).
 // A zero divisor is the caller's to report.
-bool sdec_add(const SmallDec& a, const SmallDec& b, bool subtract, int digits, SmallDec& r);
-bool sdec_mul(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r);
+bool sdec_add_general(const SmallDec& a, const SmallDec& b, bool subtract, int digits, SmallDec& r);
+bool sdec_mul_general(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r);
 bool sdec_div(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r);
+
+// The usual sums and products at once: 64-bit coefficients, nothing to
+// round.
+inline bool sdec_add(const SmallDec& a, const SmallDec& b, bool subtract, int digits, SmallDec& r) {
+    if (digits <= 17 && ((a.coef | b.coef) >> 63) == 0 && a.coef != 0 && b.coef != 0) {
+        std::uint64_t x = static_cast<std::uint64_t>(a.coef), y = static_cast<std::uint64_t>(b.coef);
+        std::int32_t lo = a.exp;
+        bool fits = true;
+        if (a.exp > b.exp) {
+            const std::int64_t d = std::int64_t(a.exp) - b.exp;
+            fits = d <= 18 && !__builtin_mul_overflow(x, static_cast<std::uint64_t>(kSdecPow10.p[d]), &x);
+            lo = b.exp;
+        } else if (b.exp > a.exp) {
+            const std::int64_t d = std::int64_t(b.exp) - a.exp;
+            fits = d <= 18 && !__builtin_mul_overflow(y, static_cast<std::uint64_t>(kSdecPow10.p[d]), &y);
+        }
+        // (both within digits + 1 positions of the first digit: nothing is cut off)
+        const std::uint64_t cap = static_cast<std::uint64_t>(kSdecPow10.p[digits + 1]);
+        if (fits && x < cap && y < cap) {
+            const bool bneg = b.neg != subtract;
+            std::uint64_t sum;
+            bool neg;
+            if (a.neg == bneg) {
+                sum = x + y;
+                neg = a.neg;
+            } else if (x >= y) {
+                sum = x - y;
+                neg = a.neg;
+            } else {
+                sum = y - x;
+                neg = bneg;
+            }
+            if (sum == 0) {
+                r = SmallDec{};
+                return true;
+            }
+            if (sum < static_cast<std::uint64_t>(kSdecPow10.p[digits])) {
+                r.coef = sum;
+                r.exp = lo;
+                r.neg = neg;
+                return true;
+            }
+        }
+    }
+    return sdec_add_general(a, b, subtract, digits, r);
+}
+inline bool sdec_mul(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
+    if (digits <= 18 && ((a.coef | b.coef) >> 32) == 0 && a.coef != 0 && b.coef != 0) {
+        const std::uint64_t p = static_cast<std::uint64_t>(a.coef) * static_cast<std::uint64_t>(b.coef);
+        if (p < static_cast<std::uint64_t>(kSdecPow10.p[digits])) {
+            r.coef = p;
+            r.exp = a.exp + b.exp;
+            r.neg = a.neg != b.neg;
+            return true;
+        }
+    }
+    return sdec_mul_general(a, b, digits, r);
+}
 
 // Exact comparison of the values: -1, 0 or 1.
 int sdec_compare_general(const SmallDec& a, const SmallDec& b);

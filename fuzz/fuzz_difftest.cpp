@@ -23,6 +23,12 @@
 
 namespace {
 
+// How many programs were compared and how many were not (shown at the end
+// when TOLMAR_DIFFTEST_COUNTS is set).
+long g_compared = 0, g_skipped = 0;
+
+void show_counts() { std::fprintf(stderr, "%ld programs compared, %ld not comparable\n", g_compared, g_skipped); }
+
 void set_fast(bool on) {
     Interpreter& interp = interp_startup();
     quicken_set_enabled(interp, on);
@@ -62,11 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     if (fuzz::waits(text)) return 0;
     fuzz::setup();
+    static bool counting = [] {
+        const char* c = std::getenv("TOLMAR_DIFFTEST_COUNTS");
+        if (c && *c) std::atexit(show_counts);
+        return true;
+    }();
+    (void)counting;
     fuzz::write_file("program.rexx", text);
     fuzz::Outcome fast = run_once(true);
-    if (incomparable(fast)) return 0;
     fuzz::Outcome slow = run_once(false);
-    if (incomparable(slow) || same(fast, slow)) return 0;
+    if (incomparable(fast) || incomparable(slow)) {
+        ++g_skipped;
+        return 0;
+    }
+    ++g_compared;
+    if (same(fast, slow)) return 0;
     // (again in the other order, so that what one run leaves to the next
     // does not count)
     if (!same(slow, run_once(false)) || !same(fast, run_once(true))) return 0;

@@ -1189,17 +1189,12 @@ const ParseNode* lone_variable(const ParseNode* t) {
 
 [[gnu::always_inline]] inline Value enter_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call,
                                                   RoutineArguments* args) {
-    ClauseState& s = cs(interp);
-    CallFrame* caller = interp.frame;
-    CallFrame* f = push_level(interp, s, call, args);
-    struct Restore {
+    CallFrame* f = push_level(interp, cs(interp), call, args);
+    struct Restore {  // (the frame knows its caller and its call)
         Interpreter& interp;
-        ClauseState& s;
-        CallFrame& caller;
         CallFrame* f;
-        const ParseNode* call;
-        [[gnu::always_inline]] ~Restore() { pop_level(interp, s, caller, f, call); }
-    } restore{interp, s, *caller, f, call};
+        [[gnu::always_inline]] ~Restore() { pop_level(interp, cs(interp), *f->caller, f, f->call_site); }
+    } restore{interp, f};
     return run_tree<true>(interp, routine_start(interp, f, label, args));
 }
 
@@ -1839,6 +1834,11 @@ next:
             if (e && e->kind == NK_CALL_RESOLVED_1 && !trace_intermediates_on(interp)) {
                 clause = enter_level(interp, s, *e, b);
                 continue;
+            }
+            if (s.levels.size() == b.levels) [[likely]] {  // (no level of this loop's to return to)
+                Value v = return_value(interp, e);
+                trim_to(s, b.cont, b.loop);
+                return v;
             }
             r = return_value(interp, e);
             trim_to(s, b.cont, b.loop);

@@ -871,6 +871,11 @@ void clause_init(Interpreter& interp) {
 
 bool quicken_enabled(Interpreter& interp) { return !interp.clauses || interp.clauses->quicken; }
 
+void quicken_set_enabled(Interpreter& interp, bool on) {
+    if (!interp.clauses) clause_init(interp);
+    interp.clauses->quicken = on;
+}
+
 int clause_loop_depth(Interpreter& interp) { return interp.clauses ? static_cast<int>(cs(interp).loops.size()) : 0; }
 
 namespace {

@@ -254,6 +254,10 @@ void arexx_init(Interpreter& interp);      // ARexx-compatible functions
 //                              list and the empty tail table (never written),
 //                              used by the hash-table code, which takes no
 //                              Interpreter.
+//   g_pool_store (engine/variables), g_frame_store (engine/clauses)  the
+//                              record stores of variable pools and frames:
+//                              their operator new and delete take no
+//                              Interpreter.
 //   g_word_memos (bifs/strings)  the word spans of the last two texts WORD and
 //                              its kin walked, read on every such call without
 //                              a look-up; it holds a value of the interpreter's

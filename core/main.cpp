@@ -499,6 +499,8 @@ int run_interpreter(int argc, char** argv) {
     interp.current_node = nullptr;
     if (program.input) std::fclose(program.input);
     program.input = nullptr;
+    program.trace_letter = 'N';
+    program.interactive = false;  // (nor its TRACE setting)
     seam_create_first_frame(interp, program);
     program.trace_forced = false;
     program.has_exit_jump = true;

@@ -159,20 +159,30 @@ public:
     }
     std::size_t size() const { return size_; }
     LevelEntry& at(std::size_t i) { return static_cast<LevelEntry*>(chunks_[i / kChunk])[i % kChunk]; }
-    LevelEntry& back() { return at(size_ - 1); }
+    LevelEntry& back() { return *top_; }
     LevelEntry& push() {
-        if (size_ == chunks_.size() * kChunk) chunks_.push_back(::operator new(sizeof(LevelEntry) * kChunk));
-        LevelEntry* e = &static_cast<LevelEntry*>(chunks_[size_ / kChunk])[size_ % kChunk];
-        new (e) LevelEntry();
+        if (size_ % kChunk == 0) {  // (the next entry starts a chunk)
+            if (size_ == chunks_.size() * kChunk) chunks_.push_back(::operator new(sizeof(LevelEntry) * kChunk));
+            top_ = static_cast<LevelEntry*>(chunks_[size_ / kChunk]);
+        } else {
+            ++top_;
+        }
+        new (top_) LevelEntry();
         ++size_;
-        return *e;
+        return *top_;
     }
-    void pop() { back().~LevelEntry(); --size_; }
+    void pop() {
+        top_->~LevelEntry();
+        --size_;
+        if (size_ % kChunk != 0) --top_;
+        else top_ = size_ ? &at(size_ - 1) : nullptr;
+    }
 
 private:
     static constexpr std::size_t kChunk = 256;
     std::vector<void*> chunks_;
     std::size_t size_ = 0;
+    LevelEntry* top_ = nullptr;  // the entry on top (size_ of them)
 };
 
 // The stack bases of the level a clause loop runs, and the number of
@@ -861,6 +871,11 @@ void clause_init(Interpreter& interp) {
 
 bool quicken_enabled(Interpreter& interp) { return !interp.clauses || interp.clauses->quicken; }
 
+void quicken_set_enabled(Interpreter& interp, bool on) {
+    if (!interp.clauses) clause_init(interp);
+    interp.clauses->quicken = on;
+}
+
 int clause_loop_depth(Interpreter& interp) { return interp.clauses ? static_cast<int>(cs(interp).loops.size()) : 0; }
 
 namespace {
@@ -1189,17 +1204,12 @@ const ParseNode* lone_variable(const ParseNode* t) {
 
 [[gnu::always_inline]] inline Value enter_routine(Interpreter& interp, const ParseNode* label, const ParseNode* call,
                                                   RoutineArguments* args) {
-    ClauseState& s = cs(interp);
-    CallFrame* caller = interp.frame;
-    CallFrame* f = push_level(interp, s, call, args);
-    struct Restore {
+    CallFrame* f = push_level(interp, cs(interp), call, args);
+    struct Restore {  // (the frame knows its caller and its call)
         Interpreter& interp;
-        ClauseState& s;
-        CallFrame& caller;
         CallFrame* f;
-        const ParseNode* call;
-        [[gnu::always_inline]] ~Restore() { pop_level(interp, s, caller, f, call); }
-    } restore{interp, s, *caller, f, call};
+        [[gnu::always_inline]] ~Restore() { pop_level(interp, cs(interp), *f->caller, f, f->call_site); }
+    } restore{interp, f};
     return run_tree<true>(interp, routine_start(interp, f, label, args));
 }
 
@@ -1839,6 +1849,11 @@ next:
             if (e && e->kind == NK_CALL_RESOLVED_1 && !trace_intermediates_on(interp)) {
                 clause = enter_level(interp, s, *e, b);
                 continue;
+            }
+            if (s.levels.size() == b.levels) [[likely]] {  // (no level of this loop's to return to)
+                Value v = return_value(interp, e);
+                trim_to(s, b.cont, b.loop);
+                return v;
             }
             r = return_value(interp, e);
             trim_to(s, b.cont, b.loop);

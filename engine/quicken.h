@@ -79,3 +79,6 @@ void quicken_tree(Interpreter& interp, ParseResult& tree);
 // TOLMAR_NO_QUICKEN was set (to anything) when the interpreter started. The
 // test suite runs every program both ways.
 bool quicken_enabled(Interpreter& interp);
+// Test seam: switches quickening off or on for the trees parsed from now on
+// (a tree already quickened stays so).
+void quicken_set_enabled(Interpreter& interp, bool on);

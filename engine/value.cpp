@@ -33,7 +33,7 @@ ValueCell* new_cell(StrPtr text) {
 // Cells of short values keep their string when freed: making a short value
 // then costs neither a string from the pools nor giving one back. Their
 // strings all have room for kShortText bytes, so any short text fits.
-constexpr std::int32_t kShortText = 23;  // with the string's header, a 32-byte chunk
+constexpr std::int32_t kShortText = kValShortText;  // with the string's header, a 32-byte chunk
 constexpr int kShortCells = 4096;
 ValueCell* g_short_cells[kShortCells];
 int g_short_count = 0;
@@ -488,7 +488,7 @@ Value val_from_small_dec(Interpreter& interp, const SmallDec& r) {
     return Value::adopt(c);
 }
 
-void val_assign_small_dec(Interpreter& interp, Value& v, const SmallDec& r) {
+void val_assign_small_dec_slow(Interpreter& interp, Value& v, const SmallDec& r) {
     ValueCell* c = v.cell();
     if (c && c->refs == 1 && r.coef != 0 && c->store && c->store->max == kShortText && !c->number) {
         const SmallDec x = sdec_as_shown(r);

@@ -223,44 +223,60 @@ constexpr std::uint32_t kLayoutSlots = 2 * kMaxLayouts;  // (a power of two, nev
 // The records of a pool in the order symbol nodes first reached them, and
 // beside them their value slots; the first kFew of each are held in place,
 // so that the order of a procedure's pool of a variable or two needs no
-// allocation.
+// allocation. The slots and their count are kept in what the pool
+// publishes when it becomes current (`pub`, copied as a whole), with the
+// pool's layout number, SIGL's slot and its epoch.
 class AccessOrder {
 public:
     static constexpr std::uint32_t kFew = 2;
-    AccessOrder() = default;
+    AccessOrder() { pub.order.values = few_vals_; pub.order.size = 0; pub.order.layout = kEmptyLayout; }
     AccessOrder(const AccessOrder&) = delete;
     AccessOrder& operator=(const AccessOrder&) = delete;
-    ~AccessOrder() {
-        if (cap_ != kFew) std::free(vals_);
-    }
-    std::uint32_t size() const { return size_; }
+    ~AccessOrder() { clear(); }
+    VarCurrent pub;
+
+    std::uint32_t size() const { return pub.order.size; }
     VariableRecord* const* records() const {
-        return cap_ == kFew ? few_recs_ : reinterpret_cast<VariableRecord* const*>(vals_ + cap_);
+        const std::uint32_t n = size();
+        return n <= kFew ? few_recs_ : reinterpret_cast<VariableRecord* const*>(pub.order.values + capacity(n));
     }
     VariableRecord* operator[](std::size_t i) const { return records()[i]; }
     VariableRecord* const* begin() const { return records(); }
-    VariableRecord* const* end() const { return records() + size_; }
-    Value* const* values() const { return vals_; }
-    void clear() { size_ = 0; }
+    VariableRecord* const* end() const { return records() + size(); }
+    Value* const* values() const { return pub.order.values; }
+    void clear() {
+        if (size() > kFew) std::free(vals());
+        pub.order.values = few_vals_;
+        pub.order.size = 0;
+    }
     void push(VariableRecord* r, Value* v) {
-        if (size_ == cap_) grow();
-        const_cast<VariableRecord**>(records())[size_] = r;
-        vals_[size_++] = v;
+        const std::uint32_t n = size();
+        if (n >= kFew && (n == kFew || n == capacity(n))) grow(n);
+        pub.order.size = n + 1;
+        const_cast<VariableRecord**>(records())[n] = r;  // (where the new count finds them)
+        vals()[n] = v;
     }
 
 private:
-    void grow() {  // (one block: the slots, then the records)
-        const std::uint32_t cap = cap_ * 4;
+    // Beyond the few in place the slots and records share one block, made
+    // for 8, 32, 128 ... (the smallest 2 * 4^k that holds n, k >= 1): its
+    // size follows from the count, which only grows until clear().
+    static std::uint32_t capacity(std::uint32_t n) {
+        const std::uint32_t t = (n - 1) >> 1;
+        const int bits = 32 - __builtin_clz(t);
+        return 2u << (2 * ((bits + 1) / 2));
+    }
+    Value** vals() const { return const_cast<Value**>(pub.order.values); }
+    // Moves the n entries, filling their storage, to a block with room for more.
+    void grow(std::uint32_t n) {
+        const std::uint32_t cap = capacity(n + 1);
         auto* block = static_cast<void**>(std::malloc(sizeof(void*) * 2 * cap));
         if (!block) throw std::bad_alloc();
-        std::memcpy(block, vals_, sizeof(Value*) * size_);
-        std::memcpy(block + cap, records(), sizeof(VariableRecord*) * size_);
-        if (cap_ != kFew) std::free(vals_);
-        vals_ = reinterpret_cast<Value**>(block);
-        cap_ = cap;
+        std::memcpy(block, vals(), sizeof(Value*) * n);
+        std::memcpy(block + cap, records(), sizeof(VariableRecord*) * n);
+        if (n > kFew) std::free(vals());
+        pub.order.values = reinterpret_cast<Value**>(block);
     }
-    Value** vals_ = few_vals_;
-    std::uint32_t size_ = 0, cap_ = kFew;
     Value* few_vals_[kFew];
     VariableRecord* few_recs_[kFew];
 };
@@ -274,9 +290,7 @@ struct VariablePool {
     // its record's position: a routine running at another depth finds its
     // variables at the same positions of its own pool.
     AccessOrder order;  // (the value slots with links followed)
-    std::uint64_t epoch = 0;
-    Value* sigl = nullptr;  // the value slot of SIGL once stored
-    std::uint32_t layout = kEmptyLayout;  // the number of the order's sequence of names
+    // (its epoch, layout number and SIGL's slot are order.pub's)
     // The positions in the order, plus one, of RC and RESULT once stored
     // ([which - 1]; 0: not yet, or at a position too far to be kept here).
     std::uint16_t plain[2] = {};
@@ -295,24 +309,24 @@ struct VariablePool {
 
     // The value slot of RC, RESULT or SIGL once stored, else null.
     Value* plain_slot(int which) const {
-        if (which == kSpecialSigl) return sigl;
+        if (which == kSpecialSigl) return order.pub.sigl;
         const std::uint32_t at = plain[which - 1];
         return at ? order.values()[at - 1] : nullptr;
     }
     // Keeps the slot of RC, RESULT or SIGL, whose record is `own`.
     void keep_plain(int which, const VariableRecord* own) {
-        if (which == kSpecialSigl) sigl = order.values()[own->order];
+        if (which == kSpecialSigl) order.pub.sigl = order.values()[own->order];
         else plain[which - 1] = own->order < 0xFFFF ? static_cast<std::uint16_t>(own->order + 1) : 0;
     }
     // What the pool publishes when it becomes current: the view of its
     // order, SIGL's slot and its epoch.
-    VarCurrent published() const { return {{order.values(), order.size(), layout}, sigl, epoch}; }
+    const VarCurrent& published() const { return order.pub; }
     void forget_order() {  // plain[] and the order emptied
         for (std::uint16_t& at : plain) at = 0;
-        sigl = nullptr;
+        order.pub.sigl = nullptr;
         sigl_pending = false;
         slow_leave = false;
-        layout = kEmptyLayout;
+        order.pub.order.layout = kEmptyLayout;
         order.clear();
     }
 };
@@ -554,7 +568,7 @@ std::uint32_t layout_child(Interpreter& interp, std::uint32_t parent, std::uint3
 void pool_track(Interpreter& interp, VariablePool& p, VariableRecord* r, std::uint32_t id) {
     if (r->id) return;
     r->id = id;
-    p.layout = layout_child(interp, p.layout, id);
+    p.order.pub.order.layout = layout_child(interp, p.order.pub.order.layout, id);
     // (a pool's records are simple variables and stems: only a stem's name ends in a period)
     if (p.order.size() >= 8 || (r->len && r->name().back() == '.')) p.slow_leave = true;
     r->order = static_cast<std::uint32_t>(p.order.size());
@@ -600,9 +614,10 @@ __attribute__((noinline)) VariableRecord* slot_lookup(Interpreter& interp, std::
             cache->index = r->order;
         }
         if (r->real()) r = follow(r);
-        cache->epoch = p.epoch;
+        cache->epoch = p.order.pub.epoch;
         // (the position just found holds for this layout only: with none, for no other either)
-        cache->layout = p.layout != kNoLayout ? p.layout : 0;
+        const std::uint32_t layout = p.order.pub.order.layout;
+        cache->layout = layout != kNoLayout ? layout : 0;
     }
     cache->rec = r;
     cache->value = &r->value;
@@ -842,7 +857,7 @@ void var_init(Interpreter& interp) {
     interp.variables.reset(new VariablesState);
     VariablesState& s = *interp.variables;
     table_init(s.special.table, 16);
-    s.special.epoch = 1;
+    s.special.order.pub.epoch = 1;
     s.tail.reserve(256);
     s.sigl_id = name_id(interp, kPlainNames[kSpecialSigl]);
     s.sigl_hash = hash_name(kPlainNames[kSpecialSigl]);
@@ -867,7 +882,7 @@ VariablePool* var_new_pool(Interpreter& interp) {
         p = new VariablePool;
         table_init(p->table, kPoolBuckets);
     }
-    p->epoch = vs(interp).next_epoch++;
+    p->order.pub.epoch = vs(interp).next_epoch++;
     return p;
 }
 
@@ -1003,7 +1018,7 @@ namespace {
         s.building = nullptr;
     } else if ((p = *spare) != nullptr) {
         *spare = nullptr;
-        if (!p->warm) p->epoch = s.next_epoch++;
+        if (!p->warm) p->order.pub.epoch = s.next_epoch++;
     } else {
         p = var_new_pool(interp);
     }
@@ -1340,7 +1355,7 @@ void var_expose(Interpreter& interp, std::string_view name) {
         // links change what its records lead to: the old caches, and the
         // records kept from its last use, must go
         VariablePool& b = *s.building;
-        b.epoch = s.next_epoch++;
+        b.order.pub.epoch = s.next_epoch++;
         if (b.warm) {
             b.warm = false;
             clear_table(b.table);
@@ -1394,7 +1409,7 @@ VariablePool* var_expose_finish(Interpreter& interp) {
 
 namespace {
 
-void store_special(Interpreter& interp, int which, const Value& v) {
+[[gnu::noinline]] void store_special(Interpreter& interp, int which, const Value& v) {
     VariablesState& s = vs(interp);
     VariableRecord*& d = s.special_rec[which];
     if (!d) {
@@ -1422,6 +1437,16 @@ void store_special(Interpreter& interp, int which, const Value& v) {
 }  // namespace
 
 void set_special(Interpreter& interp, int which, Value v) {
+    if (which == kSpecialResult) {  // (after every CALL) both records known: the value goes there
+        VariablesState& s = vs(interp);
+        VariableRecord* d = s.special_rec[kSpecialResult];
+        Value* slot = s.current ? s.current->plain_slot(kSpecialResult) : nullptr;
+        if (d && slot) [[likely]] {
+            d->value = v;
+            *slot = std::move(v);
+            return;
+        }
+    }
     if (which < 1 || which > 7) return;
     store_special(interp, which, v);
 }

@@ -51,7 +51,7 @@ bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-const char* const kKeywordTexts[] = {
+constexpr const char* kKeywordTexts[] = {
     "",
 #define TOLMAR_KW_TEXT(k) #k,
     TOLMAR_KEYWORDS(TOLMAR_KW_TEXT)

@@ -159,20 +159,30 @@ public:
     }
     std::size_t size() const { return size_; }
     LevelEntry& at(std::size_t i) { return static_cast<LevelEntry*>(chunks_[i / kChunk])[i % kChunk]; }
-    LevelEntry& back() { return at(size_ - 1); }
+    LevelEntry& back() { return *top_; }
     LevelEntry& push() {
-        if (size_ == chunks_.size() * kChunk) chunks_.push_back(::operator new(sizeof(LevelEntry) * kChunk));
-        LevelEntry* e = &static_cast<LevelEntry*>(chunks_[size_ / kChunk])[size_ % kChunk];
-        new (e) LevelEntry();
+        if (size_ % kChunk == 0) {  // (the next entry starts a chunk)
+            if (size_ == chunks_.size() * kChunk) chunks_.push_back(::operator new(sizeof(LevelEntry) * kChunk));
+            top_ = static_cast<LevelEntry*>(chunks_[size_ / kChunk]);
+        } else {
+            ++top_;
+        }
+        new (top_) LevelEntry();
         ++size_;
-        return *e;
+        return *top_;
     }
-    void pop() { back().~LevelEntry(); --size_; }
+    void pop() {
+        top_->~LevelEntry();
+        --size_;
+        if (size_ % kChunk != 0) --top_;
+        else top_ = size_ ? &at(size_ - 1) : nullptr;
+    }
 
 private:
     static constexpr std::size_t kChunk = 256;
     std::vector<void*> chunks_;
     std::size_t size_ = 0;
+    LevelEntry* top_ = nullptr;  // the entry on top (size_ of them)
 };
 
 // The stack bases of the level a clause loop runs, and the number of

@@ -347,8 +347,8 @@ bool int_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, std:
     }
     if (v->is_int()) [[likely]] {
         *out = v->int_value();
-    } else if (!val_small_int_slow(*v, 18, out)) {
-        return false;
+    } else if (const ValueCell* c = v->cell(); (c && c->numstate == kNumDec) || !val_small_int_slow(*v, 18, out)) {
+        return false;  // (a small decimal: no whole number)
     }
     return val_int_below_limit(*out, limit);
 }
@@ -445,6 +445,39 @@ inline int tree_operand(Interpreter& interp, const ParseNode& n, std::uint64_t l
 // whose whole-number result does not fit): through the small decimals, as
 // long as the result is shown plainly (its text is what the next operator
 // would read).
+// The operator on two small numbers whose result is shown plainly, as the
+// number its text reads back as; false when the general path must do it.
+inline bool small_op(Interpreter& interp, int kind, const SmallDec& x, const SmallDec& y, int digits, SmallDec* out) {
+    if (digits > kSdecMaxDigits || !fast_numbers(interp)) return false;
+    SmallDec r;
+    bool ok;
+    switch (kind) {
+    case NK_ADD: ok = sdec_add(x, y, false, digits, r); break;
+    case NK_SUB: ok = sdec_add(x, y, true, digits, r); break;
+    case NK_MUL: ok = sdec_mul(x, y, digits, r); break;
+    case NK_DIV: ok = y.coef != 0 && sdec_div(x, y, digits, r); break;
+    default: return false;
+    }
+    if (!ok || !sdec_is_plain(r, digits)) return false;
+    *out = sdec_as_shown(r);
+    return true;
+}
+
+// A binary operator on two variables or literals that are small numbers
+// (not both whole numbers held directly): 1 done, 0 the general path must
+// do it, -1 the operands are not two such leaves.
+inline int small_leaves(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int digits, SmallDec* out) {
+    if (!is_arith_kind(n.kind)) return -1;
+    const Value* va = expr_leaf_value(*n.child[0]);
+    const Value* vb = va ? expr_leaf_value(*n.child[1]) : nullptr;
+    if (!vb) return -1;
+    SmallDec x, y;
+    if (!val_small_dec(*va, x) || !val_small_dec(*vb, y) || !small_within(x, limit, digits) ||
+        !small_within(y, limit, digits))
+        return 0;
+    return small_op(interp, n.kind, x, y, digits, out) ? 1 : 0;
+}
+
 [[gnu::noinline]] int tree_small(Interpreter& interp, int kind, int ka, std::int64_t a, const SmallDec& sa, int kb,
                                  std::int64_t b, const SmallDec& sb, int digits, SmallDec* out) {
     if (digits > kSdecMaxDigits || !fast_numbers(interp)) return kTreeNone;
@@ -1196,6 +1229,10 @@ Value eval_arith_values(Interpreter& interp, const ParseNode& n);
 [[gnu::noinline]] bool small_tree_value(Interpreter& interp, const ParseNode& n, int digits, Value* out) {
     std::int64_t i;
     SmallDec s;
+    if (const int done = small_leaves(interp, n, val_int_digit_limit(digits), digits, &s); done >= 0) {
+        if (done) *out = val_from_small_dec(interp, s);
+        return done;
+    }
     const int k = num_tree(interp, n, val_int_digit_limit(digits), digits, &i, &s);
     if (k == kTreeInt) *out = Value::of_int(i);
     else if (k == kTreeDec) *out = val_from_small_dec(interp, s);
@@ -1349,6 +1386,11 @@ bool expr_number_into(Interpreter& interp, const ParseNode& e, Value& slot) {
     const int digits = numeric_digits(interp);
     std::int64_t i;
     SmallDec s;
+    // (c = a op b, the usual shape, without the tree's walk)
+    if (const int done = small_leaves(interp, e, val_int_digit_limit(digits), digits, &s); done >= 0) {
+        if (done) val_assign_small_dec(interp, slot, s);
+        return done;
+    }
     const int k = num_tree(interp, e, val_int_digit_limit(digits), digits, &i, &s);
     if (k == kTreeInt) slot = Value::of_int(i);
     else if (k == kTreeDec) val_assign_small_dec(interp, slot, s);

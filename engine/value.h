@@ -47,6 +47,9 @@ struct ValueCell {
 
 enum : std::uint8_t { kCasedUpper = 1, kCasedLower = 2 };
 
+// Room of the strings of short values' cells (kept with their cells).
+constexpr std::int32_t kValShortText = 23;
+
 // What a cell's text is as a number, once classified: kNumInt a whole
 // number of at most 18 digits written without period or exponent; kNumDec
 // any other number a SmallDec holds (math/smalldec); kNumNot none of these
@@ -238,7 +241,23 @@ inline bool val_small_dec(const Value& v, SmallDec& out) {
 Value val_from_small_dec(Interpreter& interp, const SmallDec& x);
 // Sets `v` to val_from_small_dec of the number, in v's own cell when nothing
 // else holds it.
-void val_assign_small_dec(Interpreter& interp, Value& v, const SmallDec& x);
+void val_assign_small_dec_slow(Interpreter& interp, Value& v, const SmallDec& x);
+inline void val_assign_small_dec(Interpreter& interp, Value& v, const SmallDec& x) {
+    ValueCell* c = v.cell();
+    // (a fraction, the usual result, into a short cell nothing else holds)
+    if (c && c->refs == 1 && x.exp < 0 && x.coef != 0 && !c->number && c->store && c->store->max == kValShortText) {
+        c->numstate = kNumDec;
+        c->ival = static_cast<std::int64_t>(static_cast<std::uint64_t>(x.coef));
+        c->dhi = static_cast<std::uint64_t>(x.coef >> 64);
+        c->dexp = x.exp;
+        c->dneg = x.neg ? 1 : 0;
+        c->lazy = 1;
+        c->skip = 0;
+        c->cased = 0;
+        return;
+    }
+    val_assign_small_dec_slow(interp, v, x);
+}
 
 // Number of decimal digits of |v|.
 int val_int_digit_count(std::int64_t v);

@@ -36,8 +36,13 @@ inline SdecCoef divmod64(SdecCoef v, u64 d, u64* rem) {
         return lo / d;
     }
 #if defined(__x86_64__)
-    const u64 q1 = hi / d, r1 = hi % d;
     u64 q0, r0;
+    if (hi < d) {  // the quotient fits 64 bits: one division
+        __asm__("divq %4" : "=a"(q0), "=d"(r0) : "a"(lo), "d"(hi), "rm"(d));
+        *rem = r0;
+        return q0;
+    }
+    const u64 q1 = hi / d, r1 = hi % d;
     __asm__("divq %4" : "=a"(q0), "=d"(r0) : "a"(lo), "d"(r1), "rm"(d));  // r1 < d: the quotient fits
     *rem = r0;
     return static_cast<SdecCoef>(q1) << 64 | q0;
@@ -107,10 +112,18 @@ inline void round_to64(u64& coef, i64& exp, int digits) {
     const int n = digits64(coef);
     if (n <= digits) return;
     const int k = n - digits;
-    const u64 p = kP64.p[k];
-    u64 q = coef / p;
-    const u64 rem = coef - q * p;
-    if (rem >= 5 * kP64.p[k - 1]) {
+    u64 q, rem, half;
+    if (k == 1) {  // (the usual case: by a constant, a multiplication)
+        q = coef / 10;
+        rem = coef - q * 10;
+        half = 5;
+    } else {
+        const u64 p = kP64.p[k];
+        q = coef / p;
+        rem = coef - q * p;
+        half = 5 * kP64.p[k - 1];
+    }
+    if (rem >= half) {
         if (++q == kP64.p[digits]) {
             q = kP64.p[digits - 1];
             exp += 1;
@@ -329,6 +342,42 @@ bool div64(const SmallDec& a, const SmallDec& b, int na, int nb, int s, int digi
 }
 }  // namespace
 
+namespace {
+// sdec_div of a quotient that is not exact to digits + 1 digits, in one
+// division: the first `digits` digits with the remainder, which rounds as
+// the next digit would (it is 5 or more exactly when twice the remainder
+// reaches the divisor). False, having done nothing, for an exact quotient,
+// whose length follows long division's rules.
+bool div_inexact(const SmallDec& a, const SmallDec& b, int na, int nb, int digits, SmallDec& r) {
+    const u64 bc = static_cast<u64>(b.coef);
+    // a x 10^e / b has digits + 1 digits when a's digits, read as a fraction,
+    // are at least b's; else it has `digits`
+    const int m = na > nb ? na : nb;
+    const bool ge = a.coef * kP10.p[m - na] >= b.coef * kP10.p[m - nb];
+    const int e = digits - na + nb - (ge ? 1 : 0);
+    u64 rem;
+    SdecCoef q = divmod64(a.coef * kP10.p[e], bc, &rem);
+    // exact to one digit more: 10 x rem is a multiple of b
+    u64 next;
+    divmod64(static_cast<SdecCoef>(rem) * 10, bc, &next);
+    if (next == 0) return false;
+    i64 exp = i64(a.exp) - b.exp - e;
+    if (static_cast<SdecCoef>(rem) * 2 >= bc) {
+        if (++q == kP10.p[digits]) {
+            q = kP10.p[digits - 1];
+            ++exp;
+        }
+    }
+    while (exp < 0 && q >= 10 && mod10(q) == 0) {
+        u64 ignored;
+        q = divmod64(q, 10, &ignored);
+        ++exp;
+    }
+    set_result(r, q, exp, a.neg != b.neg);
+    return true;
+}
+}  // namespace
+
 bool sdec_div(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
     if (b.coef == 0) return false;
     if (a.coef == 0) {
@@ -340,6 +389,7 @@ bool sdec_div(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r) {
     const int s = digits + 1 - na + nb;
     if (digits + 1 + nb <= 19) [[likely]] return div64(a, b, na, nb, s, digits, r);
     if (digits + 1 + nb > 38) return false;
+    if (fits64(b.coef) && div_inexact(a, b, na, nb, digits, r)) return true;
     const SdecCoef num = a.coef * kP10.p[s];
     SdecCoef q, rem;
     if (fits64(num)) {

@@ -146,7 +146,7 @@ private:
                 const char* o = one(op);
                 std::string c = "(";
                 c += term(depth + 1);
-                if (o[0] != ' ' || o[2] != '*') {
+                if (!std::string_view(o).starts_with(" **")) {
                     std::string right = term(depth + 1);
                     // (a symbol or string right before "(" would be a call)
                     c += o[0] == '\0' && right[0] == '(' ? " || " : o;

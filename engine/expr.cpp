@@ -480,20 +480,8 @@ inline int small_leaves(Interpreter& interp, const ParseNode& n, std::uint64_t l
 
 [[gnu::noinline]] int tree_small(Interpreter& interp, int kind, int ka, std::int64_t a, const SmallDec& sa, int kb,
                                  std::int64_t b, const SmallDec& sb, int digits, SmallDec* out) {
-    if (digits > kSdecMaxDigits || !fast_numbers(interp)) return kTreeNone;
     const SmallDec x = ka == kTreeInt ? int_as_small(a) : sa, y = kb == kTreeInt ? int_as_small(b) : sb;
-    SmallDec r;
-    bool ok;
-    switch (kind) {
-    case NK_ADD: ok = sdec_add(x, y, false, digits, r); break;
-    case NK_SUB: ok = sdec_add(x, y, true, digits, r); break;
-    case NK_MUL: ok = sdec_mul(x, y, digits, r); break;
-    case NK_DIV: ok = y.coef != 0 && sdec_div(x, y, digits, r); break;
-    default: return kTreeNone;
-    }
-    if (!ok || !sdec_is_plain(r, digits)) return kTreeNone;
-    *out = sdec_as_shown(r);
-    return kTreeDec;
+    return small_op(interp, kind, x, y, digits, out) ? kTreeDec : kTreeNone;
 }
 
 // An arithmetic tree evaluated on whole numbers and small decimals when

@@ -19,6 +19,14 @@
 //
 // give_string needs no lookup: the class follows from the string's capacity.
 //
+// Under AddressSanitizer the memory a pool holds is poisoned: the uncut part
+// of a block, and every chunk from the time it is given back until it is
+// handed out again, when its first `size` bytes (a string: its header and
+// capacity) become addressable. A chunk given back waits in a quarantine of
+// kPoolQuarantine chunks before it returns to its free list, so a stale
+// pointer is seen even after a few more chunks of its class were taken; a
+// chunk given back twice is reported at once.
+//
 // The raw heap keeps every live block in a doubly linked list behind a
 // header of two pointers, padded to the 16-byte alignment so that the block
 // after it stays aligned for any record.
@@ -106,6 +114,14 @@ struct MemoryPools {
     BlockEntry* batch;  // the current batch of index entries
     int batch_used;     // entries taken from it (kPoolIndexBatch = used up)
     int fail_countdown; // test hook: fail the n-th heap allocation
+#if TOLMAR_POOL_POISONING
+    struct Held {
+        void* chunk;
+        int cls;
+    };
+    Held held[kPoolQuarantine];  // chunks given back, waiting (poisoned)
+    int held_next;               // the slot to fill next (holding the oldest one)
+#endif
 };
 
 template <>
@@ -161,6 +177,7 @@ bool index_block(Interpreter& interp, MemoryPools& p, std::uintptr_t start, int 
             heap_free(interp, block);
             out_of_memory(interp);
         }
+        POOL_POISON(block, kPoolBlockSize);
         p.uncut[cls] = block;
         p.uncut_end[cls] = block + kPoolBlockSize / stride * stride;
     }
@@ -169,17 +186,46 @@ bool index_block(Interpreter& interp, MemoryPools& p, std::uintptr_t start, int 
     return c;
 }
 
+// (Under AddressSanitizer the chunk popped is still poisoned: the caller
+// makes the part it hands out addressable.)
 inline void* pop_chunk(Interpreter& interp, MemoryPools& p, int cls) {
     FreeChunk* c = p.free_lists[cls];
     if (!c) return cut_chunk(interp, p, cls);
+    POOL_UNPOISON(c, sizeof(FreeChunk));
     p.free_lists[cls] = c->next;
+    POOL_POISON(c, sizeof(FreeChunk));
     return c;
 }
 
 void push_chunk(MemoryPools& p, int cls, void* chunk) {
     FreeChunk* c = static_cast<FreeChunk*>(chunk);
+    POOL_UNPOISON(c, sizeof(FreeChunk));
     c->next = p.free_lists[cls];
+    POOL_POISON(c, pool_chunk_size(cls));
     p.free_lists[cls] = c;
+}
+
+// The first `size` bytes of a chunk popped become addressable.
+inline void hand_out([[maybe_unused]] void* chunk, [[maybe_unused]] std::size_t size) {
+    POOL_UNPOISON(chunk, size ? size : 1);
+}
+
+// A chunk of class `cls` given back.
+inline void take_back(MemoryPools& p, int cls, void* chunk) {
+#if TOLMAR_POOL_POISONING
+    if (__asan_address_is_poisoned(chunk)) {
+        // given back twice (or never handed out): the read reports it
+        (void)*static_cast<volatile char*>(chunk);
+    }
+    POOL_POISON(chunk, pool_chunk_size(cls));
+    MemoryPools::Held& slot = p.held[p.held_next];
+    p.held_next = p.held_next + 1 == kPoolQuarantine ? 0 : p.held_next + 1;
+    MemoryPools::Held oldest = slot;
+    slot = {chunk, cls};
+    if (oldest.chunk) push_chunk(p, oldest.cls, oldest.chunk);
+#else
+    push_chunk(p, cls, chunk);
+#endif
 }
 
 }  // namespace
@@ -210,7 +256,9 @@ void* get_chunk(Interpreter& interp, std::size_t size) {
         return block;
     }
     MemoryPools& p = pools_of(interp);
-    return pop_chunk(interp, p, lookup_class(size));
+    void* c = pop_chunk(interp, p, lookup_class(size));
+    hand_out(c, size);
+    return c;
 }
 
 void give_chunk(Interpreter& interp, void* chunk) {
@@ -219,7 +267,7 @@ void give_chunk(Interpreter& interp, void* chunk) {
     std::uintptr_t a = reinterpret_cast<std::uintptr_t>(chunk);
     for (BlockEntry* e = p.buckets[page_of(a) % kPoolIndexBuckets]; e; e = e->next) {
         if (e->start <= a && a < e->start + kPoolBlockSize) {
-            push_chunk(p, e->cls, chunk);
+            take_back(p, e->cls, chunk);
             return;
         }
     }
@@ -236,6 +284,7 @@ CountedString* pool_get_string(Interpreter& interp, std::int64_t capacity) {
     } else {
         MemoryPools& p = pools_of(interp);
         raw = pop_chunk(interp, p, lookup_class(bytes));
+        hand_out(raw, bytes);
     }
     CountedString* s = static_cast<CountedString*>(raw);
     s->len = 0;
@@ -252,7 +301,31 @@ void give_string(Interpreter& interp, CountedString* s) {
         return;
     }
     MemoryPools& p = pools_of(interp);
-    push_chunk(p, lookup_class(bytes), s);
+    take_back(p, lookup_class(bytes), s);
+}
+
+#if TOLMAR_POOL_POISONING
+void pool_poison_string(const CountedString* s) {
+    std::size_t bytes = static_cast<std::size_t>(s->max) + kStringOverhead;
+    POOL_POISON(s, bytes > kPoolLargest ? bytes : pool_chunk_size(lookup_class(bytes)));
+}
+
+void pool_unpoison_string(CountedString* s) {
+    // (the capacity is read before the header is addressable)
+    POOL_UNPOISON(s, sizeof s->len + sizeof s->max);
+    POOL_UNPOISON(s, static_cast<std::size_t>(s->max) + kStringOverhead);
+}
+#endif
+
+void pool_release_quarantine([[maybe_unused]] Interpreter& interp) {
+#if TOLMAR_POOL_POISONING
+    MemoryPools& p = pools_of(interp);
+    for (int i = 0; i < kPoolQuarantine; ++i) {
+        MemoryPools::Held& slot = p.held[(p.held_next + i) % kPoolQuarantine];
+        if (slot.chunk) push_chunk(p, slot.cls, slot.chunk);
+        slot = {nullptr, 0};
+    }
+#endif
 }
 
 void* heap_alloc(Interpreter& interp, std::size_t size) {

@@ -10,6 +10,31 @@
 #include <cstddef>
 #include <cstdint>
 
+// Under AddressSanitizer the pools tell it which memory they hold: a chunk,
+// value cell or record that was given back is poisoned until it is handed
+// out again, so that a use after release is reported rather than reading
+// whatever took its place. POOL_POISON and POOL_UNPOISON compile to nothing
+// in every other build.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLMAR_POOL_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLMAR_POOL_POISONING 1
+#endif
+#endif
+#ifndef TOLMAR_POOL_POISONING
+#define TOLMAR_POOL_POISONING 0
+#endif
+
+#if TOLMAR_POOL_POISONING
+#include <sanitizer/asan_interface.h>
+#define POOL_POISON(addr, size) ASAN_POISON_MEMORY_REGION((addr), (size))
+#define POOL_UNPOISON(addr, size) ASAN_UNPOISON_MEMORY_REGION((addr), (size))
+#else
+#define POOL_POISON(addr, size) ((void)0)
+#define POOL_UNPOISON(addr, size) ((void)0)
+#endif
+
 struct Interpreter;
 struct CountedString;
 
@@ -43,6 +68,45 @@ CountedString* pool_get_string(Interpreter& interp, std::int64_t capacity);
 // Releases a string from pool_get_string. Null is ignored.
 void give_string(Interpreter& interp, CountedString* s);
 
+// Under AddressSanitizer: a string given back is poisoned whole, and one
+// handed out is addressable up to its capacity (the spare byte included)
+// and no further. Both do nothing in other builds. (For free lists of
+// records that keep a string, such as the short value cells.)
+#if TOLMAR_POOL_POISONING
+void pool_poison_string(const CountedString* s);
+void pool_unpoison_string(CountedString* s);
+#else
+inline void pool_poison_string(const CountedString*) {}
+inline void pool_unpoison_string(CountedString*) {}
+#endif
+
+// Under AddressSanitizer chunks given back wait in a quarantine of
+// kPoolQuarantine chunks before they go back to their free list, so that a
+// stale pointer meets poisoned memory rather than the next object of the
+// class. pool_release_quarantine puts every waiting chunk on its list, the
+// oldest first (for tests of the reuse order); it does nothing in other
+// builds.
+constexpr int kPoolQuarantine = 1024;
+void pool_release_quarantine(Interpreter& interp);
+
+// The last kN records given back, waiting before they are reused (under
+// AddressSanitizer only): hold() takes a poisoned record and returns the
+// oldest one waiting when the quarantine is full, else null.
+template <class T, std::size_t kN>
+class PoolQuarantine {
+public:
+    T* hold(T* p) {
+        T* oldest = ring_[next_];
+        ring_[next_] = p;
+        next_ = next_ + 1 == kN ? 0 : next_ + 1;
+        return oldest;
+    }
+
+private:
+    T* ring_[kN] = {};
+    std::size_t next_ = 0;
+};
+
 // Raw heap blocks with their hidden header, linked in the live-block list.
 // heap_alloc returns null when the system heap is exhausted; heap_free
 // ignores a block whose header links are inconsistent.
@@ -65,7 +129,7 @@ template <class T, std::size_t kPerBlock = 64>
 class RecordStore {
 public:
     void* get() {
-#if defined(__SANITIZE_ADDRESS__)
+#if TOLMAR_POOL_POISONING
         return ::operator new(sizeof(T));
 #else
         if (!free_) refill();
@@ -75,7 +139,7 @@ public:
 #endif
     }
     void give(void* p) {
-#if defined(__SANITIZE_ADDRESS__)
+#if TOLMAR_POOL_POISONING
         ::operator delete(p);
 #else
         if (!p) return;

@@ -850,6 +850,33 @@ const ParseNode* chain_start(const ParseNode& e) {
     return p;
 }
 
+// Writes `piece` at `out`; returns the end. Short pieces are written in two
+// overlapping moves, reading no byte beyond them.
+[[gnu::always_inline]] inline char* put_piece(char* out, std::string_view piece) {
+    const std::size_t n = piece.size();
+    const char* from = piece.data();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t x, y;
+        std::memcpy(&x, from, 8);
+        std::memcpy(&y, from + n - 8, 8);
+        std::memcpy(out, &x, 8);
+        std::memcpy(out + n - 8, &y, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t x, y;
+        std::memcpy(&x, from, 4);
+        std::memcpy(&y, from + n - 4, 4);
+        std::memcpy(out, &x, 4);
+        std::memcpy(out + n - 4, &y, 4);
+    } else if (n > 0 && n < 4) {
+        out[0] = from[0];
+        out[n / 2] = from[n / 2];
+        out[n - 1] = from[n - 1];
+    } else if (n > 16) {
+        std::memcpy(out, from, n);
+    }
+    return out + n;
+}
+
 // The right operands of a concatenation chain, evaluated left to right: their
 // texts, and the values that keep them valid. Up to kInline operands live
 // here; a longer chain takes its room from the heap.
@@ -926,29 +953,7 @@ public:
         for (int j = 0; j < k; ++j) {
             const Part& part = parts_[j];
             if (part.blank) *out++ = ' ';
-            const std::size_t n = part.text.size();
-            const char* from = part.text.data();
-            // (short pieces in two overlapping moves, reading no byte beyond them)
-            if (n >= 8 && n <= 16) {
-                std::uint64_t x, y;
-                std::memcpy(&x, from, 8);
-                std::memcpy(&y, from + n - 8, 8);
-                std::memcpy(out, &x, 8);
-                std::memcpy(out + n - 8, &y, 8);
-            } else if (n >= 4 && n < 8) {
-                std::uint32_t x, y;
-                std::memcpy(&x, from, 4);
-                std::memcpy(&y, from + n - 4, 4);
-                std::memcpy(out, &x, 4);
-                std::memcpy(out + n - 4, &y, 4);
-            } else if (n > 0 && n < 4) {
-                out[0] = from[0];
-                out[n / 2] = from[n / 2];
-                out[n - 1] = from[n - 1];
-            } else if (n > 16) {
-                std::memcpy(out, from, n);
-            }
-            out += n;
+            out = put_piece(out, part.text);
         }
         return out;
     }
@@ -989,7 +994,77 @@ private:
 // read and nothing else holds it, the operands are appended to its text in
 // place; otherwise the whole string is built anew. A compound target's tail
 // is found again after the operands ran.
+// The new string of a chain that cannot append in place: the target's text
+// `at`, then what `write(out)` writes, `add` bytes.
+template <class Write>
+void assign_chain_anew(Interpreter& interp, const ParseNode& target, Value* now, std::string_view at,
+                       std::int64_t total, Write write) {
+    const bool compound = target.kind == NK_COMPOUND;
+    // (room to grow: the target is being built piece by piece)
+    StrPtr s(pool_get_string(interp, std::min<std::int64_t>(kMaxStringLength, total + total / 2 + 16)));
+    char* out = s->value;
+    if (!at.empty()) std::memcpy(out, at.data(), at.size());
+    out = write(out + at.size());
+    s->len = static_cast<std::int32_t>(out - s->value);
+    s->value[s->len] = '\0';
+    Value res = val_adopt(interp, std::move(s));
+    if (now && !compound) *now = std::move(res);
+    else var_set(interp, target, std::move(res));
+}
+
+// target = target || e, target = target e, target = target(e): the chain
+// of one right operand, without the operand table of a longer one.
+bool assign_append_one(Interpreter& interp, const ParseNode& target, const ParseNode& left, const ParseNode& e) {
+    const bool compound = target.kind == NK_COMPOUND;
+    const Value* lp = compound ? var_peek_slot(interp, left) : var_cached_slot(left);
+    if (!lp || !lp->cell()) return false;  // unset, or a number held directly: the general way
+    Value a = *lp;
+    const ParseNode* r = e.child[1];
+    const bool blank = e.kind == NK_CONCAT_BLANK;
+    // the right operand's text: a variable's or a literal's where it lies
+    // (copied when it is the target's own, which the append may move), a
+    // piece of a built-in's result without its value, or the value made
+    Value held;
+    IntText it;
+    CallText ct;
+    std::string_view bt;
+    const Value* v = expr_leaf_value(*r);
+    if (v && v->cell() == a.cell()) {
+        held = *v;
+        v = &held;
+    }
+    if (!v) {
+        if (has_piece_form(r) && call_text(interp, *r, ct)) {
+            bt = ct.text;
+        } else {
+            held = operand(interp, r);
+            v = &held;
+        }
+    }
+    if (v) bt = val_text(*v, it);
+    const std::int64_t add = static_cast<std::int64_t>(bt.size()) + (blank ? 1 : 0);
+    const std::string_view at = val_cell_text(*a.cell());
+    const std::int64_t total = static_cast<std::int64_t>(at.size()) + add;
+    if (total > kMaxStringLength) raise_error(interp, 5, 0);
+    auto write = [&](char* out) {
+        if (blank) *out++ = ' ';
+        return put_piece(out, bt);
+    };
+    Value* now = compound ? var_compound_own_slot(interp, target) : var_cached_slot(target);
+    if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
+        a.reset();
+        if (char* out = val_append_space(interp, *now, add)) {
+            write(out);
+            return true;
+        }
+        a = *now;
+    }
+    assign_chain_anew(interp, target, now, val_cell_text(*a.cell()), total, write);
+    return true;
+}
+
 bool assign_append_chain(Interpreter& interp, const ParseNode& target, const ParseNode& left, const ParseNode& e) {
+    if (e.child[0] == &left) return assign_append_one(interp, target, left, e);
     const bool compound = target.kind == NK_COMPOUND;
     const Value* lp = compound ? var_peek_slot(interp, left) : var_cached_slot(left);
     if (!lp || !lp->cell()) return false;  // unset, or a number held directly: the general way
@@ -1007,16 +1082,7 @@ bool assign_append_chain(Interpreter& interp, const ParseNode& target, const Par
         }
         a = *now;
     }
-    // (room to grow: the target is being built piece by piece)
-    StrPtr s(pool_get_string(interp, std::min<std::int64_t>(kMaxStringLength, total + total / 2 + 16)));
-    char* out = s->value;
-    if (!at.empty()) std::memcpy(out, at.data(), at.size());
-    out = r.write(out + at.size());
-    s->len = static_cast<std::int32_t>(out - s->value);
-    s->value[s->len] = '\0';
-    Value res = val_adopt(interp, std::move(s));
-    if (now && !compound) *now = std::move(res);
-    else var_set(interp, target, std::move(res));
+    assign_chain_anew(interp, target, now, at, total, [&](char* out) { return r.write(out); });
     return true;
 }
 }  // namespace

@@ -38,12 +38,33 @@ constexpr int kShortCells = 4096;
 ValueCell* g_short_cells[kShortCells];
 int g_short_count = 0;
 
+// Under AddressSanitizer a short cell given back is poisoned with its string
+// and waits in a quarantine before it is reused; other cells are not kept
+// at all, so that the sanitizer sees a use of a freed cell.
+#if TOLMAR_POOL_POISONING
+constexpr std::size_t kFreeCells = 0;
+PoolQuarantine<ValueCell, 1024>& g_held_cells = *new PoolQuarantine<ValueCell, 1024>;
+#else
+constexpr std::size_t kFreeCells = 4096;
+#endif
+
+// Puts a short cell (with no reference) on its free list.
+inline void keep_short_cell(ValueCell* c) {
+#if TOLMAR_POOL_POISONING
+    pool_poison_string(c->store.get());
+    POOL_POISON(c, sizeof(ValueCell));
+    c = g_held_cells.hold(c);
+    if (!c) return;
+#endif
+    g_short_cells[g_short_count++] = c;
+}
+
 }  // namespace
 
 void Value::free_cell(ValueCell* c) {
     if (c->store && c->store->max == kShortText && !c->number && g_short_count < kShortCells) [[likely]] {
         // kept as it is; val_make resets the rest when it takes it again
-        g_short_cells[g_short_count++] = c;
+        keep_short_cell(c);
         return;
     }
     StrPtr kept;
@@ -56,10 +77,10 @@ void Value::free_cell(ValueCell* c) {
     c->~ValueCell();
     if (kept) {
         new (c) ValueCell{0, kNumUnknown, 0, std::move(kept)};
-        g_short_cells[g_short_count++] = c;
+        keep_short_cell(c);
         return;
     }
-    if (g_free_cells.size() < 4096) g_free_cells.push_back(c);
+    if (g_free_cells.size() < kFreeCells) g_free_cells.push_back(c);
     else ::operator delete(c);
 }
 
@@ -187,6 +208,8 @@ inline ValueCell* short_cell(Interpreter& interp) {
     ValueCell* c;
     if (g_short_count > 0) [[likely]] {
         c = g_short_cells[--g_short_count];
+        POOL_UNPOISON(c, sizeof(ValueCell));
+        pool_unpoison_string(c->store.get());
         c->refs = 1;
         c->numstate = kNumUnknown;
         c->ival = 0;

@@ -1409,7 +1409,7 @@ VariablePool* var_expose_finish(Interpreter& interp) {
 
 namespace {
 
-void store_special(Interpreter& interp, int which, const Value& v) {
+[[gnu::noinline]] void store_special(Interpreter& interp, int which, const Value& v) {
     VariablesState& s = vs(interp);
     VariableRecord*& d = s.special_rec[which];
     if (!d) {
@@ -1437,6 +1437,16 @@ void store_special(Interpreter& interp, int which, const Value& v) {
 }  // namespace
 
 void set_special(Interpreter& interp, int which, Value v) {
+    if (which == kSpecialResult) {  // (after every CALL) both records known: the value goes there
+        VariablesState& s = vs(interp);
+        VariableRecord* d = s.special_rec[kSpecialResult];
+        Value* slot = s.current ? s.current->plain_slot(kSpecialResult) : nullptr;
+        if (d && slot) [[likely]] {
+            d->value = v;
+            *slot = std::move(v);
+            return;
+        }
+    }
     if (which < 1 || which > 7) return;
     store_special(interp, which, v);
 }

@@ -45,6 +45,7 @@ TEST(GetChunk, AlignedAndReusedLastInFirstOut) {
         EXPECT_EQ(addr(b) % kPoolAlign, 0u) << size;
         give_chunk(interp, a);
         give_chunk(interp, b);
+        pool_release_quarantine(interp);
         EXPECT_EQ(get_chunk(interp, size), b) << size;  // last given, first taken
         EXPECT_EQ(get_chunk(interp, size), a) << size;
         give_chunk(interp, a);
@@ -56,6 +57,7 @@ TEST(GetChunk, SameClassSharesTheList) {
     Interpreter& interp = interp_startup();
     void* a = get_chunk(interp, 13);
     give_chunk(interp, a);
+    pool_release_quarantine(interp);
     EXPECT_EQ(get_chunk(interp, 16), a);  // 13 and 16 are both class 2
     give_chunk(interp, a);
     void* b = get_chunk(interp, 17);
@@ -79,6 +81,7 @@ TEST(GetString, PooledUpToTheLargestClass) {
     EXPECT_EQ(s->len, 0);
     EXPECT_EQ(s->max, 24567);
     give_string(interp, s);
+    pool_release_quarantine(interp);
     EXPECT_EQ(get_chunk(interp, 24576), static_cast<void*>(s));  // back on the class-23 list
     give_chunk(interp, s);
 
@@ -125,6 +128,7 @@ TEST(GetChunk, CutOneByOneAcrossBlocks) {
             for (std::size_t k = 0; k < size; ++k)
                 ASSERT_EQ(taken[i][k], static_cast<unsigned char>(i & 0xff)) << size << " chunk " << i;
         give_chunk(interp, taken[count / 2]);
+        pool_release_quarantine(interp);
         EXPECT_EQ(get_chunk(interp, size), taken[count / 2]) << size;
         for (unsigned char* c : taken) give_chunk(interp, c);
     }
@@ -155,10 +159,40 @@ TEST(BlockIndex, BlockAcrossAPageBoundaryFoundThroughEitherPage) {
     for (void* c : {low, high}) {
         give_chunk(interp, c);
         EXPECT_EQ(interp.heap_head, head);      // not mistaken for a heap block
+        pool_release_quarantine(interp);
         EXPECT_EQ(get_chunk(interp, 1000), c);  // back on its class list
     }
     for (void* c : taken) give_chunk(interp, c);
 }
+
+#if TOLMAR_POOL_POISONING
+// Under AddressSanitizer memory the pools hold is poisoned: a chunk or
+// string given back, the part of a chunk beyond what was asked for, and a
+// chunk given back twice are reported.
+TEST(PoolPoisoningDeathTest, UseAfterGivingBackIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Interpreter& interp = interp_startup();
+    auto* c = static_cast<volatile char*>(get_chunk(interp, 40));
+    c[0] = 'x';
+    c[39] = 'y';  // the whole request is addressable
+    EXPECT_DEATH(c[40] = 'z', "use-after-poison");  // the class is 48 bytes
+    give_chunk(interp, const_cast<char*>(c));
+    EXPECT_DEATH((void)c[0], "use-after-poison");
+    EXPECT_DEATH((void)c[20], "use-after-poison");
+    EXPECT_DEATH(give_chunk(interp, const_cast<char*>(c)), "use-after-poison");
+
+    CountedString* s = pool_get_string(interp, 20);
+    s->value[20] = '\0';  // the spare byte
+    EXPECT_DEATH(s->value[21] = 'z', "use-after-poison");
+    give_string(interp, s);
+    EXPECT_DEATH((void)*static_cast<volatile std::int32_t*>(&s->len), "use-after-poison");
+
+    // A chunk given back is not handed out again at once.
+    void* a = get_chunk(interp, 100);
+    give_chunk(interp, a);
+    for (int i = 0; i < 100; ++i) EXPECT_NE(get_chunk(interp, 100), a);
+}
+#endif
 
 TEST(Heap, LiveListAndInconsistentFree) {
     Interpreter& interp = interp_startup();

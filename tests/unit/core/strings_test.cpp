@@ -167,6 +167,7 @@ TEST(StringToC, CopiesAndTemporaryRing) {
     seen.insert(ninth);
     EXPECT_EQ(seen.size(), 9u);  // the ninth is a fresh copy...
     // ...and the first slot was released: it is the next class-0 chunk handed out
+    pool_release_quarantine(I());
     void* reused = get_chunk(I(), 2);
     EXPECT_EQ(reused, static_cast<const void*>(first));
     give_chunk(I(), reused);

@@ -315,6 +315,13 @@ void pool_unpoison_string(CountedString* s) {
     POOL_UNPOISON(s, sizeof s->len + sizeof s->max);
     POOL_UNPOISON(s, static_cast<std::size_t>(s->max) + kStringOverhead);
 }
+
+void pool_poison_tail(CountedString* s, std::int32_t skip) {
+    POOL_POISON(s->value, static_cast<std::size_t>(s->max) + 1);
+    POOL_UNPOISON(s, offsetof(CountedString, value) + static_cast<std::size_t>(s->len) + 1);
+    // (only the whole 8-byte granules of the part cut off)
+    if (skip > 0) POOL_POISON(s->value, static_cast<std::size_t>(skip));
+}
 #endif
 
 void pool_release_quarantine([[maybe_unused]] Interpreter& interp) {

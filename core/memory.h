@@ -72,12 +72,19 @@ void give_string(Interpreter& interp, CountedString* s);
 // handed out is addressable up to its capacity (the spare byte included)
 // and no further. Both do nothing in other builds. (For free lists of
 // records that keep a string, such as the short value cells.)
+// pool_poison_tail leaves addressable only the header and the bytes from
+// `skip` to the NUL at value[len] of a string whose text is not to change
+// (the text of a value cell): a read past the text, or of the part cut from
+// its front, is reported. Whoever then writes the string makes it all
+// addressable again with pool_unpoison_string first.
 #if TOLMAR_POOL_POISONING
 void pool_poison_string(const CountedString* s);
 void pool_unpoison_string(CountedString* s);
+void pool_poison_tail(CountedString* s, std::int32_t skip);
 #else
 inline void pool_poison_string(const CountedString*) {}
 inline void pool_unpoison_string(CountedString*) {}
+inline void pool_poison_tail(CountedString*, std::int32_t) {}
 #endif
 
 // Under AddressSanitizer chunks given back wait in a quarantine of

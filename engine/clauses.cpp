@@ -13,10 +13,11 @@
 // Each invocation owns the entries above the sizes it found on entry and
 // trims back to them when it returns, and when SIGNAL moves control. A new
 // procedure level (internal CALL or function) re-enters interpret_tree
-// recursively with a new CallFrame, except for the two calls whose caller
-// has nothing left to evaluate afterwards, RETURN f(...) and CALL f: the
-// clause loop enters those levels itself (a LevelEntry each) and goes on
-// in the routine, so that a chain of them costs no native stack. INTERPRET
+// recursively with a new CallFrame, except for the calls whose caller has
+// nothing left to evaluate afterwards, RETURN f(...), v = f(...) and
+// CALL f: the clause loop enters those levels itself (a LevelEntry each)
+// and goes on in the routine, so that a chain of them costs no native
+// stack. INTERPRET
 // re-enters interpret_tree at the same frame. SIGNAL from interpreted code
 // unwinds (as a SignalJump) to the outermost invocation of the frame, which
 // ends every construct of the routine, INTERPRET included; a jump passing
@@ -131,18 +132,18 @@ struct ArgumentText {
 };
 
 // A procedure level the clause loop entered itself, without native
-// recursion: RETURN f(...) and CALL f of an internal routine. What the
-// return to the caller needs, and the routine's arguments.
+// recursion: RETURN f(...), v = f(...) and CALL f of an internal routine.
+// What the return to the caller needs, and the routine's arguments.
 struct LevelEntry {
     CallFrame* frame = nullptr;        // the level (null while its arguments are evaluated)
-    const ParseNode* node = nullptr;   // the call: the function node of RETURN, or the CALL clause
+    const ParseNode* node = nullptr;   // the call: the function node of RETURN or of v =, or the CALL clause
     // The level's stack bases (its caller's are the entry's below, or the
     // clause loop's own). (Each stack holds fewer than 2^32 entries: a
     // level costs far more memory than an entry.)
     std::uint32_t own_cont = 0, own_loop = 0;
     RoutineArguments args;
-    // RETURN f(...), whose caller returns the value in turn: the call is not
-    // the caller's clause (the level's call site) but a part of it.
+    // A function call is a part of the caller's clause (the level's call
+    // site), which is a RETURN or an assignment; a CALL is the clause.
     bool function() const { return node != frame->call_site; }
 };
 
@@ -1297,11 +1298,12 @@ namespace {
 // The innermost level entered by this clause loop returned `r` (unset:
 // none), and its caller's level is current again. True when the caller
 // returns `r` in turn (RETURN f(...)); false when it goes on at `clause`
-// (after CALL, with RESULT set).
+// (after CALL, with RESULT set, or after v = f(...), with v set).
 [[gnu::noinline]] bool level_return(Interpreter& interp, ClauseState& s, RunBases& b, Value& r,
                                     const ParseNode*& clause) {
     LevelEntry& e = s.levels.back();
     const ParseNode* node = e.node;
+    const ParseNode* call = e.frame->call_site;
     const bool function = e.function();
     leave_entered(interp, s);
     if (s.levels.size() > b.levels) {
@@ -1314,6 +1316,16 @@ namespace {
     }
     if (function) {
         if (!r.has_value()) [[unlikely]] raise_error(interp, 44, 1, {node->name_view()});
+        if (call->kind == NK_ASSIGN) {  // as assign_general does with the value, then the clause's pause
+            const ParseNode& target = *call->child[0];
+            if (trace_intermediates_on(interp)) [[unlikely]] trace_target(interp, target);
+            Value* slot = target.kind == NK_SYMBOL ? var_cached_slot(target) : nullptr;
+            if (slot) *slot = std::move(r);
+            else var_set(interp, target, std::move(r));
+            r = Value();
+            clause = interp.frame->interactive_trace && interactive_pause(interp) ? call : call->next;
+            return false;
+        }
         trim_to(s, b.cont, b.loop);
         return true;
     }
@@ -1711,6 +1723,11 @@ next:
             break;
         case NK_ASSIGN:
         case NK_ASSIGN_NUMERIC:
+            if (n.kind == NK_ASSIGN && n.child[1] && n.child[1]->kind == NK_CALL_RESOLVED_1 &&
+                !trace_intermediates_on(interp)) {
+                clause = enter_level(interp, s, *n.child[1], b);  // v = f(...)
+                continue;
+            }
             // (a chain that starts with its own target appends in place,
             // quickened or not)
             if (!n.child[1] || !expr_assign_append(interp, *n.child[0], *n.child[1])) assign_general(interp, n);

@@ -29,6 +29,7 @@ ValueCell* new_cell(StrPtr text) {
     } else {
         c = new ValueCell{1, kNumUnknown, 0, std::move(text)};
     }
+    pool_poison_tail(c->store.get(), 0);
     return c;
 }
 
@@ -120,8 +121,10 @@ char* val_append_space(Interpreter& interp, Value& v, std::int64_t add) {
         c->skip = 0;
         t = c->store.get();
     }
+    pool_unpoison_string(t);
     t->len = static_cast<std::int32_t>(need);
     t->value[need] = '\0';
+    pool_poison_tail(t, c->skip);
     text_changed(c);
     return t->value + len;
 }
@@ -211,7 +214,6 @@ inline ValueCell* short_cell(Interpreter& interp) {
     if (g_short_count > 0) [[likely]] {
         c = g_short_cells[--g_short_count];
         POOL_UNPOISON(c, sizeof(ValueCell));
-        pool_unpoison_string(c->store.get());
         c->refs = 1;
         c->numstate = kNumUnknown;
         c->ival = 0;
@@ -221,6 +223,7 @@ inline ValueCell* short_cell(Interpreter& interp) {
     } else {
         c = new_cell(StrPtr(pool_get_string(interp, kShortText)));
     }
+    pool_unpoison_string(c->store.get());
     return c;
 }
 
@@ -232,6 +235,7 @@ Value val_make(Interpreter& interp, std::string_view bytes) {
     copy_short(t->value, bytes.data(), bytes.size());
     t->len = static_cast<std::int32_t>(bytes.size());
     t->value[bytes.size()] = '\0';
+    pool_poison_tail(t, 0);
     return Value::adopt(c);
 }
 
@@ -276,10 +280,12 @@ void val_assign_text(Interpreter& interp, Value& v, std::string_view bytes) {
         (c->store->max <= 64 || bytes.size() >= static_cast<std::size_t>(c->store->max) / 4)) {
         CountedString* t = c->store.get();
         c->skip = 0;
+        pool_unpoison_string(t);
         if (bytes.size() <= static_cast<std::size_t>(kShortText)) copy_short(t->value, bytes.data(), bytes.size());
         else std::memmove(t->value, bytes.data(), bytes.size());
         t->len = static_cast<std::int32_t>(bytes.size());
         t->value[t->len] = '\0';
+        pool_poison_tail(t, 0);
         text_changed(c);
         return;
     }
@@ -347,6 +353,7 @@ bool val_narrow_in_place(Value& v, std::string_view piece, int refs) {
     std::int64_t ignored;
     if (piece.size() <= 18 && plain_int(piece, &ignored)) return false;  // held as a number instead
     std::size_t from = static_cast<std::size_t>(piece.data() - t->value);
+    pool_unpoison_string(t);
     if (t->max <= 64 && from) {
         // a short string: moving its bytes costs no more than skipping them
         std::memmove(t->value, piece.data(), piece.size());
@@ -355,6 +362,7 @@ bool val_narrow_in_place(Value& v, std::string_view piece, int refs) {
     c->skip = static_cast<std::int32_t>(from);
     t->len = static_cast<std::int32_t>(from + piece.size());
     t->value[t->len] = '\0';
+    pool_poison_tail(t, c->skip);
     const std::uint8_t cased = c->cased;  // a part of a text in one case is in that case
     text_changed(c);
     c->cased = cased;
@@ -538,9 +546,11 @@ void val_cell_write_text(const ValueCell& cell) {
     const std::size_t n = sdec_write_plain(x, buf);
     if (!c.store || static_cast<std::size_t>(c.store->max) < n) c.store.reset(pool_get_string(static_cast<std::int64_t>(n)));
     CountedString* t = c.store.get();
+    pool_unpoison_string(t);
     std::memcpy(t->value, buf, n);
     t->len = static_cast<std::int32_t>(n);
     t->value[n] = '\0';
+    pool_poison_tail(t, 0);
     c.skip = 0;
     c.lazy = 0;
 }

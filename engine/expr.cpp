@@ -39,7 +39,10 @@ struct ExprState {
 template <>
 void Owned<ExprState>::operator()(ExprState* p) const {
     if (!p) return;
-    for (int i = 0; i < p->spare_count; ++i) delete p->spare_args[i];
+    for (int i = 0; i < p->spare_count; ++i) {
+        POOL_UNPOISON(p->spare_args[i], sizeof(CallArguments));
+        delete p->spare_args[i];
+    }
     delete p;
 }
 
@@ -480,20 +483,8 @@ inline int small_leaves(Interpreter& interp, const ParseNode& n, std::uint64_t l
 
 [[gnu::noinline]] int tree_small(Interpreter& interp, int kind, int ka, std::int64_t a, const SmallDec& sa, int kb,
                                  std::int64_t b, const SmallDec& sb, int digits, SmallDec* out) {
-    if (digits > kSdecMaxDigits || !fast_numbers(interp)) return kTreeNone;
     const SmallDec x = ka == kTreeInt ? int_as_small(a) : sa, y = kb == kTreeInt ? int_as_small(b) : sb;
-    SmallDec r;
-    bool ok;
-    switch (kind) {
-    case NK_ADD: ok = sdec_add(x, y, false, digits, r); break;
-    case NK_SUB: ok = sdec_add(x, y, true, digits, r); break;
-    case NK_MUL: ok = sdec_mul(x, y, digits, r); break;
-    case NK_DIV: ok = y.coef != 0 && sdec_div(x, y, digits, r); break;
-    default: return kTreeNone;
-    }
-    if (!ok || !sdec_is_plain(r, digits)) return kTreeNone;
-    *out = sdec_as_shown(r);
-    return kTreeDec;
+    return small_op(interp, kind, x, y, digits, out) ? kTreeDec : kTreeNone;
 }
 
 // An arithmetic tree evaluated on whole numbers and small decimals when
@@ -714,12 +705,12 @@ bool truth_of_number_text(Interpreter& interp, std::string_view t, bool* ok) {
 // numbers, when both are numbers of at most DIGITS digits held by
 // variables or literals or computed by num_tree (those compare exactly):
 // -1, 0 or 1, or 2 when this does not apply.
-// `va` and `vb` are the values of the operands when both are variables or
-// literals (read where they are), else null.
-[[gnu::noinline]] int compare_small_operands(Interpreter& interp, const ParseNode& n, int digits, const Value* va,
-                                             const Value* vb) {
+[[gnu::noinline]] int compare_small_operands(Interpreter& interp, const ParseNode& n, int digits) {
     const std::uint64_t limit = val_int_digit_limit(digits);
+    const Value* va = expr_leaf_value(*n.child[0]);
+    const Value* vb = va ? expr_leaf_value(*n.child[1]) : nullptr;
     if (vb) {
+        // two variables or literals: their numbers where they are
         SmallDec p, q;
         if (!val_small_dec(*va, p) || !val_small_dec(*vb, q) || !small_within(p, limit, digits) ||
             !small_within(q, limit, digits) || !fast_numbers(interp))
@@ -739,21 +730,16 @@ bool truth_of_number_text(Interpreter& interp, std::string_view t, bool* ok) {
 // A normal or numeric comparison of two numeric operands (variables,
 // literals or arithmetic on them), done at once; false when it does not
 // apply.
-inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
+[[gnu::always_inline]] inline bool int_compare(Interpreter& interp, const ParseNode& n, bool* out) {
     const int k = n.kind;
     if (!(k == NK_EQ || (k >= NK_GE && k <= NK_NE) || (k >= NK_NUM_EQ && k <= NK_NUM_LE))) return false;
     if (trace_intermediates_on(interp) || numeric_fuzz(interp)) return false;
     const int digits = numeric_digits(interp);
     const std::uint64_t limit = val_int_digit_limit(digits);
     std::int64_t x, y;
-    const Value* va = expr_leaf_value(*n.child[0]);
-    const Value* vb = va ? expr_leaf_value(*n.child[1]) : nullptr;
-    if (vb && va->is_int() && vb->is_int()) {
-        x = va->int_value();
-        y = vb->int_value();
-        if (!val_int_below_limit(x, limit) || !val_int_below_limit(y, limit)) return false;
-    } else if (vb || !int_operand(interp, *n.child[0], limit, &x) || !int_operand(interp, *n.child[1], limit, &y)) {
-        const int c = compare_small_operands(interp, n, digits, va, vb);
+    if (!int_operand(interp, *n.child[0], limit, &x) || !int_operand(interp, *n.child[1], limit, &y)) [[unlikely]] {
+        // (whole numbers first: the 64-bit reading is the lighter one)
+        const int c = compare_small_operands(interp, n, digits);
         if (c == 2) return false;
         x = c;
         y = 0;
@@ -1073,7 +1059,9 @@ bool assign_append_one(Interpreter& interp, const ParseNode& target, const Parse
         return put_piece(out, bt);
     };
     Value* now = compound ? var_compound_own_slot(interp, target) : var_cached_slot(target);
-    if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
+    // (a cache's hold on the value, the one reference too many, is taken back)
+    if (now && now->cell() == a.cell() &&
+        (a.cell()->refs == 2 || (a.cell()->refs == 3 && val_take_cache_hold(a.cell())))) {
         a.reset();
         if (char* out = val_append_space(interp, *now, add)) {
             write(out);
@@ -1096,7 +1084,9 @@ bool assign_append_chain(Interpreter& interp, const ParseNode& target, const Par
     const std::int64_t total = static_cast<std::int64_t>(at.size()) + r.add;
     if (total > kMaxStringLength) raise_error(interp, 5, 0);
     Value* now = compound ? var_compound_own_slot(interp, target) : var_cached_slot(target);
-    if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
+    // (a cache's hold on the value, the one reference too many, is taken back)
+    if (now && now->cell() == a.cell() &&
+        (a.cell()->refs == 2 || (a.cell()->refs == 3 && val_take_cache_hold(a.cell())))) {
         a.reset();
         if (char* out = val_append_space(interp, *now, r.add)) {
             r.write(out);
@@ -1440,15 +1430,21 @@ struct ArgsLease {
     ExprState& st;
     CallArguments* a;
     explicit ArgsLease(Interpreter& interp)
-        : st(*interp.expressions), a(st.spare_count ? st.spare_args[--st.spare_count] : new CallArguments) {}
+        : st(*interp.expressions), a(st.spare_count ? st.spare_args[--st.spare_count] : new CallArguments) {
+        POOL_UNPOISON(a, sizeof(CallArguments));  // (poisoned while spare, under AddressSanitizer)
+    }
     ~ArgsLease() {
         a->list.clear();
         for (int i = 0; i < a->count; ++i) a->held[i].reset();
         a->count = 0;
         a->numbers_used = 0;
         if (!a->more.empty()) a->more.clear();
-        if (st.spare_count < ExprState::kSpareArgs) st.spare_args[st.spare_count++] = a;
-        else delete a;
+        if (st.spare_count < ExprState::kSpareArgs) {
+            st.spare_args[st.spare_count++] = a;
+            POOL_POISON(a, sizeof(CallArguments));
+        } else {
+            delete a;
+        }
     }
     ArgsLease(const ArgsLease&) = delete;
     ArgsLease& operator=(const ArgsLease&) = delete;

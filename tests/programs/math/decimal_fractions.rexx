@@ -8,6 +8,12 @@ r = a * 2
 say (r == 3) (r = 3) (r == '3.00') length(r) r || '|' (r + 0 == 3.00)
 s.r = 'tail'; t = 3.00
 say s.t s.3 symbol('s.3') r
+/* results changed in place as text: appended to, cut by PARSE, overwritten */
+g = 1.5 * 3; g = g || '0'; say g g + 1
+g = 2.5 * 2.5; parse var g w '.' g; say w g g + 0
+g = 0.1 * 3; parse value 'abc' with g; say g
+g = 12.25 / 0.5; g = g g; say g
+k = 1.25; k = k * 2; s.k = 'x'; say s.2.50 k
 /* exponents and the switch to exponential notation, both forms */
 say 1E3 + 1 (1E8 * 10) (0.000001 * 1) (0.0000001 * 1) (1.5E-7 * 2) (123456789 * 100)
 numeric form engineering

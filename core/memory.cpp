@@ -305,6 +305,11 @@ void give_string(Interpreter& interp, CountedString* s) {
 }
 
 #if TOLMAR_POOL_POISONING
+// Records kept poisoned on a free list still hold pointers (a spare call
+// frame its variable pool): the leak check looks into them too.
+extern "C" const char* __lsan_default_options();
+extern "C" const char* __lsan_default_options() { return "use_poisoned=1"; }
+
 void pool_poison_string(const CountedString* s) {
     std::size_t bytes = static_cast<std::size_t>(s->max) + kStringOverhead;
     POOL_POISON(s, bytes > kPoolLargest ? bytes : pool_chunk_size(lookup_class(bytes)));

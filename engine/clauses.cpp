@@ -212,8 +212,14 @@ struct ClauseState {
     ClauseState(const ClauseState&) = delete;
     ClauseState& operator=(const ClauseState&) = delete;
     ~ClauseState() {
-        for (int i = 0; i < spare_count; ++i) delete spare_frames[i];
-        for (ArgumentText* t : spare_texts) delete t;
+        for (int i = 0; i < spare_count; ++i) {
+            POOL_UNPOISON(spare_frames[i], sizeof(CallFrame));
+            delete spare_frames[i];
+        }
+        for (ArgumentText* t : spare_texts) {
+            POOL_UNPOISON(t, sizeof(ArgumentText));
+            delete t;
+        }
     }
 };
 
@@ -767,6 +773,7 @@ std::unique_ptr<CallFrame> new_frame(Interpreter& interp, CallFrame* caller) {
     ClauseState* s = interp.clauses.get();
     if (s && s->spare_count) {
         f.reset(s->spare_frames[--s->spare_count]);
+        POOL_UNPOISON(f.get(), sizeof(CallFrame));
         if (f->spare_pool) {  // the frame goes elsewhere: its pool to the others
             var_release_pool(interp, f->spare_pool);
             f->spare_pool = nullptr;
@@ -900,8 +907,12 @@ void RoutineArguments::release() {
     if (flags_ & kText) {
         text_->list.clear();
         std::vector<ArgumentText*>& spares = *text_->spares;
-        if (spares.size() < 64) spares.push_back(text_);
-        else delete text_;
+        if (spares.size() < 64) {
+            spares.push_back(text_);
+            POOL_POISON(text_, sizeof(ArgumentText));
+        } else {
+            delete text_;
+        }
     }
     if (!(flags_ & kMore)) [[likely]] {
         for (int i = 0; i < count_; ++i) inline_[i].~Value();
@@ -931,6 +942,7 @@ const ArgumentList& RoutineArguments::text(Interpreter& interp) {
     if (!spares.empty()) {
         text_ = spares.back();
         spares.pop_back();
+        POOL_UNPOISON(text_, sizeof(ArgumentText));
     } else {
         text_ = new ArgumentText{{}, &spares};
     }
@@ -1127,6 +1139,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
         // a frame this function gave back: its level state is reset already
         // (no arguments, pool of its own, traps or trees running)
         f = s.spare_frames[--s.spare_count];
+        POOL_UNPOISON(f, sizeof(CallFrame));
         f->numeric = caller->numeric;
         f->clock_seconds = caller->clock_seconds;
         f->clock_microseconds = caller->clock_microseconds;
@@ -1169,6 +1182,7 @@ const ParseNode* lone_variable(const ParseNode* t) {
     interp.trace_letter = caller.trace_setting;
     if (s.spare_count < ClauseState::kSpareFrames) [[likely]] {
         s.spare_frames[s.spare_count++] = f;
+        POOL_POISON(f, sizeof(CallFrame));  // (under AddressSanitizer: until it is taken again)
     } else {
         if (f->spare_pool) var_release_pool(interp, f->spare_pool);
         delete f;

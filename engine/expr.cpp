@@ -39,7 +39,10 @@ struct ExprState {
 template <>
 void Owned<ExprState>::operator()(ExprState* p) const {
     if (!p) return;
-    for (int i = 0; i < p->spare_count; ++i) delete p->spare_args[i];
+    for (int i = 0; i < p->spare_count; ++i) {
+        POOL_UNPOISON(p->spare_args[i], sizeof(CallArguments));
+        delete p->spare_args[i];
+    }
     delete p;
 }
 
@@ -1424,15 +1427,21 @@ struct ArgsLease {
     ExprState& st;
     CallArguments* a;
     explicit ArgsLease(Interpreter& interp)
-        : st(*interp.expressions), a(st.spare_count ? st.spare_args[--st.spare_count] : new CallArguments) {}
+        : st(*interp.expressions), a(st.spare_count ? st.spare_args[--st.spare_count] : new CallArguments) {
+        POOL_UNPOISON(a, sizeof(CallArguments));  // (poisoned while spare, under AddressSanitizer)
+    }
     ~ArgsLease() {
         a->list.clear();
         for (int i = 0; i < a->count; ++i) a->held[i].reset();
         a->count = 0;
         a->numbers_used = 0;
         if (!a->more.empty()) a->more.clear();
-        if (st.spare_count < ExprState::kSpareArgs) st.spare_args[st.spare_count++] = a;
-        else delete a;
+        if (st.spare_count < ExprState::kSpareArgs) {
+            st.spare_args[st.spare_count++] = a;
+            POOL_POISON(a, sizeof(CallArguments));
+        } else {
+            delete a;
+        }
     }
     ArgsLease(const ArgsLease&) = delete;
     ArgsLease& operator=(const ArgsLease&) = delete;

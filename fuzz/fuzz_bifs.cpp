@@ -16,7 +16,7 @@ std::string number_of(const std::uint8_t* p, std::size_t n) {
     static const char* forms[] = {"0", "1", "-1", "7", "999999999", "2147483647", "-2147483648", "1E9", "0.5", "1e-7"};
     if (n == 0) return "0";
     if (n == 1) return forms[p[0] % 10];
-    long long v = 0;
+    unsigned long long v = 0;  // (long inputs wrap around)
     for (std::size_t i = 1; i < n; ++i) v = v * 256 + p[i];
     std::string s = std::to_string(v % 100000);
     switch (p[0] % 4) {

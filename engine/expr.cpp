@@ -1060,7 +1060,9 @@ bool assign_append_one(Interpreter& interp, const ParseNode& target, const Parse
         return put_piece(out, bt);
     };
     Value* now = compound ? var_compound_own_slot(interp, target) : var_cached_slot(target);
-    if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
+    // (a cache's hold on the value, the one reference too many, is taken back)
+    if (now && now->cell() == a.cell() &&
+        (a.cell()->refs == 2 || (a.cell()->refs == 3 && val_take_cache_hold(a.cell())))) {
         a.reset();
         if (char* out = val_append_space(interp, *now, add)) {
             write(out);
@@ -1083,7 +1085,9 @@ bool assign_append_chain(Interpreter& interp, const ParseNode& target, const Par
     const std::int64_t total = static_cast<std::int64_t>(at.size()) + r.add;
     if (total > kMaxStringLength) raise_error(interp, 5, 0);
     Value* now = compound ? var_compound_own_slot(interp, target) : var_cached_slot(target);
-    if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
+    // (a cache's hold on the value, the one reference too many, is taken back)
+    if (now && now->cell() == a.cell() &&
+        (a.cell()->refs == 2 || (a.cell()->refs == 3 && val_take_cache_hold(a.cell())))) {
         a.reset();
         if (char* out = val_append_space(interp, *now, r.add)) {
             r.write(out);

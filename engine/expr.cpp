@@ -158,6 +158,12 @@ int read_number(Interpreter& interp, const Value& v, std::string_view t, Decimal
 }
 
 void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out) {
+    // a number the value holds (the text of a result need not be written
+    // for it): the digits, exponent and sign the text would give
+    if (SmallDec s; v.is_cell() && v.cell()->numstate == kNumDec && fast_numbers(interp) && val_small_dec(v, s)) {
+        sdec_to_number(interp, s, out, numeric_digits(interp));
+        return;
+    }
     IntText it;
     std::string_view t = val_text(v, it);
     if (read_number(interp, v, t, out) != kNumOk) raise_error(interp, 41, 0);

@@ -278,7 +278,21 @@ private:
                 return c + "; say result sigl\n";
             }
             case 11: return "call sub; say t sigl\n";
-            case 12: return "drop " + var() + "\n";
+            case 12: {
+                static const char* const op[] = {"drop ", "||=", "+=", "*=", "parse value "};
+                const char* o = one(op);
+                if (o[0] == 'd') return o + var() + "\n";
+                if (o[0] == 'p') {
+                    std::string c = o + term(1);
+                    return c + " with a ',' b . 1 c (k) +0 d; say a b c d\n";
+                }
+                std::string c = var();
+                c += " ";
+                c += o;
+                c += " ";
+                c += term(1);
+                return c + "\n";
+            }
             case 13: {
                 static const char* const tr[] = {"trace i", "trace r", "trace o", "trace n"};
                 return std::string(one(tr)) + "\n";

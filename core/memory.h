@@ -111,6 +111,14 @@ public:
         next_ = next_ + 1 == kN ? 0 : next_ + 1;
         return oldest;
     }
+    // Calls f on every record waiting (for a teardown) and forgets them.
+    template <class F>
+    void drain(F f) {
+        for (T*& p : ring_) {
+            if (p) f(p);
+            p = nullptr;
+        }
+    }
 
 private:
     T* ring_[kN] = {};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Growth of the string idioms that rewrite a variable from itself: the
 # remainder forms of PARSE and the concatenation chains that start with
-# their own target. Each idiom runs 100k, 200k, 400k, 800k and 1.6M times;
+# their own target, and walking a string by word number (also while it is
+# cut or appended to in place). Each idiom runs 100k, 200k, 400k, 800k and 1.6M times;
 # the loop is timed inside the interpreter (TIME('E')), best of three. For
 # every doubling the script prints the time ratio, then the growth over the
 # whole range as a ratio per doubling, (t(1.6M) / t(100k)) ** (1/4), and as
@@ -50,7 +51,13 @@ setup[concat_stem_blank]="k = 7; s.k = ''"
 body[concat_stem_blank]="do i = 1 to n; s.k = s.k 'x' i; end"
 setup[concat_stem_string]="g. = ''; r = 'north'"
 body[concat_stem_string]="do i = 1 to n; g.r = g.r || i || 'x' || ','; end"
-order="parse_words parse_pattern parse_position parse_value parse_upper parse_lower_pattern concat_chain concat_blank concat_abut concat_compound concat_stem concat_stem_var concat_stem_chain concat_stem_blank concat_stem_string"
+setup[word_walk]="s = copies('ab ', n)"
+body[word_walk]="do k = 1 to n; w = word(s, k); end"
+setup[parse_after_word]="s = copies('ab ', n)"
+body[parse_after_word]="do while s \\== ''; w = word(s, 1); parse var s . s; end"
+setup[append_after_word]="s = copies('ab ', 20)"
+body[append_after_word]="do i = 1 to n; w = word(s, 2); s = s 'x'; end"
+order="parse_words parse_pattern parse_position parse_value parse_upper parse_lower_pattern concat_chain concat_blank concat_abut concat_compound concat_stem concat_stem_var concat_stem_chain concat_stem_blank concat_stem_string word_walk parse_after_word append_after_word"
 [ $# -gt 0 ] && order="$*"
 
 for idiom in $order; do

@@ -70,59 +70,48 @@ std::size_t skip_word(Bytes s, std::size_t k) {
     while (k < s.size() && !char_is_white(byte_at(s, k))) ++k;
     return k;
 }
-// The words of the last two strings walked: a copy of each string and the
-// spans of its words found so far. WORD(s, k) in a loop over k, or on one
-// sentence at random, then costs a look-up instead of a walk from the front,
-// also when two sentences are walked in turn (the copy is compared, not the
-// address: another string may have taken the same storage).
+// The words of the last two values walked: the spans of each one's words
+// found so far. WORD(s, k) in a loop over k, or on one sentence at random,
+// then costs a look-up instead of a walk from the front, also when two
+// sentences are walked in turn. A memo keeps a reference to its value's
+// cell, so that the cell's text cannot change in place (nor the cell be
+// freed and taken again) while the memo relies on it: the same cell again
+// is then the same text. An in-place change that finds the memo's
+// reference the one too many takes it back (val_take_cache_hold), so that
+// walking a value does not make its appends or PARSE's cuts copy it.
 struct WordSpan {
     std::uint32_t start, end;  // the word is [start, end)
 };
 struct WordMemo {
-    std::string text;
-    // The value the text came from, when a fast form walked it: held here,
-    // so that it is shared and its text can no longer change in place while
-    // the memo keeps it. The same cell again is then the same text.
-    Value owner;
+    Value owner;                  // the value walked (its cell), or nothing
     std::vector<WordSpan> spans;  // spans[i]: word i + 1
     bool complete = false;        // spans has every word of the text
 };
 struct WordMemos {
     WordMemo m[2];
     int last = 0;  // the one used last
+    WordMemos() {
+        for (WordMemo& w : m) val_register_cache_hold(&w.owner);
+    }
 };
 WordMemos& g_word_memos = *new WordMemos;  // lives as long as the process (see core/interp_state.h)
 inline WordMemos& word_memos() { return g_word_memos; }
 
-// The memo of `s` (the text of `owner` when given), made anew in place of
-// the one used less lately when neither has it.
-WordMemo& memo_of(Bytes s, const Value* owner) {
+// The memo of the value `owner` (a cell), made anew in place of the one
+// used less lately when neither has it.
+WordMemo& memo_of(const Value& owner) {
     WordMemos& ms = word_memos();
-    ValueCell* cell = owner ? owner->cell() : nullptr;
-    if (cell) {
-        for (int i = 0; i < 2; ++i) {
-            const int k = (ms.last + i) & 1;
-            if (ms.m[k].owner.cell() == cell) {
-                ms.last = k;
-                return ms.m[k];
-            }
-        }
-    }
+    ValueCell* cell = owner.cell();
     for (int i = 0; i < 2; ++i) {
         const int k = (ms.last + i) & 1;
-        WordMemo& m = ms.m[k];
-        if (m.text.size() == s.size() && std::memcmp(m.text.data(), s.data(), s.size()) == 0) {
+        if (ms.m[k].owner.cell() == cell) {
             ms.last = k;
-            if (cell) m.owner = *owner;
-            else m.owner.reset();
-            return m;
+            return ms.m[k];
         }
     }
     ms.last ^= 1;
     WordMemo& m = ms.m[ms.last];
-    m.text.assign(s);
-    if (cell) m.owner = *owner;
-    else m.owner.reset();
+    m.owner = owner;
     m.spans.clear();
     m.complete = false;
     return m;
@@ -132,9 +121,8 @@ WordMemo& memo_of(Bytes s, const Value* owner) {
 // also the offset just past the word. `owner`, when given, is the value
 // whose text `s` is.
 std::size_t word_span(Bytes s, std::int64_t n, std::size_t* end, const Value* owner = nullptr) {
-    constexpr std::size_t kMemoMin = 48;         // shorter strings are walked at once
-    constexpr std::size_t kMemoMax = 1u << 16;   // longer ones too: no copy of them
-    if (s.size() < kMemoMin || s.size() > kMemoMax || n < 1) {
+    constexpr std::size_t kMemoMin = 48;  // shorter strings are walked at once
+    if (s.size() < kMemoMin || n < 1 || !owner || !owner->cell()) {
         std::size_t k = skip_white(s, 0);
         for (std::int64_t w = 1; w < n && k < s.size(); ++w) k = skip_white(s, skip_word(s, k));
         if (k >= s.size()) return Bytes::npos;
@@ -142,8 +130,7 @@ std::size_t word_span(Bytes s, std::int64_t n, std::size_t* end, const Value* ow
         return k;
     }
     WordMemos& ms = word_memos();
-    ValueCell* cell = owner ? owner->cell() : nullptr;
-    WordMemo& m = cell && ms.m[ms.last].owner.cell() == cell ? ms.m[ms.last] : memo_of(s, owner);
+    WordMemo& m = ms.m[ms.last].owner.cell() == owner->cell() ? ms.m[ms.last] : memo_of(*owner);
     std::vector<WordSpan>& sp = m.spans;
     if (static_cast<std::size_t>(n) <= sp.size()) [[likely]] {
         const WordSpan& w = sp[static_cast<std::size_t>(n - 1)];

@@ -158,6 +158,12 @@ int read_number(Interpreter& interp, const Value& v, std::string_view t, Decimal
 }
 
 void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out) {
+    // a number the value holds (the text of a result need not be written
+    // for it): the digits, exponent and sign the text would give
+    if (SmallDec s; v.is_cell() && v.cell()->numstate == kNumDec && fast_numbers(interp) && val_small_dec(v, s)) {
+        sdec_to_number(interp, s, out, numeric_digits(interp));
+        return;
+    }
     IntText it;
     std::string_view t = val_text(v, it);
     if (read_number(interp, v, t, out) != kNumOk) raise_error(interp, 41, 0);
@@ -1054,7 +1060,9 @@ bool assign_append_one(Interpreter& interp, const ParseNode& target, const Parse
         return put_piece(out, bt);
     };
     Value* now = compound ? var_compound_own_slot(interp, target) : var_cached_slot(target);
-    if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
+    // (a cache's hold on the value, the one reference too many, is taken back)
+    if (now && now->cell() == a.cell() &&
+        (a.cell()->refs == 2 || (a.cell()->refs == 3 && val_take_cache_hold(a.cell())))) {
         a.reset();
         if (char* out = val_append_space(interp, *now, add)) {
             write(out);
@@ -1077,7 +1085,9 @@ bool assign_append_chain(Interpreter& interp, const ParseNode& target, const Par
     const std::int64_t total = static_cast<std::int64_t>(at.size()) + r.add;
     if (total > kMaxStringLength) raise_error(interp, 5, 0);
     Value* now = compound ? var_compound_own_slot(interp, target) : var_cached_slot(target);
-    if (now && now->cell() == a.cell() && a.cell()->refs == 2) {
+    // (a cache's hold on the value, the one reference too many, is taken back)
+    if (now && now->cell() == a.cell() &&
+        (a.cell()->refs == 2 || (a.cell()->refs == 3 && val_take_cache_hold(a.cell())))) {
         a.reset();
         if (char* out = val_append_space(interp, *now, r.add)) {
             r.write(out);

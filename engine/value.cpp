@@ -2,6 +2,8 @@
 // the small whole numbers' texts, and reading values as whole numbers.
 #include "engine/value.h"
 
+#include <cstdlib>
+
 #include <cstring>
 #include <new>
 #include <string>
@@ -316,9 +318,31 @@ Value val_adopt_text(Interpreter& interp, StrPtr s) {
     return val_adopt(interp, std::move(s));
 }
 
+namespace {
+constexpr int kCacheHolds = 4;
+Value* g_cache_holds[kCacheHolds] = {};  // (constant-initialised: caches register during start-up)
+int g_cache_hold_count = 0;
+}  // namespace
+
+void val_register_cache_hold(Value* holder) {
+    if (g_cache_hold_count == kCacheHolds) std::abort();  // (a fault of the program: more caches than room)
+    g_cache_holds[g_cache_hold_count++] = holder;
+}
+
+bool val_take_cache_hold(const ValueCell* c) {
+    for (int i = 0; i < g_cache_hold_count; ++i) {
+        if (g_cache_holds[i]->cell() == c) {
+            g_cache_holds[i]->reset();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool val_narrow_in_place(Value& v, std::string_view piece, int refs) {
     ValueCell* c = v.cell();
-    if (!c || c->refs != refs) return false;
+    if (!c) return false;
+    if (c->refs != refs && !(c->refs == refs + 1 && val_take_cache_hold(c))) return false;
     if (c->lazy) val_cell_write_text(*c);
     CountedString* t = c->store.get();
     const char* begin = t->value + c->skip;

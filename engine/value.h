@@ -150,6 +150,17 @@ bool val_is_cased(const Value& v, std::uint8_t fold);
 // overwritten (with the NUL that ends the text).
 bool val_narrow_in_place(Value& v, std::string_view piece, int refs);
 
+// References that caches keep to cells, so that a cell's text cannot change
+// while a cache relies on it (a change in place needs the references it
+// expects, and the cache's is one more). A cache registers the Value that
+// keeps its reference (at most four, for the life of the process); a change
+// in place that finds exactly one reference too many calls
+// val_take_cache_hold, which empties the registered Value that holds the
+// cell, if any (its cache then no longer has the cell), and says whether
+// one did.
+void val_register_cache_hold(Value* holder);
+bool val_take_cache_hold(const ValueCell* c);
+
 // Sets `v` to the value val_from_text gives for the bytes, writing them into
 // v's own string when no one else holds it and they fit (a variable that
 // PARSE assigns word after word then needs no new string each time). The

@@ -196,4 +196,31 @@ TEST(FunctionForms, WordMemoFollowsChangedText) {
     }
 }
 
+// The memo keeps a reference to the value it walked; a change in place that
+// finds that reference the one too many takes it back instead of failing
+// (which would make the caller copy the text), and the memo then reads the
+// changed text.
+TEST(FunctionForms, WordMemoYieldsToChangesInPlace) {
+    Interpreter& in = bif_test::interp();
+    const BifEntry& word = *bif_find("WORD");
+    const std::string s = "alpha beta gamma delta epsilon zeta eta theta iota kappa";
+    Value v = val_make(in, s);
+    auto word_of = [&](std::int64_t k) {
+        Value argv[2] = {v, Value::of_int(k)};
+        Value out;
+        EXPECT_TRUE(word.fast(in, argv, 2, out));
+        return text_of(out);
+    };
+    EXPECT_EQ(word_of(2), "beta");
+    std::string_view text = val_cell_text(*v.cell());
+    ASSERT_TRUE(val_narrow_in_place(v, text.substr(6), 1));  // (v's reference and the memo's)
+    EXPECT_EQ(word_of(2), "gamma");
+    EXPECT_EQ(word_of(9), "kappa");
+    // a reference held elsewhere is not taken
+    Value other = v;
+    text = val_cell_text(*v.cell());
+    EXPECT_FALSE(val_narrow_in_place(v, text.substr(5), 1));
+    EXPECT_EQ(word_of(1), "beta");
+}
+
 }  // namespace

@@ -158,6 +158,12 @@ int read_number(Interpreter& interp, const Value& v, std::string_view t, Decimal
 }
 
 void to_decimal(Interpreter& interp, const Value& v, DecimalNumber& out) {
+    // a number the value holds (the text of a result need not be written
+    // for it): the digits, exponent and sign the text would give
+    if (SmallDec s; v.is_cell() && v.cell()->numstate == kNumDec && fast_numbers(interp) && val_small_dec(v, s)) {
+        sdec_to_number(interp, s, out, numeric_digits(interp));
+        return;
+    }
     IntText it;
     std::string_view t = val_text(v, it);
     if (read_number(interp, v, t, out) != kNumOk) raise_error(interp, 41, 0);
@@ -944,10 +950,6 @@ public:
             add += static_cast<std::int64_t>(part.text.size()) + (part.blank ? 1 : 0);
         }
     }
-    ~ChainOperands() {
-        if (k <= kInline)
-            for (int j = 0; j < nheld_; ++j) held_[j].~Value();
-    }
     ChainOperands(const ChainOperands&) = delete;
     ChainOperands& operator=(const ChainOperands&) = delete;
 
@@ -980,6 +982,15 @@ private:
     Value* held_ = nullptr;
     IntText* it_ = nullptr;
     int nheld_ = 0;  // values held (constructed in raw_held_ for a short chain)
+    // Ends the values held in raw_held_, also when an operand fails and the
+    // constructor throws (when no destructor of the object runs).
+    struct Release {
+        ChainOperands& c;
+        ~Release() {
+            if (c.k <= kInline)
+                for (int j = 0; j < c.nheld_; ++j) c.held_[j].~Value();
+        }
+    } release_{*this};
     std::optional<CallText> ct_;  // a lone right operand that is a piece of a built-in's result
     struct Overflow {  // (a longer chain)
         explicit Overflow(std::size_t n) : parts(n), held(n), it(n) {}

@@ -182,8 +182,11 @@ TEST(Arithmetic, DecimalFractionsAgreeWithTheDigitStrings) {
         const int kind = kinds[rng() % std::size(kinds)];
         const int over = iter % 7 == 0 ? 3 : 0;  // operands longer than DIGITS now and then
         const std::string a = operand(settings.digits + over), b = operand(iter % 3 ? settings.digits : 6);
-        const int kind2 = kinds[rng() % std::size(kinds)];
-        const std::string c = operand(iter % 2 ? settings.digits : 3);
+        // (the second operator may be one the small numbers leave to the digit
+        // strings: the first result's number is read as they read its text)
+        const int kinds2[] = {NK_ADD, NK_SUB, NK_MUL, NK_DIV, NK_LT, NK_INTDIV, NK_REMAINDER, NK_POWER};
+        const int kind2 = kinds2[rng() % std::size(kinds2)];
+        const std::string c = kind2 == NK_POWER ? std::to_string(rng() % 7) : operand(iter % 2 ? settings.digits : 3);
         num_set_fast_paths(I(), true);
         const std::string fast = run(kind, a, b, kind2, c);
         num_set_fast_paths(I(), false);

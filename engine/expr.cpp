@@ -954,10 +954,6 @@ public:
             add += static_cast<std::int64_t>(part.text.size()) + (part.blank ? 1 : 0);
         }
     }
-    ~ChainOperands() {
-        if (k <= kInline)
-            for (int j = 0; j < nheld_; ++j) held_[j].~Value();
-    }
     ChainOperands(const ChainOperands&) = delete;
     ChainOperands& operator=(const ChainOperands&) = delete;
 
@@ -990,6 +986,15 @@ private:
     Value* held_ = nullptr;
     IntText* it_ = nullptr;
     int nheld_ = 0;  // values held (constructed in raw_held_ for a short chain)
+    // Ends the values held in raw_held_, also when an operand fails and the
+    // constructor throws (when no destructor of the object runs).
+    struct Release {
+        ChainOperands& c;
+        ~Release() {
+            if (c.k <= kInline)
+                for (int j = 0; j < c.nheld_; ++j) c.held_[j].~Value();
+        }
+    } release_{*this};
     std::optional<CallText> ct_;  // a lone right operand that is a piece of a built-in's result
     struct Overflow {  // (a longer chain)
         explicit Overflow(std::size_t n) : parts(n), held(n), it(n) {}

@@ -112,7 +112,10 @@ WordMemo& memo_of(const Value& owner) {
     ms.last ^= 1;
     WordMemo& m = ms.m[ms.last];
     m.owner = owner;
-    m.spans.clear();
+    // (the room of a long text's spans goes with it)
+    constexpr std::size_t kKeptSpans = 4096;
+    if (m.spans.capacity() > kKeptSpans) std::vector<WordSpan>().swap(m.spans);
+    else m.spans.clear();
     m.complete = false;
     return m;
 }

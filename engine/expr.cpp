@@ -212,7 +212,7 @@ inline bool small_operands(Interpreter& interp, const Value& a, const Value& b, 
            sdec_digits(y.coef) <= digits && fast_numbers(interp);
 }
 
-// + - * / on small numbers; false when the digit-string arithmetic must do it.
+// + - * / % // on small numbers; false when the digit-string arithmetic must do it.
 bool arith_small(Interpreter& interp, int kind, const Value& a, const Value& b, Value* out) {
     const int d = numeric_digits(interp);
     SmallDec x, y, r;

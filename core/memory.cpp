@@ -327,6 +327,8 @@ void pool_poison_tail(CountedString* s, std::int32_t skip) {
     // (only the whole 8-byte granules of the part cut off)
     if (skip > 0) POOL_POISON(s->value, static_cast<std::size_t>(skip));
 }
+
+void pool_poison_text(CountedString* s) { POOL_POISON(s->value, static_cast<std::size_t>(s->max) + 1); }
 #endif
 
 void pool_release_quarantine([[maybe_unused]] Interpreter& interp) {

@@ -76,15 +76,18 @@ void give_string(Interpreter& interp, CountedString* s);
 // `skip` to the NUL at value[len] of a string whose text is not to change
 // (the text of a value cell): a read past the text, or of the part cut from
 // its front, is reported. Whoever then writes the string makes it all
-// addressable again with pool_unpoison_string first.
+// addressable again with pool_unpoison_string first. pool_poison_text
+// leaves only the header addressable (a string that holds no text yet).
 #if TOLMAR_POOL_POISONING
 void pool_poison_string(const CountedString* s);
 void pool_unpoison_string(CountedString* s);
 void pool_poison_tail(CountedString* s, std::int32_t skip);
+void pool_poison_text(CountedString* s);
 #else
 inline void pool_poison_string(const CountedString*) {}
 inline void pool_unpoison_string(CountedString*) {}
 inline void pool_poison_tail(CountedString*, std::int32_t) {}
+inline void pool_poison_text(CountedString*) {}
 #endif
 
 // Under AddressSanitizer chunks given back wait in a quarantine of
@@ -107,6 +110,14 @@ public:
         ring_[next_] = p;
         next_ = next_ + 1 == kN ? 0 : next_ + 1;
         return oldest;
+    }
+    // Calls f on every record waiting (for a teardown) and forgets them.
+    template <class F>
+    void drain(F f) {
+        for (T*& p : ring_) {
+            if (p) f(p);
+            p = nullptr;
+        }
     }
 
 private:

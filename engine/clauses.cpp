@@ -202,6 +202,9 @@ struct ClauseState {
     static constexpr int kSpareFrames = 64;
     CallFrame* spare_frames[kSpareFrames] = {};
     int spare_count = 0;
+#if TOLMAR_POOL_POISONING
+    PoolQuarantine<CallFrame, 8> held_frames;  // returned last, poisoned, before they are spare
+#endif
     std::vector<std::unique_ptr<CallFrame>> top_frames;  // first frames of programs
     int interpret_depth = 0;   // INTERPRET instructions running
     bool quicken = true;       // trees are quickened (TOLMAR_NO_QUICKEN unset at start-up)
@@ -220,6 +223,12 @@ struct ClauseState {
             POOL_UNPOISON(t, sizeof(ArgumentText));
             delete t;
         }
+#if TOLMAR_POOL_POISONING
+        held_frames.drain([](CallFrame* f) {
+            POOL_UNPOISON(f, sizeof(CallFrame));
+            delete f;
+        });
+#endif
     }
 };
 
@@ -1181,8 +1190,14 @@ const ParseNode* lone_variable(const ParseNode* t) {
     interp.numeric = &caller.numeric;
     interp.trace_letter = caller.trace_setting;
     if (s.spare_count < ClauseState::kSpareFrames) [[likely]] {
+        // (under AddressSanitizer poisoned until it is taken again, and held
+        // back while a few more levels return)
+        POOL_POISON(f, sizeof(CallFrame));
+#if TOLMAR_POOL_POISONING
+        f = s.held_frames.hold(f);
+        if (!f) return;
+#endif
         s.spare_frames[s.spare_count++] = f;
-        POOL_POISON(f, sizeof(CallFrame));  // (under AddressSanitizer: until it is taken again)
     } else {
         if (f->spare_pool) var_release_pool(interp, f->spare_pool);
         delete f;

@@ -212,7 +212,7 @@ inline bool small_operands(Interpreter& interp, const Value& a, const Value& b, 
            sdec_digits(y.coef) <= digits && fast_numbers(interp);
 }
 
-// + - * / on small numbers; false when the digit-string arithmetic must do it.
+// + - * / % // on small numbers; false when the digit-string arithmetic must do it.
 bool arith_small(Interpreter& interp, int kind, const Value& a, const Value& b, Value* out) {
     const int d = numeric_digits(interp);
     SmallDec x, y, r;
@@ -223,8 +223,10 @@ bool arith_small(Interpreter& interp, int kind, const Value& a, const Value& b, 
     case NK_SUB: ok = sdec_add(x, y, true, d, r); break;
     case NK_MUL: ok = sdec_mul(x, y, d, r); break;
     case NK_DIV:
+    case NK_INTDIV:
+    case NK_REMAINDER:
         if (y.coef == 0) raise_error(interp, 42, 3);
-        ok = sdec_div(x, y, d, r);
+        ok = kind == NK_DIV ? sdec_div(x, y, d, r) : sdec_intdiv(x, y, kind == NK_REMAINDER, d, r);
         break;
     default: return false;
     }
@@ -465,6 +467,8 @@ inline bool small_op(Interpreter& interp, int kind, const SmallDec& x, const Sma
     case NK_SUB: ok = sdec_add(x, y, true, digits, r); break;
     case NK_MUL: ok = sdec_mul(x, y, digits, r); break;
     case NK_DIV: ok = y.coef != 0 && sdec_div(x, y, digits, r); break;
+    case NK_INTDIV: ok = y.coef != 0 && sdec_intdiv(x, y, false, digits, r); break;
+    case NK_REMAINDER: ok = y.coef != 0 && sdec_intdiv(x, y, true, digits, r); break;
     default: return false;
     }
     if (!ok || !sdec_is_plain(r, digits)) return false;

@@ -517,6 +517,7 @@ Value val_from_small_dec(Interpreter& interp, const SmallDec& r) {
     ValueCell* c = short_cell(interp);
     keep_small_dec(c, x);
     c->lazy = 1;
+    pool_poison_text(c->store.get());
     return Value::adopt(c);
 }
 
@@ -529,6 +530,7 @@ void val_assign_small_dec_slow(Interpreter& interp, Value& v, const SmallDec& r)
             c->lazy = 1;
             c->skip = 0;
             c->cased = 0;
+            pool_poison_text(c->store.get());
             return;
         }
     }

@@ -7,7 +7,7 @@
 // digits, whose products by the number-theoretic transform must equal
 // Karatsuba's, and whose quotients by the reciprocal (on transform
 // products) must equal long division's. Operands the small form holds also go
-// through it (+ - * / and the comparison), which must give the same.
+// through it (+ - * / % // and the comparison), which must give the same.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SmallDec x, y, r;
     const int d = settings.digits;
     const int width = op == 7 ? d - settings.fuzz : d;
-    if (op <= 3 || op == 7) {
+    if (op <= 5 || op == 7) {
         if (sdec_parse(sa, x) && sdec_parse(sb, y) && d <= kSdecMaxDigits && sdec_digits(x.coef) <= width &&
             sdec_digits(y.coef) <= width) {
             Outcome small;
@@ -163,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } else {
                 if (op <= 1) ok = sdec_add(x, y, op == 1, d, r);
                 else if (op == 2) ok = sdec_mul(x, y, d, r);
-                else ok = y.coef != 0 && sdec_div(x, y, d, r);
+                else if (op == 3) ok = y.coef != 0 && sdec_div(x, y, d, r);
+                else ok = y.coef != 0 && sdec_intdiv(x, y, op == 5, d, r);
                 if (ok) {
                     DecimalNumber n;
                     sdec_to_number(interp, r, n, d);

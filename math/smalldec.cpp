@@ -521,3 +521,70 @@ void sdec_to_number(Interpreter& interp, const SmallDec& x, DecimalNumber& out, 
     out.negative = x.neg ? 1 : 0;
     out.precision = precision;
 }
+
+bool sdec_intdiv(const SmallDec& a, const SmallDec& b, bool remainder, int digits, SmallDec& r) {
+    if (b.coef == 0) return false;
+    if (a.coef == 0) {
+        r = SmallDec{};
+        return true;
+    }
+    const int na = sdec_digits(a.coef), nb = sdec_digits(b.coef);
+    const i64 pa = i64(na) + a.exp, pb = i64(nb) + b.exp;  // positions of the first digits
+    SmallDec ma = a, mb = b;
+    ma.neg = mb.neg = false;
+    if (sdec_compare(ma, mb) < 0) {  // |a| < |b|: quotient 0, remainder the dividend
+        if (!remainder) {
+            r = SmallDec{};
+            return true;
+        }
+        // (long division's window: the divisor's length of dividend digits,
+        // one more when they compare lower, padded with zeros)
+        const SdecCoef top = na >= nb ? a.coef / kP10.p[na - nb] : a.coef * kP10.p[nb - na];
+        int n = na > nb + (top < b.coef ? 1 : 0) ? na : nb + (top < b.coef ? 1 : 0);
+        if (n > digits + 1) n = digits + 1;
+        SdecCoef c = a.coef * kP10.p[n - na];
+        i64 exp = i64(a.exp) - (n - na);
+        round_to(c, exp, digits);
+        while (exp < 0 && c >= 10 && mod10(c) == 0) {
+            c /= 10;
+            ++exp;
+        }
+        set_result(r, c, exp, a.neg);
+        return true;
+    }
+    if (pa - pb > digits) return false;  // (26.11, 26.12)
+    // the remainder reaches one position below the divisor's last digit, or
+    // further, to the dividend's last digit
+    const i64 m = a.exp < i64(b.exp) - 1 ? a.exp : i64(b.exp) - 1;
+    if (na + (a.exp - m) > 38 || nb + (b.exp - m) > 38) return false;
+    const SdecCoef la = a.coef * kP10.p[a.exp - m], lb = b.coef * kP10.p[b.exp - m];
+    const SdecCoef q = la / lb, rem = la - q * lb;
+    const int qn = sdec_digits(q);
+    if (qn > digits) return false;  // (26.11, 26.12)
+    if (!remainder) {
+        // an exact quotient keeps the digits long division gives it
+        int keep = qn;
+        if (rem == 0) {
+            int last = qn;
+            for (SdecCoef t = q; last > 1 && mod10(t) == 0; t /= 10) --last;
+            const SdecCoef top = na >= nb ? a.coef / kP10.p[na - nb] : a.coef * kP10.p[nb - na];
+            int used = na - nb + 1 - (top < b.coef ? 1 : 0);
+            keep = last > used ? last : used;
+            if (keep < 1) keep = 1;
+            if (keep > qn) keep = qn;
+        }
+        set_result(r, q / kP10.p[qn - keep], qn - keep, a.neg != b.neg);
+        return true;
+    }
+    SdecCoef c = rem;
+    i64 exp = m;
+    if (c != 0) {
+        round_to(c, exp, digits);
+        while (exp < 0 && c >= 10 && mod10(c) == 0) {
+            c /= 10;
+            ++exp;
+        }
+    }
+    set_result(r, c, exp, a.neg);
+    return true;
+}

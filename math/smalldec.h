@@ -1,5 +1,5 @@
 // Small decimal numbers: a binary coefficient of at most 36 digits with a
-// decimal exponent, and the operators + - * / and the comparison on them
+// decimal exponent, and the operators + - * / % // and the comparison on them
 // giving exactly the digits, exponent and sign that the digit-string
 // algorithms of math/decimal give. An operation that would need those
 // algorithms' truncation of long operands (or more than 128 bits) declines,
@@ -71,6 +71,9 @@ bool sdec_parse(std::string_view text, SmallDec& out);
 bool sdec_add_general(const SmallDec& a, const SmallDec& b, bool subtract, int digits, SmallDec& r);
 bool sdec_mul_general(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r);
 bool sdec_div(const SmallDec& a, const SmallDec& b, int digits, SmallDec& r);
+// % (remainder false) and // (true): false also when the quotient needs
+// more than `digits` digits (the digit strings then raise 26.11 or 26.12).
+bool sdec_intdiv(const SmallDec& a, const SmallDec& b, bool remainder, int digits, SmallDec& r);
 
 // The usual sums and products at once: 64-bit coefficients, nothing to
 // round.

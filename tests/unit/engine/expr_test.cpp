@@ -128,7 +128,7 @@ TEST(Arithmetic, RandomOperandsAgreeWithTheDecimalPath) {
 
 // Decimal fractions through the small-number path and through the digit
 // strings (the fast paths switched off): the same text, or the same error,
-// for + - * / and the numeric comparison, at random
+// for + - * / % // and the numeric comparison, at random
 // NUMERIC DIGITS, FUZZ and FORM, operands written with fractions, trailing
 // zeros, exponents and more digits than DIGITS.
 TEST(Arithmetic, DecimalFractionsAgreeWithTheDigitStrings) {
@@ -174,7 +174,7 @@ TEST(Arithmetic, DecimalFractionsAgreeWithTheDigitStrings) {
             return out + " error " + std::to_string(e.code);
         }
     };
-    const int kinds[] = {NK_ADD, NK_SUB, NK_MUL, NK_DIV, NK_LT};
+    const int kinds[] = {NK_ADD, NK_SUB, NK_MUL, NK_DIV, NK_INTDIV, NK_REMAINDER, NK_LT};
     for (int iter = 0; iter < 30000; ++iter) {
         settings.digits = 1 + static_cast<int>(rng() % 20);
         settings.fuzz = rng() % 4 == 0 ? static_cast<int>(rng() % static_cast<unsigned>(settings.digits)) : 0;

@@ -1,5 +1,5 @@
 // Small decimal numbers against the digit-string algorithms: reading texts,
-// and + - * / and the comparison on random operands at NUMERIC DIGITS 1..36
+// and + - * / % // and the comparison on random operands at NUMERIC DIGITS 1..36
 // giving the same digits, exponent, sign and text wherever the small form
 // takes the operation.
 #include "math/smalldec.h"
@@ -15,6 +15,9 @@
 namespace {
 
 Interpreter& interp() { return interp_startup(); }
+
+struct Raised {};
+void raising_hook(Interpreter&, int, int, ErrorInserts) { throw Raised{}; }
 
 struct Digits {
     NumericSettings settings;
@@ -94,11 +97,12 @@ std::string random_operand(std::mt19937_64& rng, int maxdig) {
 
 TEST(SmallDec, OperatorsMatchTheDigitStringAlgorithms) {
     std::mt19937_64 rng(20270102);
+    num_set_error_hook(interp(), raising_hook);
     int taken = 0, declined = 0;
     for (int iter = 0; iter < 60000; ++iter) {
         const int d = iter % 10 == 0 ? 1 + static_cast<int>(rng() % kSdecMaxDigits) : 1 + static_cast<int>(rng() % 20);
         Digits digits(d);
-        const int op = static_cast<int>(rng() % 4);
+        const int op = static_cast<int>(rng() % 6);
         const std::string a = random_operand(rng, d), b = random_operand(rng, iter % 3 ? d : (d + 1) / 2);
         SmallDec x, y, r;
         ASSERT_TRUE(sdec_parse(a, x)) << a;
@@ -109,24 +113,34 @@ TEST(SmallDec, OperatorsMatchTheDigitStringAlgorithms) {
         case 0: ok = sdec_add(x, y, false, d, r); break;
         case 1: ok = sdec_add(x, y, true, d, r); break;
         case 2: ok = sdec_mul(x, y, d, r); break;
-        default: ok = y.coef != 0 && sdec_div(x, y, d, r); break;
-        }
-        if (!ok) {
-            ++declined;
-            continue;
+        case 3: ok = y.coef != 0 && sdec_div(x, y, d, r); break;
+        default: ok = y.coef != 0 && sdec_intdiv(x, y, op == 5, d, r); break;
         }
         num_set_fast_paths(interp(), false);
         DecimalNumber p, q, g;
         ASSERT_EQ(num_from_string(interp(), a, p), kNumOk);
         ASSERT_EQ(num_from_string(interp(), b, q), kNumOk);
-        switch (op) {
-        case 0: num_add(interp(), p, q, g, nullptr, nullptr); break;
-        case 1: num_subtract(interp(), p, q, g, nullptr, nullptr); break;
-        case 2: num_multiply(interp(), p, q, g, nullptr, nullptr); break;
-        default: num_divide(interp(), p, q, g, kDivQuotient, nullptr, nullptr); break;
+        bool raised = false;  // (26.11 and 26.12 of % and //, which the small form declines)
+        try {
+            switch (op) {
+            case 0: num_add(interp(), p, q, g, nullptr, nullptr); break;
+            case 1: num_subtract(interp(), p, q, g, nullptr, nullptr); break;
+            case 2: num_multiply(interp(), p, q, g, nullptr, nullptr); break;
+            case 3: if (!q.is_zero()) num_divide(interp(), p, q, g, kDivQuotient, nullptr, nullptr); break;
+            default:
+                if (!q.is_zero()) num_divide(interp(), p, q, g, op == 4 ? kDivInteger : kDivRemainder, nullptr, nullptr);
+                break;
+            }
+        } catch (const Raised&) {
+            raised = true;
         }
         num_set_fast_paths(interp(), true);
-        const char* ops = "+-*/";
+        if (!ok) {
+            ++declined;
+            continue;
+        }
+        ASSERT_FALSE(raised) << "an error where the small form gave a result: " << a << " op" << op << " " << b;
+        const char* ops = "+-*/%R";
         ASSERT_EQ(shape(r, d), shape(g)) << a << " " << ops[op] << " " << b << " at DIGITS " << d;
         if (sdec_is_plain(r, d)) {
             char buf[kSdecTextMax];
@@ -137,6 +151,7 @@ TEST(SmallDec, OperatorsMatchTheDigitStringAlgorithms) {
     }
     // the small form takes the usual cases; the rest are the long-division
     // and cut-off cases the digit strings keep
+    num_set_error_hook(interp(), nullptr);
     EXPECT_GT(taken, 4 * declined) << taken << " " << declined;
 }
 

@@ -258,10 +258,14 @@ void arexx_init(Interpreter& interp);      // ARexx-compatible functions
 //                              record stores of variable pools and frames:
 //                              their operator new and delete take no
 //                              Interpreter.
-//   g_word_memos (bifs/strings)  the word spans of the last two texts WORD and
+//   g_word_memos (bifs/strings)  the word spans of the last two values WORD and
 //                              its kin walked, read on every such call without
-//                              a look-up; it holds a value of the interpreter's
-//                              pools.
+//                              a look-up; it holds those values (their cells,
+//                              of the interpreter's pools).
+//   g_cache_holds (engine/value)  the Values in which caches such as the word
+//                              memo hold cells, registered at start-up: a
+//                              change of a text in place takes a cache's
+//                              reference back there (val_take_cache_hold).
 //   g_fixed_clock, g_fixed_instant, g_loose_clock_* (bifs/datetime)  a test's
 //                              fixed clock and the elapsed-time clock of calls
 //                              made outside any procedure level.

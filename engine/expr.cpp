@@ -212,7 +212,7 @@ inline bool small_operands(Interpreter& interp, const Value& a, const Value& b, 
            sdec_digits(y.coef) <= digits && fast_numbers(interp);
 }
 
-// + - * / on small numbers; false when the digit-string arithmetic must do it.
+// + - * / % // on small numbers; false when the digit-string arithmetic must do it.
 bool arith_small(Interpreter& interp, int kind, const Value& a, const Value& b, Value* out) {
     const int d = numeric_digits(interp);
     SmallDec x, y, r;
@@ -1005,15 +1005,9 @@ private:
     std::unique_ptr<Overflow> more_;
 };
 
-// target = target || e1 || e2 ... with any mix of ||, blank and abuttal:
-// the left operand is read, then every right operand is evaluated, left to
-// right, before anything is appended, so that one that changes the target
-// or fails leaves it as it was. When the variable's value is still the one
-// read and nothing else holds it, the operands are appended to its text in
-// place; otherwise the whole string is built anew. A compound target's tail
-// is found again after the operands ran.
 // The new string of a chain that cannot append in place: the target's text
-// `at`, then what `write(out)` writes, `add` bytes.
+// `at`, then what `write(out)` writes (`total` bytes in all), assigned to
+// the target (`now`: its slot, when it is a simple variable).
 template <class Write>
 void assign_chain_anew(Interpreter& interp, const ParseNode& target, Value* now, std::string_view at,
                        std::int64_t total, Write write) {
@@ -1083,6 +1077,13 @@ bool assign_append_one(Interpreter& interp, const ParseNode& target, const Parse
     return true;
 }
 
+// target = target || e1 || e2 ... with any mix of ||, blank and abuttal:
+// the left operand is read, then every right operand is evaluated, left to
+// right, before anything is appended, so that one that changes the target
+// or fails leaves it as it was. When the variable's value is still the one
+// read and nothing else holds it, the operands are appended to its text in
+// place; otherwise the whole string is built anew. A compound target's tail
+// is found again after the operands ran.
 bool assign_append_chain(Interpreter& interp, const ParseNode& target, const ParseNode& left, const ParseNode& e) {
     if (e.child[0] == &left) return assign_append_one(interp, target, left, e);
     const bool compound = target.kind == NK_COMPOUND;

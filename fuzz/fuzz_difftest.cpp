@@ -15,8 +15,8 @@
 // program text itself.
 //
 // A run ended by its budget is not compared (the two forms count their
-// steps differently), nor one that ran out of stack or memory (their frames
-// differ in size). A difference that does not come back when both runs are
+// steps differently), nor one that ran out of stack or memory, trapped or not
+// (their frames differ in size). A difference that does not come back when both runs are
 // repeated in the other order depends on something outside the program (the
 // clock, RANDOM without a seed, what the run before left) and is not
 // reported.
@@ -25,10 +25,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/error.h"
 #include "core/interp_state.h"
 #include "engine/quicken.h"
 #include "fuzz/fuzz_support.h"
 #include "math/decimal.h"
+#include "queues/queues.h"
 
 namespace {
 
@@ -38,8 +40,23 @@ long g_compared = 0, g_skipped = 0;
 
 void show_counts() { std::fprintf(stderr, "%ld programs compared, %ld not comparable\n", g_compared, g_skipped); }
 
+// Whether the run raised error 11 or 5 (the stack or the memory ran out),
+// trapped or not: how deep a program gets before that depends on the size of
+// its levels, which the two forms do not share.
+bool g_ran_out = false;
+bool (*g_offer)(Interpreter&, const ErrorReport&) = nullptr;
+
+bool offer_noting(Interpreter& interp, const ErrorReport& report) {
+    if (report.number == 11 || report.number == 5) g_ran_out = true;
+    return g_offer ? g_offer(interp, report) : false;
+}
+
 void set_fast(bool on) {
     Interpreter& interp = interp_startup();
+    if (error_hooks().offer_condition != &offer_noting) {
+        g_offer = error_hooks().offer_condition;
+        error_hooks().offer_condition = &offer_noting;
+    }
     quicken_set_enabled(interp, on);
     num_set_fast_paths(interp, on);
     constexpr std::size_t kNever = std::size_t(1) << 40;
@@ -50,7 +67,10 @@ void set_fast(bool on) {
 fuzz::Outcome run_once(bool fast) {
     set_fast(fast);
     fuzz::Outcome o;
+    g_ran_out = false;
+    queue_reset(interp_startup());  // (nothing queued by the run before)
     fuzz::run({"-r", "program.rexx", "an argument"}, 20000, 1 << 16, &o);
+    if (g_ran_out) o.budget_spent = true;
     set_fast(true);
     return o;
 }
@@ -258,7 +278,21 @@ private:
                 return c + "; say result sigl\n";
             }
             case 11: return "call sub; say t sigl\n";
-            case 12: return "drop " + var() + "\n";
+            case 12: {
+                static const char* const op[] = {"drop ", "||=", "+=", "*=", "parse value "};
+                const char* o = one(op);
+                if (o[0] == 'd') return o + var() + "\n";
+                if (o[0] == 'p') {
+                    std::string c = o + term(1);
+                    return c + " with a ',' b . 1 c (k) +0 d; say a b c d\n";
+                }
+                std::string c = var();
+                c += " ";
+                c += o;
+                c += " ";
+                c += term(1);
+                return c + "\n";
+            }
             case 13: {
                 static const char* const tr[] = {"trace i", "trace r", "trace o", "trace n"};
                 return std::string(one(tr)) + "\n";

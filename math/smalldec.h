@@ -1,5 +1,5 @@
 // Small decimal numbers: a binary coefficient of at most 36 digits with a
-// decimal exponent, and the operators + - * / and the comparison on them
+// decimal exponent, and the operators + - * / % // and the comparison on them
 // giving exactly the digits, exponent and sign that the digit-string
 // algorithms of math/decimal give. An operation that would need those
 // algorithms' truncation of long operands (or more than 128 bits) declines,

@@ -707,6 +707,17 @@ bool fast_subword_of(Interpreter& interp, const Value* argv, int argc, Bytes s, 
                                    Value& out) {
     if (n > kMaxStringLength) return false;
     const std::int64_t len = static_cast<std::int64_t>(piece.size());
+    if (n <= kValShortText) {
+        // (a short result, RIGHT(i, 8, '0'): laid out here, then made a value
+        // the way any short text is)
+        char buf[kValShortText];
+        char* p = buf;
+        if (right) p = static_cast<char*>(std::memset(p, pad, static_cast<std::size_t>(n - len))) + (n - len);
+        if (len) std::memcpy(p, piece.data(), piece.size());
+        if (!right) std::memset(p + len, pad, static_cast<std::size_t>(n - len));
+        out = val_from_text(interp, Bytes(buf, static_cast<std::size_t>(n)));
+        return true;
+    }
     StrPtr r = bif_new_result(interp, n);
     Writer w(*r);
     if (right) w.fill(pad, n - len);

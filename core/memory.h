@@ -15,11 +15,15 @@
 // out again, so that a use after release is reported rather than reading
 // whatever took its place. POOL_POISON and POOL_UNPOISON compile to nothing
 // in every other build.
+// (-DTOLMAR_POOL_POISONING=0 switches it off in a sanitizer build, to
+// measure what it costs.)
+#ifndef TOLMAR_POOL_POISONING
 #if defined(__SANITIZE_ADDRESS__)
 #define TOLMAR_POOL_POISONING 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define TOLMAR_POOL_POISONING 1
+#endif
 #endif
 #endif
 #ifndef TOLMAR_POOL_POISONING

@@ -1759,7 +1759,9 @@ next:
             }
             // (a chain that starts with its own target appends in place,
             // quickened or not)
-            if (!n.child[1] || !expr_assign_append(interp, *n.child[0], *n.child[1])) assign_general(interp, n);
+            if (const ParseNode* e = n.child[1];
+                !e || (e->kind != NK_CONCAT && e->kind != NK_CONCAT_BLANK) || !expr_assign_append(interp, *n.child[0], *e))
+                assign_general(interp, n);
             break;
         case NK_ASSIGN_ARITH:
             assign_arith(interp, n);

@@ -509,6 +509,7 @@ void Owned<VariablesState>::operator()(VariablesState* p) const {
     if (!p) return;
     free_table(p->special.table);
     for (VariablePool* pool : p->spare_pools) {
+        POOL_UNPOISON(pool, sizeof(VariablePool));
         free_table(pool->table);
         delete pool;
     }
@@ -877,6 +878,7 @@ VariablePool* var_new_pool(Interpreter& interp) {
     if (!spares.empty()) {
         p = spares.back();
         spares.pop_back();
+        POOL_UNPOISON(p, sizeof(VariablePool));  // (poisoned while spare, under AddressSanitizer)
         if (p->warm) return p;  // same records, same epoch: the callers' caches stay valid
     } else {
         p = new VariablePool;
@@ -929,6 +931,7 @@ void release_pool(Interpreter& interp, VariablePool* pool) {
         pool->forget_order();
     }
     spares.push_back(pool);
+    POOL_POISON(pool, sizeof(VariablePool));
 }
 }  // namespace
 
@@ -960,8 +963,12 @@ namespace {
     }
     if (plain) [[likely]] {
         owned->warm = true;
-        if (!*spare) *spare = owned;
-        else spares.push_back(owned);
+        if (!*spare) {
+            *spare = owned;
+        } else {
+            spares.push_back(owned);
+            POOL_POISON(owned, sizeof(VariablePool));
+        }
     } else {
         release_pool(interp, owned);
     }

@@ -511,7 +511,9 @@ int num_tree(Interpreter& interp, const ParseNode& n, std::uint64_t limit, int d
         if (ka == kTreeInt) {
             *i = n.kind == NK_NEGATE ? -a : a;
         } else {
-            *s = sa;
+            // (the result is shown plainly, as a binary operator's is)
+            if (!sdec_is_plain(sa, digits)) return kTreeNone;
+            *s = sdec_as_shown(sa);
             if (n.kind == NK_NEGATE && sa.coef) s->neg = !sa.neg;
         }
         return ka;

@@ -315,20 +315,32 @@ void pool_poison_string(const CountedString* s) {
     POOL_POISON(s, bytes > kPoolLargest ? bytes : pool_chunk_size(lookup_class(bytes)));
 }
 
+namespace {
+// Whether the tail functions below handle the string: only a pooled one.
+// (The sanitizer keeps the shadow of a large heap block unwritten until
+// something is poisoned there; the strings of a program that builds texts of
+// hundreds of megabytes would otherwise make all of it resident, and each
+// append in place would rewrite it.)
+bool tail_kept(const CountedString* s) { return static_cast<std::size_t>(s->max) + kStringOverhead <= kPoolLargest; }
+}  // namespace
+
 void pool_unpoison_string(CountedString* s) {
     // (the capacity is read before the header is addressable)
     POOL_UNPOISON(s, sizeof s->len + sizeof s->max);
-    POOL_UNPOISON(s, static_cast<std::size_t>(s->max) + kStringOverhead);
+    if (tail_kept(s)) POOL_UNPOISON(s, static_cast<std::size_t>(s->max) + kStringOverhead);
 }
 
 void pool_poison_tail(CountedString* s, std::int32_t skip) {
+    if (!tail_kept(s)) return;
     POOL_POISON(s->value, static_cast<std::size_t>(s->max) + 1);
     POOL_UNPOISON(s, offsetof(CountedString, value) + static_cast<std::size_t>(s->len) + 1);
     // (only the whole 8-byte granules of the part cut off)
     if (skip > 0) POOL_POISON(s->value, static_cast<std::size_t>(skip));
 }
 
-void pool_poison_text(CountedString* s) { POOL_POISON(s->value, static_cast<std::size_t>(s->max) + 1); }
+void pool_poison_text(CountedString* s) {
+    if (tail_kept(s)) POOL_POISON(s->value, static_cast<std::size_t>(s->max) + 1);
+}
 #endif
 
 void pool_release_quarantine([[maybe_unused]] Interpreter& interp) {

@@ -79,7 +79,8 @@ void give_string(Interpreter& interp, CountedString* s);
 // pool_poison_tail leaves addressable only the header and the bytes from
 // `skip` to the NUL at value[len] of a string whose text is not to change
 // (the text of a value cell): a read past the text, or of the part cut from
-// its front, is reported. Whoever then writes the string makes it all
+// its front, is reported. It and the next two leave strings too large for
+// the pools alone. Whoever then writes the string makes it all
 // addressable again with pool_unpoison_string first. pool_poison_text
 // leaves only the header addressable (a string that holds no text yet).
 #if TOLMAR_POOL_POISONING
@@ -151,7 +152,7 @@ template <class T, std::size_t kPerBlock = 64>
 class RecordStore {
 public:
     void* get() {
-#if TOLMAR_POOL_POISONING
+#if TOLMAR_POOL_POISONING || defined(__SANITIZE_ADDRESS__)
         return ::operator new(sizeof(T));
 #else
         if (!free_) refill();
@@ -161,7 +162,7 @@ public:
 #endif
     }
     void give(void* p) {
-#if TOLMAR_POOL_POISONING
+#if TOLMAR_POOL_POISONING || defined(__SANITIZE_ADDRESS__)
         ::operator delete(p);
 #else
         if (!p) return;

@@ -223,6 +223,26 @@ bool sdec_parse(std::string_view text, SmallDec& out) {
     return true;
 }
 
+namespace {
+
+// The magnitude of (+-x) + (+-y) for coefficients brought to one exponent;
+// `neg` gets the sign of the sum.
+template <typename T>
+inline T signed_sum(T x, bool xneg, T y, bool yneg, bool& neg) {
+    if (xneg == yneg) {
+        neg = xneg;
+        return x + y;
+    }
+    if (x > y) {
+        neg = xneg;
+        return x - y;
+    }
+    neg = yneg;
+    return y - x;
+}
+
+}  // namespace
+
 bool sdec_add_general(const SmallDec& a, const SmallDec& b, bool subtract, int digits, SmallDec& r) {
     const bool bneg = b.neg != subtract;
     // a zero operand gives the other operand as it is
@@ -244,36 +264,16 @@ bool sdec_add_general(const SmallDec& a, const SmallDec& b, bool subtract, int d
     if (hi - lo <= 18) [[likely]] {
         // (every value below 10^18: the sum fits 64 bits)
         const u64 x = static_cast<u64>(a.coef) * kP64.p[a.exp - lo], y = static_cast<u64>(b.coef) * kP64.p[b.exp - lo];
-        u64 s;
         bool neg;
-        if (a.neg == bneg) {
-            s = x + y;
-            neg = a.neg;
-        } else if (x > y) {
-            s = x - y;
-            neg = a.neg;
-        } else {
-            s = y - x;
-            neg = bneg;
-        }
+        u64 s = signed_sum(x, a.neg, y, bneg, neg);
         i64 exp = lo;
         if (digits <= 18) round_to64(s, exp, digits);
         set_result(r, s, exp, neg);
         return true;
     }
     const SdecCoef x = a.coef * kP10.p[a.exp - lo], y = b.coef * kP10.p[b.exp - lo];
-    SdecCoef s;
     bool neg;
-    if (a.neg == bneg) {
-        s = x + y;
-        neg = a.neg;
-    } else if (x > y) {
-        s = x - y;
-        neg = a.neg;
-    } else {
-        s = y - x;
-        neg = bneg;
-    }
+    SdecCoef s = signed_sum(x, a.neg, y, bneg, neg);
     i64 exp = lo;
     round_to(s, exp, digits);
     set_result(r, s, exp, neg);

@@ -522,6 +522,23 @@ void sdec_to_number(Interpreter& interp, const SmallDec& x, DecimalNumber& out, 
     out.precision = precision;
 }
 
+namespace {
+
+// A remainder as a result: rounded to the digits, then without trailing
+// zeros after the point (zero stays as it is).
+inline void set_remainder(SmallDec& r, SdecCoef c, i64 exp, bool neg, int digits) {
+    if (c != 0) {
+        round_to(c, exp, digits);
+        while (exp < 0 && c >= 10 && mod10(c) == 0) {
+            c /= 10;
+            ++exp;
+        }
+    }
+    set_result(r, c, exp, neg);
+}
+
+}  // namespace
+
 bool sdec_intdiv(const SmallDec& a, const SmallDec& b, bool remainder, int digits, SmallDec& r) {
     if (b.coef == 0) return false;
     if (a.coef == 0) {
@@ -542,14 +559,7 @@ bool sdec_intdiv(const SmallDec& a, const SmallDec& b, bool remainder, int digit
         const SdecCoef top = na >= nb ? a.coef / kP10.p[na - nb] : a.coef * kP10.p[nb - na];
         int n = na > nb + (top < b.coef ? 1 : 0) ? na : nb + (top < b.coef ? 1 : 0);
         if (n > digits + 1) n = digits + 1;
-        SdecCoef c = a.coef * kP10.p[n - na];
-        i64 exp = i64(a.exp) - (n - na);
-        round_to(c, exp, digits);
-        while (exp < 0 && c >= 10 && mod10(c) == 0) {
-            c /= 10;
-            ++exp;
-        }
-        set_result(r, c, exp, a.neg);
+        set_remainder(r, a.coef * kP10.p[n - na], i64(a.exp) - (n - na), a.neg, digits);
         return true;
     }
     if (pa - pb > digits) return false;  // (26.11, 26.12)
@@ -576,15 +586,6 @@ bool sdec_intdiv(const SmallDec& a, const SmallDec& b, bool remainder, int digit
         set_result(r, q / kP10.p[qn - keep], qn - keep, a.neg != b.neg);
         return true;
     }
-    SdecCoef c = rem;
-    i64 exp = m;
-    if (c != 0) {
-        round_to(c, exp, digits);
-        while (exp < 0 && c >= 10 && mod10(c) == 0) {
-            c /= 10;
-            ++exp;
-        }
-    }
-    set_result(r, c, exp, a.neg);
+    set_remainder(r, rem, m, a.neg, digits);
     return true;
 }

@@ -30,6 +30,29 @@ std::string text(const Value& v) {
     return std::string(val_text(v, it));
 }
 
+// Random arithmetic runs under NUMERIC settings of its own, with error
+// messages sent to a scratch file; both are given back however the test ends.
+struct QuietNumeric {
+    Interpreter& interp;
+    std::FILE* saved_diagnostic;
+    std::FILE* sink;
+    NumericSettings* saved_numeric;
+    NumericSettings settings;
+    explicit QuietNumeric(Interpreter& i)
+        : interp(i), saved_diagnostic(i.diagnostic), sink(std::tmpfile()), saved_numeric(i.numeric),
+          settings(*i.numeric) {
+        interp.diagnostic = sink;
+        interp.numeric = &settings;
+    }
+    ~QuietNumeric() {
+        interp.numeric = saved_numeric;
+        interp.diagnostic = saved_diagnostic;
+        std::fclose(sink);
+    }
+    QuietNumeric(const QuietNumeric&) = delete;
+    QuietNumeric& operator=(const QuietNumeric&) = delete;
+};
+
 TEST(CompareNormal, WhiteSpaceAndRemainders) {
     struct Case { const char* a; const char* b; int want; } cases[] = {
         {"abc ", "  abc", 0}, {"a", "b", -1}, {"ab", "a", 1}, {"a", "ab", -1},
@@ -79,12 +102,8 @@ TEST(Arithmetic, FastPathMatchesDecimal) {
 // random operands at random NUMERIC DIGITS: the same text or the same error.
 TEST(Arithmetic, RandomOperandsAgreeWithTheDecimalPath) {
     Interpreter& interp = I();
-    std::FILE* saved = interp.diagnostic;
-    std::FILE* sink = std::tmpfile();
-    interp.diagnostic = sink;
-    NumericSettings* saved_numeric = interp.numeric;
-    NumericSettings settings = *saved_numeric;
-    interp.numeric = &settings;
+    QuietNumeric scope(interp);
+    NumericSettings& settings = scope.settings;
     std::mt19937_64 rng(20261222);
     auto operand = [&](int maxdig) {
         char buf[24];
@@ -120,9 +139,6 @@ TEST(Arithmetic, RandomOperandsAgreeWithTheDecimalPath) {
         ASSERT_EQ(fast, slow) << a << " op" << kind << " " << b << " at DIGITS " << settings.digits;
         ++compared;
     }
-    interp.numeric = saved_numeric;
-    interp.diagnostic = saved;
-    std::fclose(sink);
     EXPECT_EQ(compared, 6000);
 }
 
@@ -133,12 +149,8 @@ TEST(Arithmetic, RandomOperandsAgreeWithTheDecimalPath) {
 // zeros, exponents and more digits than DIGITS.
 TEST(Arithmetic, DecimalFractionsAgreeWithTheDigitStrings) {
     Interpreter& interp = I();
-    std::FILE* saved = interp.diagnostic;
-    std::FILE* sink = std::tmpfile();
-    interp.diagnostic = sink;
-    NumericSettings* saved_numeric = interp.numeric;
-    NumericSettings settings = *saved_numeric;
-    interp.numeric = &settings;
+    QuietNumeric scope(interp);
+    NumericSettings& settings = scope.settings;
     std::mt19937_64 rng(20270102);
     auto operand = [&](int maxdig) {
         std::string s = rng() % 3 == 0 ? "-" : "";
@@ -195,9 +207,6 @@ TEST(Arithmetic, DecimalFractionsAgreeWithTheDigitStrings) {
         ASSERT_EQ(fast, slow) << "(" << a << " op" << kind << " " << b << ") op" << kind2 << " " << c
                               << " at DIGITS " << settings.digits << " FUZZ " << settings.fuzz;
     }
-    interp.numeric = saved_numeric;
-    interp.diagnostic = saved;
-    std::fclose(sink);
 }
 
 TEST(Arithmetic, PowerAndDigits) {
